@@ -7,7 +7,7 @@ cd "$(dirname "$0")/.."
 ./scripts/setup.sh
 
 jobs="$(nproc)"
-export QT_QPA_PLATFORM_PLUGIN_PATH="${QT_QPA_PLATFORM_PLUGIN_PATH:-}"
+
 export LIBGL_ALWAYS_SOFTWARE=1
 
 echo "== optimised build and tests"
@@ -28,3 +28,11 @@ cmake -S . -B build-tsan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DFABRISCA_SANITIZE=t
 cmake --build build-tsan -j"$jobs"
 TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1 \
     ctest --test-dir build-tsan --output-on-failure -j"$jobs" -L threaded
+
+echo "== document reader fuzzing (libFuzzer, 60 s)"
+cmake -S fuzz -B build-fuzz -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo
+cmake --build build-fuzz -j"$jobs" --target document_fuzz
+mkdir -p build-fuzz/corpus-document
+ASAN_OPTIONS=detect_leaks=1 ./build-fuzz/document_fuzz -max_total_time=60 -max_len=65536 \
+    -dict=fuzz/document.dict -artifact_prefix=build-fuzz/ \
+    build-fuzz/corpus-document fuzz/corpus/document </dev/null

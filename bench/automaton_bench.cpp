@@ -1,0 +1,233 @@
+// Isotropic deposition on large volumes, against the floors it cannot beat:
+// a plain copy of the cell array's bytes (memory bandwidth) and a plain
+// parallel sweep over the same cells (the speed-up the shared cores allow).
+//
+// Counters: init_ms / steps_ms split a run into its initialisation pass and
+// its steps; init_cells_per_s is the init pass rate; steps is the number of
+// steps run. Compare BM_Deposit*/1 with BM_CopyFloor/1 and the speed-up of
+// BM_Deposit*/8 over /1 with that of BM_Sweep/8 over /1.
+
+#include "Core/Operations/IsotropicFilmDepositionOperation/isotropicfilmdeposition.h"
+#include "Core/Operations/slabpassrunner.h"
+#include "Model/Automaton/totalvolume.h"
+
+#include <QThreadPool>
+#include <benchmark/benchmark.h>
+
+#include <atomic>
+#include <chrono>
+#include <cstring>
+#include <memory>
+#include <random>
+#include <vector>
+
+namespace {
+
+using Core::Operations::AbstractDistanceCountingAutomatonBase;
+using Core::Operations::IsotropicFilmDeposition;
+using Core::Operations::SlabPassRunner;
+using Model::Automaton::TotalVolume;
+using Model::Automaton::Voxel;
+using Clock = std::chrono::steady_clock;
+
+std::int64_t nowNs()
+{
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(Clock::now().time_since_epoch())
+        .count();
+}
+
+// A deposition that records when its initialisation pass started and ended
+// and how many steps it ran.
+class TimedDeposition : public IsotropicFilmDeposition
+{
+public:
+    using IsotropicFilmDeposition::IsotropicFilmDeposition;
+    std::atomic<std::int64_t> initStart{INT64_MAX};
+    std::atomic<std::int64_t> initEnd{0};
+    std::atomic<unsigned> steps{0};
+
+protected:
+    void initSlab(unsigned x0, unsigned x1, unsigned slab) override
+    {
+        const std::int64_t start = nowNs();
+        std::int64_t seen = initStart.load();
+        while (start < seen && !initStart.compare_exchange_weak(seen, start)) {
+        }
+        IsotropicFilmDeposition::initSlab(x0, x1, slab);
+        const std::int64_t end = nowNs();
+        seen = initEnd.load();
+        while (end > seen && !initEnd.compare_exchange_weak(seen, end)) {
+        }
+    }
+    void processSlab(unsigned x0, unsigned x1, unsigned slab) override
+    {
+        if (slab == 0)
+            ++steps;
+        IsotropicFilmDeposition::processSlab(x0, x1, slab);
+    }
+};
+
+enum class Surface
+{
+    Flat,
+    Rough
+};
+
+// Silicon (1) below z = sizeZ / 2; a rough surface adds a one-cell pillar on
+// every other column, chosen at random.
+std::vector<unsigned> substrate(unsigned sx, unsigned sy, unsigned sz, Surface surface)
+{
+    std::vector<unsigned> ids(static_cast<std::size_t>(sx) * sy * sz, 0);
+    std::mt19937 engine(2024);
+    std::bernoulli_distribution pillar(0.5);
+    for (unsigned x = 0; x < sx; ++x)
+        for (unsigned y = 0; y < sy; ++y) {
+            const std::size_t column = (static_cast<std::size_t>(x) * sy + y) * sz;
+            for (unsigned z = 0; z < sz / 2; ++z)
+                ids[column + z] = 1;
+            if (surface == Surface::Rough && pillar(engine))
+                ids[column + sz / 2] = 1;
+        }
+    return ids;
+}
+
+void restore(TotalVolume& volume, const std::vector<unsigned>& ids)
+{
+    Voxel* cells = volume.lockVoxels();
+    for (std::size_t i = 0; i < ids.size(); ++i)
+        cells[i].setMaterialId(ids[i]);
+    volume.unlockVoxels();
+}
+
+void runDeposition(benchmark::State& state, unsigned sx, unsigned sy, unsigned sz, Surface surface)
+{
+    const int threads = static_cast<int>(state.range(0));
+    QThreadPool::globalInstance()->setMaxThreadCount(threads);
+    const std::vector<unsigned> ids = substrate(sx, sy, sz, surface);
+    TotalVolume volume(sx, sy, sz, 1, 1, 1, Util::Vector3D(), ids);
+    double initSeconds = 0, totalSeconds = 0;
+    unsigned steps = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        restore(volume, ids);
+        state.ResumeTiming();
+        const std::int64_t start = nowNs();
+        TimedDeposition deposition(&volume, 2, 10);
+        deposition.deposit();
+        const std::int64_t end = nowNs();
+        totalSeconds += double(end - start) * 1e-9;
+        initSeconds += double(deposition.initEnd.load() - deposition.initStart.load()) * 1e-9;
+        steps = deposition.steps.load();
+    }
+    const double n = double(state.iterations());
+    state.counters["init_ms"] = initSeconds / n * 1e3;
+    state.counters["steps_ms"] = (totalSeconds - initSeconds) / n * 1e3;
+    state.counters["steps"] = steps;
+    state.counters["init_cells_per_s"] = double(volume.getCellCount()) * n / initSeconds;
+}
+
+void BM_DepositFlat256(benchmark::State& state)
+{
+    runDeposition(state, 256, 256, 256, Surface::Flat);
+}
+BENCHMARK(BM_DepositFlat256)
+    ->Arg(1)
+    ->Arg(2)
+    ->Arg(4)
+    ->Arg(8)
+    ->Iterations(5)
+    ->UseRealTime()
+    ->Unit(benchmark::kMillisecond);
+
+void BM_DepositRough256(benchmark::State& state)
+{
+    runDeposition(state, 256, 256, 256, Surface::Rough);
+}
+BENCHMARK(BM_DepositRough256)
+    ->Arg(1)
+    ->Arg(2)
+    ->Arg(4)
+    ->Arg(8)
+    ->Iterations(5)
+    ->UseRealTime()
+    ->Unit(benchmark::kMillisecond);
+
+// A film on a 256 x 256 surface: the volume is only 64 cells high.
+void BM_DepositFilm256x256x64(benchmark::State& state)
+{
+    runDeposition(state, 256, 256, 64, Surface::Flat);
+}
+BENCHMARK(BM_DepositFilm256x256x64)
+    ->Arg(1)
+    ->Iterations(20)
+    ->UseRealTime()
+    ->Unit(benchmark::kMillisecond);
+
+// The slabs of a 256-plane volume on the given thread count, with the
+// caller-runs-last-slab runner the automaton uses.
+std::vector<SlabPassRunner::SlabBounds> slabsFor(int threads)
+{
+    return AbstractDistanceCountingAutomatonBase::computeSlabBounds(256, threads);
+}
+
+// The memory floor: copying the bytes of a 256^3 cell array, split into the
+// same slabs.
+void BM_CopyFloor(benchmark::State& state)
+{
+    const int threads = static_cast<int>(state.range(0));
+    QThreadPool::globalInstance()->setMaxThreadCount(threads);
+    const std::size_t plane = 256 * 256;
+    std::vector<Voxel> from(plane * 256, Voxel(1)), to(plane * 256, Voxel(0));
+    const auto slabs = slabsFor(threads);
+    SlabPassRunner runner(static_cast<unsigned>(slabs.size()));
+    for (auto _ : state) {
+        runner.run(slabs, [&](unsigned x0, unsigned x1, unsigned) {
+            std::memcpy(static_cast<void*>(to.data() + x0 * plane), from.data() + x0 * plane,
+                        (x1 - x0) * plane * sizeof(Voxel));
+        });
+        benchmark::ClobberMemory();
+    }
+    state.SetBytesProcessed(state.iterations() * std::int64_t(from.size() * sizeof(Voxel)));
+    state.counters["cells_per_s"] = benchmark::Counter(
+        double(from.size()) * double(state.iterations()), benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_CopyFloor)
+    ->Arg(1)
+    ->Arg(2)
+    ->Arg(4)
+    ->Arg(8)
+    ->UseRealTime()
+    ->Unit(benchmark::kMillisecond);
+
+// The parallel ceiling: one read and one write of every cell (what an
+// initialisation pass does at the least), split into the same slabs.
+void BM_Sweep(benchmark::State& state)
+{
+    const int threads = static_cast<int>(state.range(0));
+    QThreadPool::globalInstance()->setMaxThreadCount(threads);
+    const std::size_t plane = 256 * 256;
+    const std::vector<unsigned> ids = substrate(256, 256, 256, Surface::Flat);
+    TotalVolume volume(256, 256, 256, 1, 1, 1, Util::Vector3D(), ids);
+    const auto slabs = slabsFor(threads);
+    SlabPassRunner runner(static_cast<unsigned>(slabs.size()));
+    Voxel* cells = volume.lockVoxels();
+    for (auto _ : state) {
+        runner.run(slabs, [&](unsigned x0, unsigned x1, unsigned) {
+            for (std::size_t i = x0 * plane; i < x1 * plane; ++i) {
+                const bool occupied = cells[i].getMaterialId() != 0;
+                cells[i].setFixed(occupied);
+                const float d = occupied ? 0.0f : 10.0f;
+                cells[i].setDistance(d, d, d);
+            }
+        });
+        benchmark::ClobberMemory();
+    }
+    volume.unlockVoxels();
+    state.counters["cells_per_s"] = benchmark::Counter(
+        double(volume.getCellCount()) * double(state.iterations()), benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_Sweep)->Arg(1)->Arg(2)->Arg(4)->Arg(8)->UseRealTime()->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+BENCHMARK_MAIN();

@@ -1,0 +1,32 @@
+#pragma once
+
+#include "Core/Operations/abstractdistancecountingautomatonnofinalize.h"
+
+namespace Core {
+namespace Operations {
+
+// IsotropicFilmDeposition: grows a film of one material equally in every
+// direction into the empty cells that lie within the film thickness of the
+// material already there. Occupied cells are the sources and never change.
+class IsotropicFilmDeposition : public AbstractDistanceCountingAutomatonNoFinalize
+{
+public:
+    IsotropicFilmDeposition(Model::Automaton::TotalVolume* volume, unsigned material,
+                            float thickness);
+    ~IsotropicFilmDeposition() override;
+
+    // Runs the automaton with the distance step rule for the thickness.
+    void deposit();
+
+protected:
+    void initCell(unsigned cell, unsigned slab) override;
+    void processCell(unsigned cell, int x0, int x1, CellIndexSet& newFront, unsigned slab) override;
+
+private:
+    unsigned material;
+    float thickness;
+    float thicknessSquared;
+};
+
+} // namespace Operations
+} // namespace Core

@@ -1,0 +1,60 @@
+#include "Core/Operations/IsotropicFilmEtchingOperation/isotropicfilmetching.h"
+
+#include <cmath>
+
+namespace Core {
+namespace Operations {
+
+IsotropicFilmEtching::IsotropicFilmEtching(Model::Automaton::TotalVolume* volume, unsigned material,
+                                           float depth)
+    : AbstractDistanceCountingAutomatonNoFinalize(volume), material(material), depth(depth),
+      depthSquared(depth * depth)
+{
+    computeNeighbourOffsets();
+    propagationMaterials.insert(0);
+    propagationMaterials.insert(material);
+}
+
+IsotropicFilmEtching::~IsotropicFilmEtching() = default;
+
+unsigned IsotropicFilmEtching::getEtchStepCount(float depth, float smallestCellSize)
+{
+    return toStepCount(std::ceil(static_cast<double>(depth) * distanceFactor /
+                                 static_cast<double>(smallestCellSize)));
+}
+
+void IsotropicFilmEtching::etch()
+{
+    run(getEtchStepCount(depth, getSmallestCellSize()));
+}
+
+void IsotropicFilmEtching::initCell(unsigned cell, unsigned slab)
+{
+    Model::Automaton::Voxel& voxel = voxels[cell];
+    const unsigned current = voxel.getMaterialId();
+    if (current == 0) {
+        voxel.setFixed(true);
+        voxel.setDistance(0, 0, 0);
+        return;
+    }
+    voxel.setFixed(current != material);
+    voxel.setDistance(depth, depth, depth);
+    // Fixed cells at the surface join the front too; processCell skips them.
+    if (hasFaceNeighbour(cell, false))
+        fronts[slab].insert(cell);
+}
+
+void IsotropicFilmEtching::processCell(unsigned cell, int x0, int x1, CellIndexSet& newFront,
+                                       unsigned slab)
+{
+    const Model::Automaton::Voxel& voxel = voxels[cell];
+    if (voxel.isFixed())
+        return;
+    const unsigned current = voxel.getMaterialId();
+    if (current != material && current != 0)
+        return;
+    relaxDistance(cell, depthSquared, 0, x0, x1, newFront, slab);
+}
+
+} // namespace Operations
+} // namespace Core

@@ -1,0 +1,36 @@
+#pragma once
+
+#include "Core/Operations/abstractdistancecountingautomatonnofinalize.h"
+
+namespace Core {
+namespace Operations {
+
+// IsotropicFilmEtching: removes one material equally in every direction
+// within the etch depth of the empty region. The distance spreads only
+// through empty and etched cells; cells of any other material stay and stop
+// the etch.
+class IsotropicFilmEtching : public AbstractDistanceCountingAutomatonNoFinalize
+{
+public:
+    IsotropicFilmEtching(Model::Automaton::TotalVolume* volume, unsigned material, float depth);
+    ~IsotropicFilmEtching() override;
+
+    // Runs the automaton for the depth with the etching step rule.
+    void etch();
+
+    // The etching step rule: ceil(depth * distanceFactor / smallest cell
+    // size) in double.
+    static unsigned getEtchStepCount(float depth, float smallestCellSize);
+
+protected:
+    void initCell(unsigned cell, unsigned slab) override;
+    void processCell(unsigned cell, int x0, int x1, CellIndexSet& newFront, unsigned slab) override;
+
+private:
+    unsigned material;
+    float depth;
+    float depthSquared;
+};
+
+} // namespace Operations
+} // namespace Core

@@ -1,0 +1,301 @@
+#include "Core/Operations/abstractdistancecountingautomatonbase.h"
+
+#include "Model/Automaton/totalvolume.h"
+
+#include <QMutexLocker>
+#include <QThreadPool>
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+namespace Core {
+namespace Operations {
+
+const double AbstractDistanceCountingAutomatonBase::distanceFactor =
+    (1.0 + std::sqrt(2.0)) / std::sqrt(2.0);
+
+namespace {
+
+// Unlocks the volume's cells however the run ends.
+class VoxelLock
+{
+public:
+    explicit VoxelLock(Model::Automaton::TotalVolume* volume) : volume(volume) {}
+    ~VoxelLock() { volume->unlockVoxels(); }
+    VoxelLock(const VoxelLock&) = delete;
+    VoxelLock& operator=(const VoxelLock&) = delete;
+
+private:
+    Model::Automaton::TotalVolume* volume;
+};
+
+} // namespace
+
+AbstractDistanceCountingAutomatonBase::AbstractDistanceCountingAutomatonBase(
+    Model::Automaton::TotalVolume* volume)
+    : volume(volume), threadCount(1), slabWidth(0), sizeX(volume->getSizeX()),
+      sizeY(volume->getSizeY()), sizeZ(volume->getSizeZ()), cellSizeX(volume->getCellSizeX()),
+      cellSizeY(volume->getCellSizeY()), cellSizeZ(volume->getCellSizeZ()), neighbourOffsets(),
+      voxels(nullptr), planeSize(sizeY * sizeZ), setsPrepared(false)
+{
+    // A pool limited to 0 or fewer threads still runs one.
+    const int poolThreads = std::max(1, QThreadPool::globalInstance()->maxThreadCount());
+    slabWidth = sizeX / static_cast<unsigned>(poolThreads);
+    threadCount = poolThreads;
+    if (slabWidth == 0) {
+        slabWidth = sizeX;
+        threadCount = 1;
+    }
+    slabBounds = computeSlabBounds(sizeX, threadCount);
+
+    const std::size_t t = static_cast<std::size_t>(threadCount);
+    fronts.resize(t);
+    newFronts.resize(t);
+    toPrevious.resize(t);
+    toNext.resize(t);
+    slabMutexes.reset(new QMutex[t]);
+    changes.resize(t);
+    passRunner.reset(new SlabPassRunner(static_cast<unsigned>(t)));
+
+    divideByPlane.set(planeSize);
+    divideByRow.set(sizeZ);
+}
+
+AbstractDistanceCountingAutomatonBase::~AbstractDistanceCountingAutomatonBase() = default;
+
+std::vector<AbstractDistanceCountingAutomatonBase::SlabBounds>
+AbstractDistanceCountingAutomatonBase::computeSlabBounds(unsigned sizeX, int threadCount)
+{
+    unsigned threads = static_cast<unsigned>(std::max(1, threadCount));
+    unsigned width = sizeX / threads;
+    if (width == 0) {
+        width = sizeX;
+        threads = 1;
+    }
+    std::vector<SlabBounds> bounds;
+    bounds.reserve(threads);
+    if (threads == 1) {
+        bounds.emplace_back(0u, sizeX);
+        return bounds;
+    }
+    const unsigned wider = sizeX % width;
+    unsigned begin = 0;
+    for (unsigned k = 0; k + 1 < threads; ++k) {
+        const unsigned end = begin + (k < wider ? width + 1 : width);
+        bounds.emplace_back(begin, end);
+        begin = end;
+    }
+    bounds.emplace_back(begin, sizeX);
+    return bounds;
+}
+
+unsigned AbstractDistanceCountingAutomatonBase::toStepCount(double steps)
+{
+    // Written so that NaN fails the first test.
+    if (!(steps >= 1.0))
+        return 0;
+    if (steps >= static_cast<double>(std::numeric_limits<unsigned>::max()))
+        return std::numeric_limits<unsigned>::max();
+    return static_cast<unsigned>(steps);
+}
+
+unsigned AbstractDistanceCountingAutomatonBase::getDistanceStepCount(float distance,
+                                                                     float smallestCellSize)
+{
+    const float cells = std::ceil(distance / smallestCellSize);
+    return toStepCount(static_cast<double>(cells) * distanceFactor);
+}
+
+void AbstractDistanceCountingAutomatonBase::run(unsigned steps)
+{
+    runPasses(steps, true);
+}
+
+void AbstractDistanceCountingAutomatonBase::computeNeighbourOffsets()
+{
+    static const int table[6][3] = {{0, 0, -1}, {0, 0, 1},  {0, -1, 0},
+                                    {0, 1, 0},  {-1, 0, 0}, {1, 0, 0}};
+    for (int k = 0; k < 6; ++k) {
+        neighbourOffsets[k][0] = static_cast<float>(table[k][0]) * cellSizeX;
+        neighbourOffsets[k][1] = static_cast<float>(table[k][1]) * cellSizeY;
+        neighbourOffsets[k][2] = static_cast<float>(table[k][2]) * cellSizeZ;
+    }
+}
+
+float AbstractDistanceCountingAutomatonBase::getSmallestCellSize() const
+{
+    return std::min(cellSizeX, std::min(cellSizeY, cellSizeZ));
+}
+
+void AbstractDistanceCountingAutomatonBase::prepareSets()
+{
+    for (std::size_t k = 0; k < slabBounds.size(); ++k) {
+        const unsigned x0 = slabBounds[k].first;
+        const unsigned x1 = slabBounds[k].second;
+        fronts[k].setRange(x0 * planeSize, (x1 - x0) * planeSize);
+        newFronts[k].setRange(x0 * planeSize, (x1 - x0) * planeSize);
+        // Face neighbours reach one plane beyond either end of the slab.
+        toPrevious[k].setRange(x0 > 0 ? (x0 - 1) * planeSize : 0, x0 > 0 ? planeSize : 0);
+        toNext[k].setRange(x1 * planeSize, x1 < sizeX ? planeSize : 0);
+    }
+    setsPrepared = true;
+}
+
+void AbstractDistanceCountingAutomatonBase::runPasses(unsigned steps, bool withFinalPass)
+{
+    if (sizeX == 0 || sizeY == 0 || sizeZ == 0)
+        return;
+    if (!setsPrepared)
+        prepareSets();
+    propagationLookup.assign(propagationMaterials.begin(), propagationMaterials.end());
+
+    voxels = volume->lockVoxels();
+    VoxelLock unlockAtEnd(volume);
+
+    // Every pass, and each half of every step, is its own round of slab tasks:
+    // the caller's wait between the two halves keeps each step a synchronous
+    // update without any task waiting for another.
+    passRunner->run(slabBounds,
+                    [this](unsigned x0, unsigned x1, unsigned k) { initSlab(x0, x1, k); });
+    for (unsigned step = 0; step < steps; ++step) {
+        // Stepping on with every front empty would change nothing.
+        bool anyFront = false;
+        for (const CellIndexSet& front : fronts)
+            anyFront = anyFront || !front.empty();
+        if (!anyFront)
+            break;
+        passRunner->run(slabBounds,
+                        [this](unsigned x0, unsigned x1, unsigned k) { processSlab(x0, x1, k); });
+        passRunner->run(slabBounds,
+                        [this](unsigned x0, unsigned x1, unsigned k) { completeSlab(x0, x1, k); });
+    }
+    if (withFinalPass)
+        passRunner->run(slabBounds,
+                        [this](unsigned x0, unsigned x1, unsigned k) { finalizeSlab(x0, x1, k); });
+    voxels = nullptr;
+}
+
+void AbstractDistanceCountingAutomatonBase::initSlab(unsigned x0, unsigned x1, unsigned slab)
+{
+    CellIndexSet& front = fronts[slab];
+    front.clear();
+    const unsigned end = x1 * planeSize;
+    for (unsigned cell = x0 * planeSize; cell < end; ++cell)
+        initCell(cell, slab);
+    front.seal();
+}
+
+void AbstractDistanceCountingAutomatonBase::finalizeSlab(unsigned x0, unsigned x1, unsigned slab)
+{
+    const unsigned end = x1 * planeSize;
+    for (unsigned cell = x0 * planeSize; cell < end; ++cell)
+        finalizeCell(cell, slab);
+}
+
+void AbstractDistanceCountingAutomatonBase::processSlab(unsigned x0, unsigned x1, unsigned slab)
+{
+    QMutexLocker lock(&slabMutexes[slab]);
+    toNext[slab].clear();
+    toPrevious[slab].clear();
+    changes[slab].clear();
+    CellIndexSet& newFront = newFronts[slab];
+    newFront.clear();
+    const CellIndexSet& front = fronts[slab];
+    for (unsigned cell : front)
+        processCell(cell, static_cast<int>(x0), static_cast<int>(x1), newFront, slab);
+}
+
+void AbstractDistanceCountingAutomatonBase::completeSlab(unsigned, unsigned, unsigned slab)
+{
+    CellIndexSet& newFront = newFronts[slab];
+    if (slab > 0) {
+        QMutexLocker lock(&slabMutexes[slab - 1]);
+        for (unsigned cell : toNext[slab - 1])
+            newFront.insert(cell);
+    }
+    if (slab + 1 < static_cast<unsigned>(threadCount)) {
+        QMutexLocker lock(&slabMutexes[slab + 1]);
+        for (unsigned cell : toPrevious[slab + 1])
+            newFront.insert(cell);
+    }
+    applyChanges(slab);
+    newFront.seal();
+    std::swap(fronts[slab], newFronts[slab]);
+}
+
+void AbstractDistanceCountingAutomatonBase::applyChanges(unsigned slab)
+{
+    for (const CellChange& change : changes[slab]) {
+        Model::Automaton::Voxel& voxel = voxels[change.cell];
+        voxel.setMaterialId(change.materialId);
+        voxel.setDistance(change.distanceX, change.distanceY, change.distanceZ);
+    }
+}
+
+void AbstractDistanceCountingAutomatonBase::pushNeighbours(unsigned cell, int x0, int x1,
+                                                           CellIndexSet& newFront, unsigned slab)
+{
+    unsigned x, y, z;
+    getCellCoordinates(cell, x, y, z);
+    bool inside[6];
+    unsigned index[6];
+    getFaceNeighbours(cell, x, y, z, inside, index);
+    for (int k = 0; k < 6; ++k) {
+        if (!inside[k] || !isPropagationMaterial(voxels[index[k]].getMaterialId()))
+            continue;
+        // Only the x steps (4 and 5) can leave the slab.
+        const int nx = static_cast<int>(x) + (k == 4 ? -1 : k == 5 ? 1 : 0);
+        if (nx < x0)
+            toPrevious[slab].insert(index[k]);
+        else if (nx >= x1)
+            toNext[slab].insert(index[k]);
+        else
+            newFront.insert(index[k]);
+    }
+}
+
+bool AbstractDistanceCountingAutomatonBase::relaxDistance(unsigned cell, float limitSquared,
+                                                          unsigned newMaterial, int x0, int x1,
+                                                          CellIndexSet& newFront, unsigned slab)
+{
+    unsigned x, y, z;
+    getCellCoordinates(cell, x, y, z);
+    bool inside[6];
+    unsigned index[6];
+    getFaceNeighbours(cell, x, y, z, inside, index);
+
+    const Model::Automaton::Voxel& own = voxels[cell];
+    const float ox = own.getDistanceX();
+    const float oy = own.getDistanceY();
+    const float oz = own.getDistanceZ();
+    float best = (ox * ox + oy * oy) + oz * oz;
+    bool taken = false;
+    float bx = 0, by = 0, bz = 0;
+    for (int k = 0; k < 6; ++k) {
+        if (!inside[k])
+            continue;
+        const Model::Automaton::Voxel& n = voxels[index[k]];
+        const float cx = n.getDistanceX() + neighbourOffsets[k][0];
+        const float cy = n.getDistanceY() + neighbourOffsets[k][1];
+        const float cz = n.getDistanceZ() + neighbourOffsets[k][2];
+        const float length = (cx * cx + cy * cy) + cz * cz;
+        // Strictly shorter: the first of equally short candidates wins, and
+        // a NaN never does.
+        if (best > length && length <= limitSquared) {
+            best = length;
+            bx = cx;
+            by = cy;
+            bz = cz;
+            taken = true;
+        }
+    }
+    if (!taken)
+        return false;
+    changes[slab].push_back(CellChange{cell, newMaterial, bx, by, bz});
+    pushNeighbours(cell, x0, x1, newFront, slab);
+    return true;
+}
+
+} // namespace Operations
+} // namespace Core

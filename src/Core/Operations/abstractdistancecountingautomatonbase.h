@@ -1,0 +1,211 @@
+#pragma once
+
+#include "Core/Operations/cellchange.h"
+#include "Core/Operations/cellindexset.h"
+#include "Core/Operations/slabpassrunner.h"
+#include "Model/Automaton/voxel.h"
+
+#include <QMutex>
+
+#include <cstdint>
+#include <memory>
+#include <set>
+#include <utility>
+#include <vector>
+
+namespace Model {
+namespace Automaton {
+class TotalVolume;
+}
+} // namespace Model
+
+namespace Core {
+namespace Operations {
+
+// AbstractDistanceCountingAutomatonBase: the cellular automaton behind the
+// growth-by-distance process steps. Every cell carries the vector to its
+// nearest source cell; in each step the cells of the front take over a face
+// neighbour's vector plus the step to it when that is shorter than their own
+// and within the step's distance, so distances spread one cell layer per step.
+// Subclasses decide what is a source, what may change and what a changed cell
+// becomes. The base cuts the volume into slabs of whole x planes, one per
+// thread of the global pool, and runs every step as a synchronous update:
+// first all slabs process their fronts against the cells as they were at the
+// start of the step, then all slabs take over what their neighbours handed to
+// them and write their queued changes. The calling thread waits between the
+// two passes, so no pool task ever waits for another one.
+class AbstractDistanceCountingAutomatonBase
+{
+public:
+    using SlabBounds = std::pair<unsigned, unsigned>;
+
+    // (1 + sqrt 2) / sqrt 2: the steps taken per cell of distance.
+    static const double distanceFactor;
+
+    explicit AbstractDistanceCountingAutomatonBase(Model::Automaton::TotalVolume* volume);
+    virtual ~AbstractDistanceCountingAutomatonBase();
+
+    AbstractDistanceCountingAutomatonBase(const AbstractDistanceCountingAutomatonBase&) = delete;
+    AbstractDistanceCountingAutomatonBase&
+    operator=(const AbstractDistanceCountingAutomatonBase&) = delete;
+
+    // Locks the volume's cells for the whole run: initialisation pass, at most
+    // `steps` steps (fewer once every front is empty), final pass.
+    virtual void run(unsigned steps);
+
+    int getThreadCount() const { return threadCount; }
+    unsigned getSlabWidth() const { return slabWidth; }
+    const std::vector<SlabBounds>& getSlabBounds() const { return slabBounds; }
+
+    // The slabs [x0, x1) for sizeX planes on threadCount threads (at least 1):
+    // slabs of w = sizeX / threads planes, the first sizeX mod w of them one
+    // plane wider, the last one up to sizeX; a single slab when w would be 0.
+    static std::vector<SlabBounds> computeSlabBounds(unsigned sizeX, int threadCount);
+
+    // The distance step rule: ceil(distance / smallest cell size) in float,
+    // times distanceFactor, truncated.
+    static unsigned getDistanceStepCount(float distance, float smallestCellSize);
+    // A step count from a real number: none for NaN or anything below 1, the
+    // largest count for anything beyond it, otherwise truncated.
+    static unsigned toStepCount(double steps);
+
+protected:
+    // One slab's share of a pass, each run as its own task.
+    virtual void initSlab(unsigned x0, unsigned x1, unsigned slab);
+    // Processing half of a step: the slab's front against the step's cells.
+    virtual void processSlab(unsigned x0, unsigned x1, unsigned slab);
+    // Completion half of a step: take over the neighbours' hand-offs, write
+    // the queued changes, make the new front current.
+    virtual void completeSlab(unsigned x0, unsigned x1, unsigned slab);
+    virtual void finalizeSlab(unsigned x0, unsigned x1, unsigned slab);
+    virtual void applyChanges(unsigned slab);
+    // Queues the face neighbours of a changed cell whose material propagates:
+    // into the new front, or into the hand-off set for the slab below x0 or
+    // at and above x1.
+    virtual void pushNeighbours(unsigned cell, int x0, int x1, CellIndexSet& newFront,
+                                unsigned slab);
+    virtual void initCell(unsigned cell, unsigned slab) = 0;
+    virtual void processCell(unsigned cell, int x0, int x1, CellIndexSet& newFront,
+                             unsigned slab) = 0;
+    virtual void finalizeCell(unsigned cell, unsigned slab) = 0;
+
+    // The whole run, with or without the final pass.
+    void runPasses(unsigned steps, bool withFinalPass);
+
+    // neighbourOffsets from the current cell sizes; every subclass constructor
+    // calls it after settling its cell sizes.
+    void computeNeighbourOffsets();
+    float getSmallestCellSize() const;
+
+    void getCellCoordinates(unsigned cell, unsigned& x, unsigned& y, unsigned& z) const
+    {
+        const unsigned plane = divideByPlane.divide(cell);
+        const unsigned inPlane = cell - plane * planeSize;
+        const unsigned row = divideByRow.divide(inPlane);
+        x = plane;
+        y = row;
+        z = inPlane - row * sizeZ;
+    }
+
+    // Which of the six face neighbours (z-1, z+1, y-1, y+1, x-1, x+1) of the
+    // cell at x, y, z lie inside the volume, and their indexes.
+    void getFaceNeighbours(unsigned cell, unsigned x, unsigned y, unsigned z, bool (&inside)[6],
+                           unsigned (&index)[6]) const
+    {
+        inside[0] = z > 0;
+        inside[1] = z + 1 < sizeZ;
+        inside[2] = y > 0;
+        inside[3] = y + 1 < sizeY;
+        inside[4] = x > 0;
+        inside[5] = x + 1 < sizeX;
+        index[0] = cell - 1;
+        index[1] = cell + 1;
+        index[2] = cell - sizeZ;
+        index[3] = cell + sizeZ;
+        index[4] = cell - planeSize;
+        index[5] = cell + planeSize;
+    }
+
+    // Whether a face neighbour inside the volume holds a material (occupied
+    // true) or is empty (occupied false).
+    bool hasFaceNeighbour(unsigned cell, bool occupied) const
+    {
+        unsigned x, y, z;
+        getCellCoordinates(cell, x, y, z);
+        bool inside[6];
+        unsigned index[6];
+        getFaceNeighbours(cell, x, y, z, inside, index);
+        for (int k = 0; k < 6; ++k)
+            if (inside[k] && (voxels[index[k]].getMaterialId() != 0) == occupied)
+                return true;
+        return false;
+    }
+
+    bool isPropagationMaterial(unsigned materialId) const
+    {
+        for (unsigned id : propagationLookup)
+            if (id == materialId)
+                return true;
+        return false;
+    }
+
+    // The distance relaxation of one front cell: take the shortest neighbour
+    // vector plus offset that beats the cell's own and lies within
+    // limitSquared; when one is found, queue the change to newMaterial and
+    // push the neighbours. Returns whether the cell changed.
+    bool relaxDistance(unsigned cell, float limitSquared, unsigned newMaterial, int x0, int x1,
+                       CellIndexSet& newFront, unsigned slab);
+
+    Model::Automaton::TotalVolume* volume;
+    int threadCount;
+    unsigned slabWidth;
+    std::vector<CellIndexSet> fronts;
+    std::vector<CellIndexSet> toPrevious;
+    std::vector<CellIndexSet> toNext;
+    std::unique_ptr<QMutex[]> slabMutexes;
+    std::vector<std::vector<CellChange>> changes;
+    std::set<unsigned> propagationMaterials;
+    unsigned sizeX;
+    unsigned sizeY;
+    unsigned sizeZ;
+    float cellSizeX;
+    float cellSizeY;
+    float cellSizeZ;
+    float neighbourOffsets[6][3];
+    Model::Automaton::Voxel* voxels;
+
+private:
+    // Exact unsigned 32-bit division by a fixed divisor through one
+    // multiplication (ceil(2^64 / d) as the multiplier), since decoding cell
+    // indexes sits on the hot path.
+    struct FixedDivisor
+    {
+        void set(unsigned d)
+        {
+            divisor = d;
+            multiplier = d > 1 ? UINT64_MAX / d + 1 : 0;
+        }
+        unsigned divide(unsigned n) const
+        {
+            if (divisor <= 1)
+                return n;
+            return static_cast<unsigned>((static_cast<unsigned __int128>(multiplier) * n) >> 64);
+        }
+        std::uint64_t multiplier = 0;
+        unsigned divisor = 1;
+    };
+
+    void prepareSets();
+
+    unsigned planeSize;
+    FixedDivisor divideByPlane;
+    FixedDivisor divideByRow;
+    std::vector<SlabBounds> slabBounds;
+    std::vector<CellIndexSet> newFronts;
+    std::vector<unsigned> propagationLookup;
+    std::unique_ptr<SlabPassRunner> passRunner;
+    bool setsPrepared;
+};
+
+} // namespace Operations
+} // namespace Core

@@ -1,0 +1,66 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+namespace Core {
+namespace Operations {
+
+// CellIndexSet: a set of cell indexes as the automata use it for fronts and
+// hand-offs: filled by insertions during a pass, then sealed once and walked
+// in ascending order. Membership of the indexes in one contiguous range (the
+// x planes a slab owns) is kept in a bitmap, so an insertion is a bit test and
+// an append, with no allocation per cell and no node-based tree. Indexes
+// outside that range are accepted as well; their duplicates are removed when
+// the set is sealed.
+class CellIndexSet
+{
+public:
+    CellIndexSet() = default;
+
+    // Tracks [first, first + count) in the bitmap; empties the set.
+    void setRange(unsigned first, unsigned count);
+
+    // Adds a cell; returns false when it was already there (for an index
+    // outside the tracked range the answer is only known after seal()).
+    bool insert(unsigned cell)
+    {
+        const unsigned offset = cell - first;
+        if (offset < count) {
+            std::uint64_t& word = bits[offset >> 6];
+            const std::uint64_t mask = std::uint64_t(1) << (offset & 63u);
+            if (word & mask)
+                return false;
+            word |= mask;
+        } else {
+            untracked = true;
+        }
+        if (!items.empty() && cell <= items.back())
+            ordered = false;
+        items.push_back(cell);
+        return true;
+    }
+
+    void clear();
+
+    // Puts the members in ascending order without duplicates; call after the
+    // last insertion and before walking the set.
+    void seal();
+
+    bool empty() const { return items.empty(); }
+    std::size_t size() const { return items.size(); }
+    const unsigned* begin() const { return items.data(); }
+    const unsigned* end() const { return items.data() + items.size(); }
+
+private:
+    std::vector<std::uint64_t> bits;
+    std::vector<unsigned> items;
+    unsigned first = 0;
+    unsigned count = 0;
+    bool ordered = true;
+    bool untracked = false;
+};
+
+} // namespace Operations
+} // namespace Core

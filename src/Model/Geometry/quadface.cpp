@@ -1,0 +1,64 @@
+#include "Model/Geometry/quadface.h"
+
+#include <cstring>
+
+namespace Model {
+namespace Geometry {
+
+const float QuadFace::normals[6][3] = {
+    {0, 0, -1}, {0, 0, 1}, {0, -1, 0}, {0, 1, 0}, {-1, 0, 0}, {1, 0, 0},
+};
+
+const float QuadFace::corners[6][4][3] = {
+    {{0, 0, 0}, {0, 1, 0}, {1, 1, 0}, {1, 0, 0}},
+    {{0, 0, 1}, {1, 0, 1}, {1, 1, 1}, {0, 1, 1}},
+    {{0, 0, 0}, {1, 0, 0}, {1, 0, 1}, {0, 0, 1}},
+    {{0, 1, 0}, {0, 1, 1}, {1, 1, 1}, {1, 1, 0}},
+    {{0, 0, 0}, {0, 0, 1}, {0, 1, 1}, {0, 1, 0}},
+    {{1, 0, 0}, {1, 1, 0}, {1, 1, 1}, {1, 0, 1}},
+};
+
+std::atomic<int> QuadFace::serialCounter(0);
+
+int QuadFace::nextSerialId()
+{
+    // Faces are built by concurrent slab tasks; only uniqueness matters.
+    return serialCounter.fetch_add(1, std::memory_order_relaxed);
+}
+
+QuadFace::QuadFace()
+    : vertices(), fillColor(), outlineColor(), normal(normals[0]), materialId(0),
+      serialId(nextSerialId())
+{
+}
+
+QuadFace::QuadFace(const float* vertex0, const float* vertex1, const float* vertex2,
+                   const float* vertex3, int normalIndex, const float* fill,
+                   const float* outline, int material)
+    : normal(normals[normalIndex]), materialId(material), serialId(nextSerialId())
+{
+    std::memcpy(vertices[0], vertex0, sizeof(vertices[0]));
+    std::memcpy(vertices[1], vertex1, sizeof(vertices[1]));
+    std::memcpy(vertices[2], vertex2, sizeof(vertices[2]));
+    std::memcpy(vertices[3], vertex3, sizeof(vertices[3]));
+    std::memcpy(fillColor, fill, sizeof(fillColor));
+    std::memcpy(outlineColor, outline, sizeof(outlineColor));
+}
+
+void QuadFace::setFillColor(const float* rgba)
+{
+    std::memcpy(fillColor, rgba, sizeof(fillColor));
+}
+
+void QuadFace::setOutlineColor(const float* rgba)
+{
+    std::memcpy(outlineColor, rgba, sizeof(outlineColor));
+}
+
+int QuadFace::getNormalIndex() const
+{
+    return static_cast<int>((normal - normals[0]) / 3);
+}
+
+} // namespace Geometry
+} // namespace Model

@@ -1,0 +1,285 @@
+#include "Model/Persistence/totalvolumearchiver.h"
+
+#include "Model/Automaton/totalvolume.h"
+#include "Model/Automaton/voxel.h"
+
+#include <QStringRef>
+#include <QXmlStreamReader>
+#include <QXmlStreamWriter>
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <new>
+
+namespace Model {
+namespace Persistence {
+
+namespace {
+
+QString generalNumber(double value)
+{
+    return QString::number(value, 'g', 6);
+}
+
+// Unlocks the cells however the writing ends.
+class VoxelLock
+{
+public:
+    explicit VoxelLock(Automaton::TotalVolume& volume) : volume(volume), cells(volume.lockVoxels())
+    {
+    }
+    ~VoxelLock() { volume.unlockVoxels(); }
+    VoxelLock(const VoxelLock&) = delete;
+    VoxelLock& operator=(const VoxelLock&) = delete;
+    const Automaton::Voxel* get() const { return cells; }
+
+private:
+    Automaton::TotalVolume& volume;
+    Automaton::Voxel* cells;
+};
+
+// One id of a "State" list; text that is no unsigned decimal number gives 0.
+// Plain digit runs, which is all a written file holds, are converted here
+// directly since a volume has millions of them.
+unsigned parseId(const QChar* text, int length)
+{
+    if (length <= 9) {
+        unsigned value = 0;
+        bool digits = true;
+        for (int i = 0; i < length && digits; ++i) {
+            const ushort c = text[i].unicode();
+            digits = c >= '0' && c <= '9';
+            value = value * 10 + (c - '0');
+        }
+        if (digits)
+            return value;
+    }
+    bool ok = false;
+    const unsigned value = QString::fromRawData(text, length).toUInt(&ok, 10);
+    return ok ? value : 0;
+}
+
+} // namespace
+
+TotalVolumeArchiver::TotalVolumeArchiver()
+    : writer(nullptr), reader(nullptr), materialIdMap(nullptr), warnings(nullptr),
+      maxCellCount(defaultMaxCellCount)
+{
+}
+
+void TotalVolumeArchiver::setWriter(QXmlStreamWriter* newWriter)
+{
+    writer = newWriter;
+}
+
+void TotalVolumeArchiver::setReader(QXmlStreamReader* newReader)
+{
+    reader = newReader;
+}
+
+void TotalVolumeArchiver::setMaterialIdMap(std::map<int, int>* map)
+{
+    materialIdMap = map;
+}
+
+void TotalVolumeArchiver::setWarningList(QStringList* list)
+{
+    warnings = list;
+}
+
+void TotalVolumeArchiver::warn(const QString& message)
+{
+    if (warnings)
+        warnings->append(message);
+}
+
+bool TotalVolumeArchiver::write(boost::shared_ptr<Object> object)
+{
+    const boost::shared_ptr<Automaton::TotalVolume> volume =
+        boost::dynamic_pointer_cast<Automaton::TotalVolume>(object);
+    if (!writer || !volume)
+        return false;
+
+    writer->writeStartElement(QStringLiteral("Object"));
+    writer->writeAttribute(QStringLiteral("object-type"), QString::number(volume->getObjectType()));
+    writer->writeAttribute(QStringLiteral("size-x"), QString::number(volume->getSizeX()));
+    writer->writeAttribute(QStringLiteral("size-y"), QString::number(volume->getSizeY()));
+    writer->writeAttribute(QStringLiteral("size-z"), QString::number(volume->getSizeZ()));
+    writer->writeAttribute(QStringLiteral("cellsize-x"), generalNumber(volume->getCellSizeX()));
+    writer->writeAttribute(QStringLiteral("cellsize-y"), generalNumber(volume->getCellSizeY()));
+    writer->writeAttribute(QStringLiteral("cellsize-z"), generalNumber(volume->getCellSizeZ()));
+    {
+        VoxelLock cells(*volume);
+        writeState(cells.get(), volume->getCellCount());
+    }
+    const Util::Vector3D position = volume->getPosition();
+    writer->writeEmptyElement(QStringLiteral("Position"));
+    writer->writeAttribute(QStringLiteral("pos-x"), generalNumber(position.x));
+    writer->writeAttribute(QStringLiteral("pos-y"), generalNumber(position.y));
+    writer->writeAttribute(QStringLiteral("pos-z"), generalNumber(position.z));
+    writer->writeEndElement();
+    return !writer->hasError();
+}
+
+void TotalVolumeArchiver::writeState(const Automaton::Voxel* cells, std::size_t cellCount)
+{
+    if (!writer)
+        return;
+    QString text;
+    // Most ids have one or two digits; reserving avoids regrowing the text.
+    if (cellCount < static_cast<std::size_t>(std::numeric_limits<int>::max() / 3))
+        text.reserve(static_cast<int>(cellCount * 3));
+    for (std::size_t i = 0; i < cellCount; ++i) {
+        text += QString::number(cells[i].getMaterialId());
+        text += QLatin1Char(' ');
+    }
+    writer->writeStartElement(QStringLiteral("State"));
+    writer->writeCharacters(text);
+    writer->writeEndElement();
+}
+
+void TotalVolumeArchiver::readState(std::vector<unsigned>& ids)
+{
+    if (!reader)
+        return;
+    const QString text = reader->readElementText(QXmlStreamReader::SkipChildElements);
+    const QChar* data = text.constData();
+    const int length = text.size();
+    std::size_t stored = 0;
+    int i = 0;
+    while (i < length && stored < ids.size()) {
+        while (i < length && data[i] == QLatin1Char(' '))
+            ++i;
+        const int start = i;
+        while (i < length && data[i] != QLatin1Char(' '))
+            ++i;
+        if (i == start)
+            break;
+        unsigned id = parseId(data + start, i - start);
+        if (materialIdMap) {
+            const auto mapped = materialIdMap->find(static_cast<int>(id));
+            if (mapped != materialIdMap->end())
+                id = static_cast<unsigned>(mapped->second);
+        }
+        ids[stored++] = id;
+    }
+}
+
+boost::shared_ptr<Object> TotalVolumeArchiver::read()
+{
+    boost::shared_ptr<Object> none;
+    if (!reader)
+        return none;
+
+    // Sizes are taken in 64 bits, so that a size beyond 32 bits or a cell
+    // count beyond the limit is seen before anything is allocated.
+    static const char* const sizeNames[3] = {"size-x", "size-y", "size-z"};
+    static const char* const cellSizeNames[3] = {"cellsize-x", "cellsize-y", "cellsize-z"};
+    static const char* const axisNames[3] = {"x", "y", "z"};
+    bool hasSize[3] = {false, false, false};
+    qulonglong size[3] = {0, 0, 0};
+    float cellSize[3] = {1.0f, 1.0f, 1.0f};
+    const QXmlStreamAttributes attributes = reader->attributes();
+    for (const QXmlStreamAttribute& attribute : attributes) {
+        const QStringRef name = attribute.name();
+        for (int axis = 0; axis < 3; ++axis) {
+            bool ok = false;
+            if (name == QLatin1String(sizeNames[axis])) {
+                hasSize[axis] = true;
+                const qulonglong value = attribute.value().toULongLong(&ok, 10);
+                size[axis] = ok ? value : 0;
+            } else if (name == QLatin1String(cellSizeNames[axis])) {
+                const float value = attribute.value().toFloat(&ok);
+                cellSize[axis] = ok ? value : 0.0f;
+            }
+        }
+    }
+
+    const auto skip = [this, &none](const QString& message) {
+        warn(message);
+        reader->skipCurrentElement();
+        return none;
+    };
+    const QString sizeText = QStringLiteral("%1 x %2 x %3").arg(size[0]).arg(size[1]).arg(size[2]);
+    if (!hasSize[0] || !hasSize[1] || !hasSize[2])
+        return skip(QStringLiteral("WARNING: A cell volume without its size along every axis was "
+                                   "not loaded."));
+    if (size[0] == 0 || size[1] == 0 || size[2] == 0)
+        return skip(QStringLiteral("WARNING: A cell volume of size %1 was not loaded: every size "
+                                   "must be a whole number of at least 1.")
+                        .arg(sizeText));
+    // A volume holds fewer than 2^32 cells whatever the limit. With each
+    // factor at most that, the product of two cannot wrap in 64 bits.
+    const std::uint64_t limit =
+        std::min<std::uint64_t>(maxCellCount, std::numeric_limits<std::uint32_t>::max());
+    const bool tooLarge = size[0] > limit || size[1] > limit || size[2] > limit ||
+                          size[0] * size[1] > limit / size[2];
+    if (tooLarge)
+        return skip(QStringLiteral("WARNING: A cell volume of size %1 was not loaded: it has more "
+                                   "than %2 cells.")
+                        .arg(sizeText)
+                        .arg(limit));
+    for (int axis = 0; axis < 3; ++axis) {
+        if (!std::isfinite(cellSize[axis]) || cellSize[axis] <= 0.0f)
+            return skip(QStringLiteral("WARNING: A cell volume of size %1 was not loaded: its cell "
+                                       "size along %2 is not a positive number.")
+                            .arg(sizeText, QLatin1String(axisNames[axis])));
+    }
+    const std::size_t cellCount = static_cast<std::size_t>(size[0] * size[1] * size[2]);
+    const QString memoryMessage = QStringLiteral("WARNING: A cell volume of size %1 was not "
+                                                 "loaded: there is not enough memory for it.")
+                                      .arg(sizeText);
+
+    std::vector<unsigned> ids;
+    try {
+        ids.assign(cellCount, 0);
+    } catch (const std::bad_alloc&) {
+        return skip(memoryMessage);
+    }
+
+    double position[3] = {0.0, 0.0, 0.0};
+    bool stateRead = false;
+    bool positionRead = false;
+    while (reader->readNextStartElement()) {
+        if (reader->name() == QLatin1String("State") && !stateRead) {
+            stateRead = true;
+            readState(ids);
+        } else if (reader->name() == QLatin1String("Position") && !positionRead) {
+            positionRead = true;
+            static const char* const positionNames[3] = {"pos-x", "pos-y", "pos-z"};
+            const QXmlStreamAttributes positionAttributes = reader->attributes();
+            for (const QXmlStreamAttribute& attribute : positionAttributes) {
+                for (int axis = 0; axis < 3; ++axis) {
+                    if (attribute.name() != QLatin1String(positionNames[axis]))
+                        continue;
+                    bool ok = false;
+                    const float value = attribute.value().toFloat(&ok);
+                    position[axis] = ok && std::isfinite(value) ? value : 0.0;
+                }
+            }
+            reader->skipCurrentElement();
+        } else {
+            reader->skipCurrentElement();
+        }
+    }
+    // A volume is only built from an element read to its end.
+    if (reader->hasError())
+        return none;
+
+    boost::shared_ptr<Automaton::TotalVolume> volume;
+    try {
+        volume.reset(new Automaton::TotalVolume(
+            static_cast<unsigned>(size[0]), static_cast<unsigned>(size[1]),
+            static_cast<unsigned>(size[2]), cellSize[0], cellSize[1], cellSize[2],
+            Util::Vector3D(position[0], position[1], position[2]), ids));
+    } catch (const std::bad_alloc&) {
+        warn(memoryMessage);
+        return none;
+    }
+    volume->getPainter()->update();
+    return volume;
+}
+
+} // namespace Persistence
+} // namespace Model

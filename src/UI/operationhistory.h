@@ -1,0 +1,56 @@
+#pragma once
+
+#include <boost/shared_ptr.hpp>
+
+#include <deque>
+#include <list>
+#include <string>
+
+namespace Core {
+namespace Operations {
+class ObjectOperation;
+}
+} // namespace Core
+namespace Util {
+class IObserver;
+}
+
+class ApplicationContext;
+
+// OperationHistory: the undo and redo stacks of one application context
+// (tops at the back). A finished undoable operation is pushed onto the undo
+// stack, which empties the redo stack; undo and redo move operations between
+// the stacks after cancelling whatever operation is running. Observers hear
+// of every change so the Edit menu can show the names on top.
+class OperationHistory
+{
+public:
+    explicit OperationHistory(ApplicationContext* context);
+    OperationHistory(const OperationHistory&) = delete;
+    OperationHistory& operator=(const OperationHistory&) = delete;
+    ~OperationHistory();
+
+    void pushOperation(boost::shared_ptr<Core::Operations::ObjectOperation> operation);
+    // Both return whether there was an operation to undo or redo.
+    bool undo();
+    bool redo();
+    void clearHistory();
+
+    std::string getUndoName() const;
+    std::string getRedoName() const;
+
+    void addUndoObserver(boost::shared_ptr<Util::IObserver> observer);
+    void addRedoObserver(boost::shared_ptr<Util::IObserver> observer);
+
+private:
+    using Stack = std::deque<boost::shared_ptr<Core::Operations::ObjectOperation>>;
+    using ObserverList = std::list<boost::shared_ptr<Util::IObserver>>;
+
+    static void notifyAll(const ObserverList& observers);
+
+    ApplicationContext* context;
+    Stack undoStack;
+    Stack redoStack;
+    ObserverList undoObservers;
+    ObserverList redoObservers;
+};

@@ -1,0 +1,502 @@
+#include "Model/Automaton/totalvolume.h"
+#include "Model/Automaton/totalvolumepainter.h"
+#include "Model/Materials/materialfactory.h"
+#include "Util/colorpalette.h"
+
+#include <QSemaphore>
+#include <QThreadPool>
+#include <QtConcurrent/QtConcurrentRun>
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cmath>
+#include <memory>
+#include <tuple>
+#include <vector>
+
+using Model::Automaton::TotalVolume;
+using Model::Automaton::TotalVolumePainter;
+using Model::Automaton::Voxel;
+using Model::Geometry::BSPTree;
+using Model::Geometry::QuadFace;
+using Model::Materials::Material;
+using Model::Materials::MaterialFactory;
+
+namespace {
+
+// Test materials, added to the catalogue under ids the built-in ones do not use.
+enum : unsigned {
+    OpaqueA = 5001,
+    OpaqueB = 5002,
+    GlassA = 5003,
+    GlassB = 5004,
+    Invisible = 5005,
+    BarelyOpaque = 5006,     // alpha 254/255: still translucent
+    BarelyVisible = 5007,    // alpha 1/255: translucent
+    BelowVisible = 5008,     // alpha 0.5/255: not drawn
+    NotInCatalogue = 4242,
+};
+
+struct Cell
+{
+    unsigned x, y, z, id;
+    bool cut;
+};
+
+class PainterTest : public ::testing::Test
+{
+protected:
+    static void SetUpTestSuite()
+    {
+        const struct
+        {
+            unsigned id;
+            float color[4];
+        } materials[] = {
+            {OpaqueA, {1, 0, 0, 1}},           {OpaqueB, {0, 1, 0, 1}},
+            {GlassA, {0, 0, 1, 0.5f}},         {GlassB, {1, 1, 0, 0.25f}},
+            {Invisible, {1, 1, 1, 0}},         {BarelyOpaque, {0.3f, 0.3f, 0.3f, 254.0f / 255}},
+            {BarelyVisible, {0.3f, 0.3f, 0.3f, 1.0f / 255}},
+            {BelowVisible, {0.3f, 0.3f, 0.3f, 0.5f / 255}},
+        };
+        for (const auto& m : materials) {
+            ASSERT_TRUE(MaterialFactory::getInstance()->addMaterial(
+                Material(int(m.id), QString("Test %1").arg(m.id), 1, 1, 0.3f, m.color)));
+        }
+    }
+
+    void TearDown() override { QThreadPool::globalInstance()->setMaxThreadCount(8); }
+
+    static std::unique_ptr<TotalVolume> makeVolume(unsigned sx, unsigned sy, unsigned sz,
+                                                   const std::vector<Cell>& cells,
+                                                   float cellX = 1, float cellY = 1,
+                                                   float cellZ = 1)
+    {
+        std::unique_ptr<TotalVolume> volume(new TotalVolume(
+            sx, sy, sz, cellX, cellY, cellZ, Util::Vector3D(), std::vector<unsigned>()));
+        Voxel* voxels = volume->lockVoxels();
+        for (const Cell& c : cells) {
+            Voxel& v = voxels[volume->index(c.x, c.y, c.z)];
+            v.setMaterialId(c.id);
+            if (c.cut)
+                v.incrementCutCount();
+        }
+        volume->unlockVoxels();
+        return volume;
+    }
+
+    static int countNormal(const std::vector<QuadFace>& faces, int normalIndex)
+    {
+        int n = 0;
+        for (const QuadFace& f : faces)
+            n += f.getNormalIndex() == normalIndex;
+        return n;
+    }
+};
+
+// A face key (x, y, z, face index) recovered from its corners; the lists
+// must come out sorted by it.
+std::tuple<int, int, int, int> faceKey(const QuadFace& face)
+{
+    float low[3] = {1e9f, 1e9f, 1e9f};
+    for (int k = 0; k < 4; ++k)
+        for (int a = 0; a < 3; ++a)
+            low[a] = std::min(low[a], face.getVertex(k)[a]);
+    const int index = face.getNormalIndex();
+    // A high face lies on the far side of its cell.
+    int cell[3] = {int(std::lround(low[0])), int(std::lround(low[1])), int(std::lround(low[2]))};
+    if (index == 1)
+        --cell[2];
+    if (index == 3)
+        --cell[1];
+    if (index == 5)
+        --cell[0];
+    return std::make_tuple(cell[0], cell[1], cell[2], index);
+}
+
+bool sameFace(const QuadFace& a, const QuadFace& b)
+{
+    for (int k = 0; k < 4; ++k)
+        for (int i = 0; i < 3; ++i)
+            if (a.getVertex(k)[i] != b.getVertex(k)[i])
+                return false;
+    for (int i = 0; i < 4; ++i)
+        if (a.getFillColor()[i] != b.getFillColor()[i] ||
+            a.getOutlineColor()[i] != b.getOutlineColor()[i])
+            return false;
+    return a.getNormal() == b.getNormal() && a.getMaterialId() == b.getMaterialId();
+}
+
+void expectSameFaces(const std::vector<QuadFace>& expected, const std::vector<QuadFace>& actual)
+{
+    ASSERT_EQ(expected.size(), actual.size());
+    for (std::size_t i = 0; i < expected.size(); ++i)
+        ASSERT_TRUE(sameFace(expected[i], actual[i])) << "face " << i;
+}
+
+std::vector<QuadFace> walk(const boost::shared_ptr<BSPTree>& tree, const Util::Vector3D& eye)
+{
+    std::vector<QuadFace> faces;
+    BSPTree::walkBackToFront(tree, eye, [&faces](const std::vector<QuadFace>& node) {
+        faces.insert(faces.end(), node.begin(), node.end());
+    });
+    return faces;
+}
+
+} // namespace
+
+TEST_F(PainterTest, NeighbourRulesGiveTheFaceCounts)
+{
+    struct Case
+    {
+        const char* name;
+        unsigned first, second; // 0: no second cell
+        bool secondCut;
+        std::size_t opaque, translucent;
+    } cases[] = {
+        {"single opaque cell", OpaqueA, 0, false, 6, 0},
+        {"two opaque cells of one material", OpaqueA, OpaqueA, false, 10, 0},
+        {"two opaque cells of two materials", OpaqueA, OpaqueB, false, 10, 0},
+        {"single translucent cell", GlassA, 0, false, 0, 6},
+        {"two translucent cells of one material", GlassA, GlassA, false, 0, 10},
+        {"two translucent cells of two materials", GlassA, GlassB, false, 0, 12},
+        {"opaque against translucent", OpaqueA, GlassA, false, 6, 5},
+        {"invisible cell", Invisible, 0, false, 0, 0},
+        {"opaque against invisible", OpaqueA, Invisible, false, 6, 0},
+        {"translucent against invisible", GlassA, Invisible, false, 0, 6},
+        {"opaque against cut cell of its material", OpaqueA, OpaqueA, true, 6, 0},
+        {"opaque against cut opaque cell", OpaqueA, OpaqueB, true, 6, 0},
+        {"translucent against cut cell of its material", GlassA, GlassA, true, 0, 5},
+        {"translucent against cut opaque cell", GlassA, OpaqueA, true, 0, 6},
+        {"alpha 254/255 is translucent", BarelyOpaque, 0, false, 0, 6},
+        {"alpha 1/255 is translucent", BarelyVisible, 0, false, 0, 6},
+        {"alpha below 1/255 is not drawn", BelowVisible, OpaqueA, false, 6, 0},
+        {"material outside the catalogue is opaque", NotInCatalogue, OpaqueA, false, 10, 0},
+    };
+    // The pair lies along each axis in turn, so that every neighbour is tried.
+    const unsigned offsets[3][3] = {{0, 0, 1}, {0, 1, 0}, {1, 0, 0}};
+    for (const Case& c : cases) {
+        for (const auto& d : offsets) {
+            SCOPED_TRACE(testing::Message() << c.name << ", pair along (" << d[0] << ", " << d[1]
+                                            << ", " << d[2] << ")");
+            std::vector<Cell> cells{{1, 1, 1, c.first, false}};
+            if (c.second)
+                cells.push_back({1 + d[0], 1 + d[1], 1 + d[2], c.second, c.secondCut});
+            auto volume = makeVolume(4, 4, 4, cells);
+            TotalVolumePainter* painter = volume->getPainter();
+            painter->update();
+            EXPECT_EQ(c.opaque, painter->getOpaqueFaces().size());
+            EXPECT_EQ(c.translucent, painter->getTranslucentFaces().size());
+        }
+    }
+}
+
+TEST_F(PainterTest, ContactFacesBelongToTheRightSide)
+{
+    // Opaque at z = 1, translucent at z = 2: the opaque cell keeps its top,
+    // the translucent one loses its bottom.
+    auto volume = makeVolume(3, 3, 4, {{1, 1, 1, OpaqueA, false}, {1, 1, 2, GlassA, false}});
+    TotalVolumePainter* painter = volume->getPainter();
+    painter->update();
+    EXPECT_EQ(1, countNormal(painter->getOpaqueFaces(), 1));
+    EXPECT_EQ(0, countNormal(painter->getTranslucentFaces(), 0));
+    EXPECT_EQ(1, countNormal(painter->getTranslucentFaces(), 1));
+}
+
+TEST_F(PainterTest, FacesCarryCornersColoursAndMaterialInBuildOrder)
+{
+    auto volume = makeVolume(3, 4, 5, {{1, 2, 3, OpaqueB, false}}, 0.5f, 2.0f, 1.5f);
+    TotalVolumePainter* painter = volume->getPainter();
+    painter->update();
+    const std::vector<QuadFace>& faces = painter->getOpaqueFaces();
+    ASSERT_EQ(6u, faces.size());
+    const float cellSize[3] = {0.5f, 2.0f, 1.5f};
+    const unsigned cell[3] = {1, 2, 3};
+    for (int f = 0; f < 6; ++f) {
+        SCOPED_TRACE(f);
+        EXPECT_EQ(QuadFace::normals[f], faces[f].getNormal());
+        EXPECT_EQ(int(OpaqueB), faces[f].getMaterialId());
+        for (int k = 0; k < 4; ++k)
+            for (int a = 0; a < 3; ++a)
+                EXPECT_EQ((float(cell[a]) + QuadFace::corners[f][k][a]) * cellSize[a],
+                          faces[f].getVertex(k)[a]);
+        const float green[4] = {0, 1, 0, 1};
+        for (int i = 0; i < 4; ++i) {
+            EXPECT_EQ(green[i], faces[f].getFillColor()[i]);
+            EXPECT_EQ(green[i], faces[f].getOutlineColor()[i]);
+        }
+    }
+}
+
+TEST_F(PainterTest, UnknownMaterialsDrawInTheFallbackColourAndLeaveTheMapAlone)
+{
+    auto volume = makeVolume(8, 4, 4, {{1, 1, 1, NotInCatalogue, false}, {6, 1, 1, 9999, false}});
+    TotalVolumePainter* painter = volume->getPainter();
+    QThreadPool::globalInstance()->setMaxThreadCount(4);
+    painter->update();
+    ASSERT_EQ(12u, painter->getOpaqueFaces().size());
+    for (const QuadFace& face : painter->getOpaqueFaces())
+        for (int i = 0; i < 4; ++i)
+            EXPECT_EQ(TotalVolumePainter::unknownMaterialColor[i], face.getFillColor()[i]);
+
+    const std::vector<Material> catalogue = MaterialFactory::getInstance()->getMaterials();
+    std::vector<int> expectedIds{0};
+    for (const Material& m : catalogue)
+        expectedIds.push_back(m.getId());
+    std::vector<int> ids;
+    for (const auto& entry : painter->getColorMap())
+        ids.push_back(entry.first);
+    EXPECT_EQ(expectedIds, ids);
+    EXPECT_EQ(0.0f, painter->getColorMap().at(0)[3]);
+}
+
+TEST_F(PainterTest, VisibleRangeShowsTheCutSurfaces)
+{
+    // A 4 x 4 x 8 block filling its volume, cut to various ranges.
+    std::vector<Cell> cells;
+    for (unsigned x = 0; x < 4; ++x)
+        for (unsigned y = 0; y < 4; ++y)
+            for (unsigned z = 0; z < 8; ++z)
+                cells.push_back({x, y, z, OpaqueA, false});
+    struct Case
+    {
+        unsigned minimum[3], maximum[3];
+        std::size_t faces;
+    } cases[] = {
+        {{0, 0, 0}, {4, 4, 8}, 160}, {{0, 0, 5}, {4, 4, 8}, 80}, {{1, 1, 2}, {3, 3, 4}, 24},
+        {{0, 0, 3}, {4, 4, 4}, 48},  {{0, 0, 8}, {4, 4, 8}, 0},
+    };
+    auto volume = makeVolume(4, 4, 8, cells);
+    TotalVolumePainter* painter = volume->getPainter();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "z from " << c.minimum[2] << " to " << c.maximum[2]);
+        painter->setCutPlanes(c.minimum, c.maximum);
+        unsigned readMin[3], readMax[3];
+        painter->getCutPlanes(readMin, readMax);
+        for (int a = 0; a < 3; ++a) {
+            EXPECT_EQ(c.minimum[a], readMin[a]);
+            EXPECT_EQ(c.maximum[a], readMax[a]);
+        }
+        painter->update();
+        const std::vector<QuadFace>& faces = painter->getOpaqueFaces();
+        EXPECT_EQ(c.faces, faces.size());
+        for (const QuadFace& face : faces)
+            for (int k = 0; k < 4; ++k)
+                for (int a = 0; a < 3; ++a) {
+                    EXPECT_GE(face.getVertex(k)[a], float(c.minimum[a]));
+                    EXPECT_LE(face.getVertex(k)[a], float(c.maximum[a]));
+                }
+    }
+
+    // Cut at min z = 5: the lowest five layers are gone and layer 5 shows
+    // its 16 downward faces in the plane z = 5.
+    const unsigned minimum[3] = {0, 0, 5};
+    const unsigned maximum[3] = {4, 4, 8};
+    painter->setCutPlanes(minimum, maximum);
+    painter->update();
+    const std::vector<QuadFace>& faces = painter->getOpaqueFaces();
+    ASSERT_EQ(80u, faces.size());
+    EXPECT_EQ(16, countNormal(faces, 0));
+    for (const QuadFace& face : faces) {
+        if (face.getNormalIndex() != 0)
+            continue;
+        for (int k = 0; k < 4; ++k)
+            EXPECT_EQ(5.0f, face.getVertex(k)[2]);
+    }
+    ClipRegion* clip = painter->getClipRegion();
+    EXPECT_EQ(6u, clip->getPlanes().size());
+    EXPECT_TRUE(clip->contains(2, 2, 6));
+    EXPECT_FALSE(clip->contains(2, 2, 4));
+    EXPECT_FALSE(clip->contains(5, 2, 6));
+}
+
+TEST_F(PainterTest, SlabsSplitTheRangeOnePerThread)
+{
+    struct Case
+    {
+        unsigned begin, end, threads;
+        std::vector<std::pair<unsigned, unsigned>> slabs;
+    } cases[] = {
+        {0, 10, 4, {{0, 2}, {2, 4}, {4, 6}, {6, 10}}},
+        {3, 13, 4, {{3, 5}, {5, 7}, {7, 9}, {9, 13}}},
+        {0, 8, 8, {{0, 1}, {1, 2}, {2, 3}, {3, 4}, {4, 5}, {5, 6}, {6, 7}, {7, 8}}},
+        {0, 4, 1, {{0, 4}}},
+        {0, 3, 4, {}},
+        {5, 5, 2, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.begin << " to " << c.end << " on " << c.threads);
+        std::vector<std::pair<unsigned, unsigned>> slabs;
+        for (const TotalVolumePainter::Slab& s :
+             TotalVolumePainter::splitIntoSlabs(c.begin, c.end, c.threads))
+            slabs.emplace_back(s.begin, s.end);
+        EXPECT_EQ(c.slabs, slabs);
+    }
+}
+
+TEST_F(PainterTest, ThreadedRebuildsEqualTheOneThreadRebuild)
+{
+    // A mixed volume: opaque and translucent materials, holes and cut cells,
+    // with a cut range so that the slabs start away from 0.
+    const unsigned sx = 37, sy = 23, sz = 19;
+    const unsigned ids[] = {0, OpaqueA, OpaqueB, GlassA, GlassB, 0, Invisible, OpaqueA};
+    std::vector<Cell> cells;
+    unsigned seed = 12345;
+    for (unsigned x = 0; x < sx; ++x)
+        for (unsigned y = 0; y < sy; ++y)
+            for (unsigned z = 0; z < sz; ++z) {
+                seed = seed * 1103515245u + 12345u;
+                const unsigned id = ids[(seed >> 16) % 8];
+                cells.push_back({x, y, z, id, ((seed >> 8) % 11) == 0});
+            }
+    auto volume = makeVolume(sx, sy, sz, cells);
+    TotalVolumePainter* painter = volume->getPainter();
+    painter->setRenderEmptyVoxels(true);
+    const unsigned minimum[3] = {2, 1, 3};
+    const unsigned maximum[3] = {sx, sy - 2, sz};
+    painter->setCutPlanes(minimum, maximum);
+
+    QThreadPool::globalInstance()->setMaxThreadCount(1);
+    painter->update();
+    const std::vector<QuadFace> opaque = painter->getOpaqueFaces();
+    const std::vector<QuadFace> translucent = painter->getTranslucentFaces();
+    const std::vector<QuadFace> empty = painter->getEmptyCellFaces();
+    const Util::Vector3D eye(100, -40, 70);
+    const std::vector<QuadFace> treeOrder = walk(painter->getTranslucentTree(), eye);
+    ASSERT_GT(opaque.size(), 100u);
+    ASSERT_GT(translucent.size(), 100u);
+    EXPECT_EQ(translucent.size(), treeOrder.size());
+
+    // Build order: x, y, z, face index.
+    for (std::size_t i = 1; i < opaque.size(); ++i)
+        ASSERT_LT(faceKey(opaque[i - 1]), faceKey(opaque[i])) << "face " << i;
+    for (std::size_t i = 1; i < translucent.size(); ++i)
+        ASSERT_LT(faceKey(translucent[i - 1]), faceKey(translucent[i])) << "face " << i;
+
+    for (int threads : {2, 3, 8, 40}) {
+        SCOPED_TRACE(testing::Message() << threads << " threads");
+        QThreadPool::globalInstance()->setMaxThreadCount(threads);
+        painter->update();
+        expectSameFaces(opaque, painter->getOpaqueFaces());
+        expectSameFaces(translucent, painter->getTranslucentFaces());
+        expectSameFaces(empty, painter->getEmptyCellFaces());
+        expectSameFaces(treeOrder, walk(painter->getTranslucentTree(), eye));
+    }
+}
+
+TEST_F(PainterTest, EmptyCellFacesCoverEveryEmptyCellOfTheRange)
+{
+    auto volume = makeVolume(3, 2, 2, {{0, 0, 0, OpaqueA, false}, {1, 0, 0, 0, true}});
+    TotalVolumePainter* painter = volume->getPainter();
+    painter->update();
+    EXPECT_TRUE(painter->getEmptyCellFaces().empty()) << "built without being asked";
+
+    painter->setRenderEmptyVoxels(true);
+    for (int threads : {1, 8}) {
+        SCOPED_TRACE(threads);
+        QThreadPool::globalInstance()->setMaxThreadCount(threads);
+        painter->update();
+        const std::vector<QuadFace>& faces = painter->getEmptyCellFaces();
+        ASSERT_EQ(11u * 6, faces.size()); // the cut empty cell counts as well
+        for (std::size_t i = 0; i < faces.size(); ++i) {
+            EXPECT_EQ(int(i % 6), faces[i].getNormalIndex());
+            EXPECT_EQ(0, faces[i].getMaterialId());
+            EXPECT_EQ(0.8f, faces[i].getFillColor()[0]);
+            EXPECT_EQ(1.0f, faces[i].getOutlineColor()[3]);
+        }
+    }
+}
+
+TEST_F(PainterTest, SelectionHighlightsAndDeselectionRestoresColours)
+{
+    auto volume = makeVolume(4, 4, 4, {{1, 1, 1, OpaqueA, false}, {2, 2, 2, GlassA, false}});
+    TotalVolumePainter* painter = volume->getPainter();
+    painter->update();
+    float red[4] = {1, 0, 0, 1};
+    float blue[4] = {0, 0, 1, 0.5f};
+    float redLit[4] = {1, 0, 0, 1};
+    float blueLit[4] = {0, 0, 1, 0.5f};
+    Util::ColorPalette::highlightColor(redLit);
+    Util::ColorPalette::highlightColor(blueLit);
+
+    auto check = [&](const float* opaqueColor, const float* glassColor) {
+        for (const QuadFace& f : painter->getOpaqueFaces())
+            for (int i = 0; i < 4; ++i) {
+                EXPECT_EQ(opaqueColor[i], f.getFillColor()[i]);
+                EXPECT_EQ(opaqueColor[i], f.getOutlineColor()[i]);
+            }
+        for (const QuadFace& f : painter->getTranslucentFaces())
+            for (int i = 0; i < 4; ++i)
+                EXPECT_EQ(glassColor[i], f.getFillColor()[i]);
+        for (const QuadFace& f : walk(painter->getTranslucentTree(), Util::Vector3D(9, 9, 9)))
+            for (int i = 0; i < 4; ++i)
+                EXPECT_EQ(glassColor[i], f.getFillColor()[i]);
+    };
+    volume->setSelected(true);
+    painter->recolor();
+    {
+        SCOPED_TRACE("selected");
+        check(redLit, blueLit);
+    }
+    volume->setSelected(false);
+    painter->recolor();
+    {
+        SCOPED_TRACE("deselected");
+        check(red, blue);
+    }
+}
+
+TEST_F(PainterTest, RenderModeStartsAtTheFieldViewAndAChangeRebuildsFaces)
+{
+    auto volume = makeVolume(3, 3, 3, {{1, 1, 1, OpaqueA, false}});
+    TotalVolumePainter* painter = volume->getPainter();
+    EXPECT_EQ(3, painter->getRenderMode());
+    EXPECT_TRUE(painter->getOpaqueFaces().empty()) << "geometry before the first rebuild";
+    EXPECT_FALSE(painter->isHidden());
+    EXPECT_FALSE(painter->getRenderEmptyVoxels());
+
+    painter->setRenderMode(0);
+    EXPECT_EQ(0, painter->getRenderMode());
+    EXPECT_EQ(6u, painter->getOpaqueFaces().size());
+
+    // Setting the same mode rebuilds nothing.
+    Voxel* cells = volume->lockVoxels();
+    cells[volume->index(0, 0, 0)].setMaterialId(OpaqueA);
+    volume->unlockVoxels();
+    painter->setRenderMode(0);
+    EXPECT_EQ(6u, painter->getOpaqueFaces().size());
+    painter->update();
+    EXPECT_EQ(12u, painter->getOpaqueFaces().size());
+}
+
+TEST_F(PainterTest, RebuildFinishesWhileThePoolsOnlyThreadWaitsForIt)
+{
+    // As in a batch run: a pool task blocks until the GUI thread has rebuilt
+    // the surfaces. The rebuild must not wait for a pool thread.
+    QThreadPool::globalInstance()->setMaxThreadCount(1);
+    auto volume = makeVolume(6, 4, 4, {{1, 1, 1, OpaqueA, false}, {4, 2, 2, GlassA, false}});
+    QSemaphore started;
+    QSemaphore rebuilt;
+    QFuture<bool> blocker = QtConcurrent::run([&]() {
+        started.release();
+        return rebuilt.tryAcquire(1, 30000);
+    });
+    started.acquire();
+    volume->getPainter()->setRenderEmptyVoxels(true);
+    volume->getPainter()->update();
+    rebuilt.release();
+    EXPECT_TRUE(blocker.result()) << "the rebuild waited for the blocked pool thread";
+    EXPECT_EQ(6u, volume->getPainter()->getOpaqueFaces().size());
+    EXPECT_EQ(6u, volume->getPainter()->getTranslucentFaces().size());
+    EXPECT_EQ(94u * 6, volume->getPainter()->getEmptyCellFaces().size());
+}
+
+TEST_F(PainterTest, VolumeWithoutVisibleCellsBuildsNothing)
+{
+    auto volume = makeVolume(5, 5, 5, {});
+    TotalVolumePainter* painter = volume->getPainter();
+    painter->update();
+    EXPECT_TRUE(painter->getOpaqueFaces().empty());
+    EXPECT_TRUE(painter->getTranslucentFaces().empty());
+    EXPECT_FALSE(painter->getTranslucentTree());
+}

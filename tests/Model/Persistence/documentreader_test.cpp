@@ -1,0 +1,347 @@
+#include "Model/Automaton/totalvolume.h"
+#include "Model/Persistence/archiverfactory.h"
+#include "Model/Persistence/documentreader.h"
+#include "Model/Persistence/totalvolumearchiver.h"
+#include "Model/document.h"
+
+#include <QFile>
+#include <QXmlStreamReader>
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+using Model::Automaton::TotalVolume;
+using Model::Persistence::ArchiverFactory;
+using Model::Persistence::DocumentReader;
+
+namespace {
+
+const char* const header = "<?xml version=\"1.0\" encoding=\"UTF-8\"?><Document><Header "
+                           "version=\"1\"/>";
+
+std::string object(const std::string& attributes, const std::string& content)
+{
+    return "<Object " + attributes + ">" + content + "</Object>";
+}
+
+const std::string goodObject = object("object-type=\"1\" size-x=\"1\" size-y=\"1\" size-z=\"2\"",
+                                      "<State>4 5 </State><Position pos-x=\"7\" pos-y=\"0\" "
+                                      "pos-z=\"0\"/>");
+
+std::vector<unsigned> idsOf(TotalVolume& volume)
+{
+    std::vector<unsigned> ids;
+    const Model::Automaton::Voxel* cells = volume.lockVoxels();
+    for (std::size_t i = 0; i < volume.getCellCount(); ++i)
+        ids.push_back(cells[i].getMaterialId());
+    volume.unlockVoxels();
+    return ids;
+}
+
+class DocumentReaderTest : public testing::Test
+{
+protected:
+    DocumentReaderTest() : reader(factory) { factory.registerDefaultArchivers(); }
+
+    bool read(const std::string& xml)
+    {
+        document.clear();
+        QXmlStreamReader stream(QByteArray::fromStdString(xml));
+        return reader.readDocument(&stream, document);
+    }
+
+    std::vector<boost::shared_ptr<TotalVolume>> volumes()
+    {
+        std::vector<boost::shared_ptr<TotalVolume>> result;
+        for (const auto& object : document.getObjects())
+            result.push_back(boost::dynamic_pointer_cast<TotalVolume>(object));
+        return result;
+    }
+
+    ArchiverFactory factory;
+    DocumentReader reader;
+    Model::Document document;
+};
+
+} // namespace
+
+TEST_F(DocumentReaderTest, ReadsLeniently)
+{
+    const struct
+    {
+        const char* name;
+        std::string attributes;
+        std::string content;
+        unsigned size[3];
+        float cellSize[3];
+        double position[3];
+        std::vector<unsigned> ids;
+    } cases[] = {
+        {"as written",
+         "object-type=\"1\" size-x=\"2\" size-y=\"1\" size-z=\"2\" cellsize-x=\"1\" "
+         "cellsize-y=\"1\" cellsize-z=\"1\"",
+         "<State>1 1 0 0 </State><Position pos-x=\"0\" pos-y=\"0\" pos-z=\"0\"/>",
+         {2, 1, 2},
+         {1, 1, 1},
+         {0, 0, 0},
+         {1, 1, 0, 0}},
+        {"runs of blanks, no trailing blank",
+         "object-type=\"1\" size-x=\"2\" size-y=\"1\" size-z=\"2\"",
+         "<State>   3  1    4 1</State>",
+         {2, 1, 2},
+         {1, 1, 1},
+         {0, 0, 0},
+         {3, 1, 4, 1}},
+        {"too few ids leave the rest empty",
+         "object-type=\"1\" size-x=\"2\" size-y=\"2\" size-z=\"1\"",
+         "<State>9 </State>",
+         {2, 2, 1},
+         {1, 1, 1},
+         {0, 0, 0},
+         {9, 0, 0, 0}},
+        {"too many ids are ignored",
+         "object-type=\"1\" size-x=\"1\" size-y=\"1\" size-z=\"2\"",
+         "<State>1 2 3 4 </State>",
+         {1, 1, 2},
+         {1, 1, 1},
+         {0, 0, 0},
+         {1, 2}},
+        {"ids that are no number read as empty",
+         "object-type=\"1\" size-x=\"1\" size-y=\"1\" size-z=\"4\"",
+         "<State>x -1 4294967296 4294967295 </State>",
+         {1, 1, 4},
+         {1, 1, 1},
+         {0, 0, 0},
+         {0, 0, 0, 4294967295u}},
+        {"attributes in any order, unknown ones and a missing cell size",
+         "cellsize-z=\"0.25\" colour=\"red\" size-z=\"1\" cellsize-x=\"2\" size-y=\"3\" "
+         "object-type=\"1\" size-x=\"1\"",
+         "<Position pos-z=\"-1.5\" pos-x=\"10\"/><State>1 2 3</State>",
+         {1, 3, 1},
+         {2, 1, 0.25f},
+         {10, 0, -1.5},
+         {1, 2, 3}},
+        {"no State, no Position",
+         "object-type=\"1\" size-x=\"1\" size-y=\"1\" size-z=\"3\"",
+         "",
+         {1, 1, 3},
+         {1, 1, 1},
+         {0, 0, 0},
+         {0, 0, 0}},
+        {"unknown children and a position that is no number",
+         "object-type=\"1\" size-x=\"1\" size-y=\"1\" size-z=\"1\"",
+         "<Note><State>5 </State></Note><State>6 </State><Position pos-x=\"abc\" "
+         "pos-y=\"inf\" pos-z=\"2\"/>",
+         {1, 1, 1},
+         {1, 1, 1},
+         {0, 0, 2},
+         {6}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(read(header + object(c.attributes, c.content) + "</Document>"))
+            << reader.getErrorMessage().toStdString();
+        EXPECT_TRUE(reader.getWarnings().isEmpty());
+        const auto loaded = volumes();
+        ASSERT_EQ(loaded.size(), 1u);
+        ASSERT_TRUE(loaded[0]);
+        TotalVolume& volume = *loaded[0];
+        EXPECT_EQ(volume.getSizeX(), c.size[0]);
+        EXPECT_EQ(volume.getSizeY(), c.size[1]);
+        EXPECT_EQ(volume.getSizeZ(), c.size[2]);
+        EXPECT_FLOAT_EQ(volume.getCellSizeX(), c.cellSize[0]);
+        EXPECT_FLOAT_EQ(volume.getCellSizeY(), c.cellSize[1]);
+        EXPECT_FLOAT_EQ(volume.getCellSizeZ(), c.cellSize[2]);
+        EXPECT_DOUBLE_EQ(volume.getPosition().x, c.position[0]);
+        EXPECT_DOUBLE_EQ(volume.getPosition().y, c.position[1]);
+        EXPECT_DOUBLE_EQ(volume.getPosition().z, c.position[2]);
+        EXPECT_EQ(idsOf(volume), c.ids);
+    }
+}
+
+TEST_F(DocumentReaderTest, SkipsObjectsItCannotServeAndGoesOn)
+{
+    const struct
+    {
+        const char* name;
+        std::string attributes;
+        bool warns;
+    } cases[] = {
+        {"unknown object type", "object-type=\"2\" size-x=\"1\" size-y=\"1\" size-z=\"1\"", false},
+        {"object type no number", "object-type=\"one\" size-x=\"1\" size-y=\"1\" size-z=\"1\"",
+         false},
+        {"no object type", "size-x=\"1\" size-y=\"1\" size-z=\"1\"", false},
+        {"missing size", "object-type=\"1\" size-x=\"1\" size-y=\"1\"", true},
+        {"zero size", "object-type=\"1\" size-x=\"0\" size-y=\"1\" size-z=\"1\"", true},
+        {"size no number", "object-type=\"1\" size-x=\"ten\" size-y=\"1\" size-z=\"1\"", true},
+        {"negative size", "object-type=\"1\" size-x=\"-4\" size-y=\"1\" size-z=\"1\"", true},
+        {"size beyond 32 bits", "object-type=\"1\" size-x=\"4294967296\" size-y=\"1\" size-z=\"1\"",
+         true},
+        {"size beyond 64 bits",
+         "object-type=\"1\" size-x=\"99999999999999999999999\" size-y=\"1\" size-z=\"1\"", true},
+        {"cell count beyond the limit",
+         "object-type=\"1\" size-x=\"100000\" size-y=\"100000\" size-z=\"100000\"", true},
+        {"cell count wrapping 64 bits",
+         "object-type=\"1\" size-x=\"4294967295\" size-y=\"4294967295\" size-z=\"4294967295\"",
+         true},
+        {"zero cell size",
+         "object-type=\"1\" size-x=\"1\" size-y=\"1\" size-z=\"1\" cellsize-y=\"0\"", true},
+        {"negative cell size",
+         "object-type=\"1\" size-x=\"1\" size-y=\"1\" size-z=\"1\" cellsize-z=\"-1\"", true},
+        {"cell size no number",
+         "object-type=\"1\" size-x=\"1\" size-y=\"1\" size-z=\"1\" cellsize-x=\"wide\"", true},
+        {"infinite cell size",
+         "object-type=\"1\" size-x=\"1\" size-y=\"1\" size-z=\"1\" cellsize-x=\"inf\"", true},
+        {"cell size not a number",
+         "object-type=\"1\" size-x=\"1\" size-y=\"1\" size-z=\"1\" cellsize-x=\"nan\"", true},
+        {"cell size beyond float",
+         "object-type=\"1\" size-x=\"1\" size-y=\"1\" size-z=\"1\" cellsize-x=\"1e39\"", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string bad =
+            object(c.attributes, "<State>1 </State><Object object-type=\"1\"/><Position/>");
+        ASSERT_TRUE(read(header + bad + goodObject + "</Document>"))
+            << reader.getErrorMessage().toStdString();
+        // Only the good object that follows is loaded, nothing nested in the bad one.
+        const auto loaded = volumes();
+        ASSERT_EQ(loaded.size(), 1u);
+        EXPECT_EQ(idsOf(*loaded[0]), (std::vector<unsigned>{4, 5}));
+        EXPECT_DOUBLE_EQ(loaded[0]->getPosition().x, 7.0);
+        ASSERT_EQ(reader.getWarnings().size(), c.warns ? 1 : 0);
+        if (c.warns) {
+            EXPECT_TRUE(reader.getWarnings().front().startsWith("WARNING: A cell volume"))
+                << reader.getWarnings().front().toStdString();
+        }
+    }
+}
+
+TEST_F(DocumentReaderTest, WarningNamesTheSizeAndTheLimit)
+{
+    auto archiver = boost::dynamic_pointer_cast<Model::Persistence::TotalVolumeArchiver>(
+        factory.getArchiver(1));
+    ASSERT_TRUE(archiver);
+    EXPECT_EQ(archiver->getMaxCellCount(), 268435456u);
+    archiver->setMaxCellCount(7);
+    const std::string twoCubed =
+        object("object-type=\"1\" size-x=\"2\" size-y=\"2\" size-z=\"2\"", "");
+    ASSERT_TRUE(read(header + twoCubed + "</Document>"));
+    EXPECT_TRUE(document.getObjects().empty());
+    ASSERT_EQ(reader.getWarnings().size(), 1);
+    EXPECT_EQ(reader.getWarnings().front().toStdString(),
+              "WARNING: A cell volume of size 2 x 2 x 2 was not loaded: it has more than 7 "
+              "cells.");
+
+    archiver->setMaxCellCount(8);
+    ASSERT_TRUE(read(header + twoCubed + "</Document>"));
+    EXPECT_EQ(document.getObjects().size(), 1u);
+    EXPECT_TRUE(reader.getWarnings().isEmpty());
+}
+
+TEST_F(DocumentReaderTest, FailsAsAWholeOnBadFiles)
+{
+    const std::string good = header + goodObject;
+    const struct
+    {
+        const char* name;
+        std::string xml;
+    } cases[] = {
+        {"empty", ""},
+        {"not XML", "Fabrisca"},
+        {"binary garbage", std::string("\x89PNG\r\n\x1a\n\0\0\0\rIHDR\xff\xfe", 18)},
+        {"wrong root", "<Documents><Header version=\"1\"/></Documents>"},
+        {"no Header", "<Document><Material name=\"Si\" material-id=\"1\"/><Header/></Document>"},
+        {"Header not first", "<Document><Object object-type=\"1\"/><Header/></Document>"},
+        {"empty root", "<Document/>"},
+        {"truncated after the header", header},
+        {"truncated inside State", good + goodObject.substr(0, 80)},
+        {"truncated inside a tag", good + "<Obj"},
+        {"end tag mismatch", good + "<Object object-type=\"1\"></Objekt></Document>"},
+        {"broken XML after objects", good + "<Object size-x=\"1\" size-x=\"2\"/></Document>"},
+        {"garbage after objects", good + "\x01\x02\xff</Document>"},
+        {"second root", good + "</Document><Document/>"},
+        {"child inside State", good + "<Object object-type=\"1\" size-x=\"1\" size-y=\"1\" "
+                                      "size-z=\"1\"><State>1 <b>2</State></b></Object>"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_FALSE(read(c.xml));
+        EXPECT_TRUE(document.getObjects().empty());
+        EXPECT_FALSE(reader.getErrorMessage().isEmpty());
+    }
+
+    // A broken file names the place of the fault.
+    EXPECT_FALSE(read(good + "<Object"));
+    EXPECT_TRUE(reader.getErrorMessage().contains("line 1"))
+        << reader.getErrorMessage().toStdString();
+    // A file that is well-formed XML but no document says so.
+    EXPECT_FALSE(read("<Documents/>"));
+    EXPECT_TRUE(reader.getErrorMessage().contains("not a Fabrisca document"));
+}
+
+TEST_F(DocumentReaderTest, AppliesTheMaterialMapOfTheCurrentReadOnly)
+{
+    // Maps file id 5 to catalogue id 2005, as a resolver that found a
+    // conflict would; file id 4 maps to itself.
+    int handled = 0;
+    reader.setMaterialHandler(
+        [&handled](QXmlStreamReader* stream, std::map<int, int>& map, QStringList& warnings) {
+            ++handled;
+            const int id = stream->attributes().value("material-id").toInt();
+            if (id == 0)
+                warnings.append("WARNING: There was an error loading a material.");
+            else
+                map[id] = id == 5 ? 2005 : id;
+        });
+    const std::string materials =
+        "<Material version=\"1\" name=\"A\" material-id=\"4\"/><Material version=\"1\" "
+        "name=\"B\" material-id=\"5\"/><Material name=\"broken\"/>";
+    ASSERT_TRUE(read(header + materials + goodObject + "</Document>"));
+    EXPECT_EQ(handled, 3);
+    EXPECT_EQ(reader.getWarnings(), QStringList{"WARNING: There was an error loading a material."});
+    ASSERT_EQ(volumes().size(), 1u);
+    EXPECT_EQ(idsOf(*volumes()[0]), (std::vector<unsigned>{4, 2005}));
+
+    // A material takes effect for the objects after it only.
+    ASSERT_TRUE(read(header + goodObject + materials + goodObject + "</Document>"));
+    ASSERT_EQ(volumes().size(), 2u);
+    EXPECT_EQ(idsOf(*volumes()[0]), (std::vector<unsigned>{4, 5}));
+    EXPECT_EQ(idsOf(*volumes()[1]), (std::vector<unsigned>{4, 2005}));
+
+    // The next read starts with an empty map.
+    ASSERT_TRUE(read(header + goodObject + "</Document>"));
+    EXPECT_TRUE(reader.getMaterialIdMap().empty());
+    EXPECT_TRUE(reader.getWarnings().isEmpty());
+    EXPECT_EQ(idsOf(*volumes()[0]), (std::vector<unsigned>{4, 5}));
+}
+
+TEST_F(DocumentReaderTest, LoadingSetsTheFileNameOnlyOnSuccess)
+{
+    const struct
+    {
+        const char* name;
+        const char* file;
+        std::string content;
+        bool ok;
+    } cases[] = {
+        {"good", "good.fbr", header + goodObject + "</Document>", true},
+        {"truncated", "truncated.fbr", header + goodObject.substr(0, 60), false},
+        {"missing", "missing.fbr", "", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.content.size()) {
+            QFile file(c.file);
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+            file.write(c.content.data(), static_cast<qint64>(c.content.size()));
+        }
+        Model::Document target;
+        target.setFileName("before.fbr");
+        EXPECT_EQ(reader.loadFromFile(c.file, target), c.ok);
+        EXPECT_EQ(target.getFileName(), c.ok ? QString(c.file) : QString("before.fbr"));
+        EXPECT_EQ(target.getObjects().size(), c.ok ? 1u : 0u);
+        EXPECT_EQ(reader.getErrorMessage().isEmpty(), c.ok);
+    }
+    EXPECT_TRUE(reader.getErrorMessage().contains("missing.fbr"));
+}
