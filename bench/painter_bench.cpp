@@ -1,23 +1,63 @@
 // Surface rebuilds of the cell-volume painter, against a plain pass over the
-// same cell array at the same thread count.
+// same cell array at the same thread count, and the drawing of the surface
+// from vertex arrays against face-by-face drawing. The drawing benchmarks need
+// a display (run under xvfb-run) and skip without one.
 
 #include "Model/Automaton/totalvolume.h"
 #include "Model/Automaton/totalvolumepainter.h"
 #include "Model/Materials/materialfactory.h"
 
 #include <QCoreApplication>
-#include <QFile>
 #include <QFuture>
+#include <QGuiApplication>
+#include <QOffscreenSurface>
+#include <QOpenGLContext>
+#include <QOpenGLFramebufferObject>
 #include <QTemporaryDir>
 #include <QThreadPool>
 #include <QtConcurrent/QtConcurrentRun>
 #include <benchmark/benchmark.h>
 
+#include <GL/gl.h>
+#include <malloc.h>
+
+#include <algorithm>
 #include <atomic>
 #include <cstdint>
-#include <cstdio>
+#include <cstdlib>
 #include <memory>
+#include <new>
 #include <vector>
+
+// Heap bytes held through operator new, now and at their peak, so that a
+// benchmark can report what one rebuild allocates on top of what it found.
+static std::atomic<std::size_t> liveBytes(0);
+static std::atomic<std::size_t> peakBytes(0);
+
+void* operator new(std::size_t size)
+{
+    void* p = std::malloc(size ? size : 1);
+    if (!p)
+        throw std::bad_alloc();
+    const std::size_t now = liveBytes += malloc_usable_size(p);
+    std::size_t peak = peakBytes.load(std::memory_order_relaxed);
+    while (now > peak && !peakBytes.compare_exchange_weak(peak, now))
+        ;
+    return p;
+}
+
+void operator delete(void* p) noexcept
+{
+    if (!p)
+        return;
+    liveBytes -= malloc_usable_size(p);
+    std::free(p);
+}
+
+void operator delete(void* p, std::size_t) noexcept
+{
+    operator delete(p);
+}
 
 namespace {
 
@@ -61,27 +101,6 @@ TotalVolume& layeredVolume()
     return *volume;
 }
 
-long statusKiB(const char* field)
-{
-    QFile status("/proc/self/status");
-    if (!status.open(QIODevice::ReadOnly))
-        return 0;
-    const QByteArray key = QByteArray(field) + ':';
-    for (const QByteArray& line : status.readAll().split('\n')) {
-        if (line.startsWith(key))
-            return line.mid(key.size()).trimmed().split(' ').first().toLong();
-    }
-    return 0;
-}
-
-// Resets the peak resident size, so that VmHWM shows the peak from here on.
-void resetPeak()
-{
-    QFile refs("/proc/self/clear_refs");
-    if (refs.open(QIODevice::WriteOnly))
-        refs.write("5");
-}
-
 void rebuild(benchmark::State& state, TotalVolume& volume)
 {
     const int threads = int(state.range(0));
@@ -94,14 +113,14 @@ void rebuild(benchmark::State& state, TotalVolume& volume)
     painter->setCutPlanes(none, none);
     painter->update();
     painter->setCutPlanes(none, all);
-    const long baseline = statusKiB("VmRSS");
-    resetPeak();
+    const std::size_t baseline = liveBytes;
+    peakBytes = baseline;
     for (auto _ : state)
         painter->update();
-    const long peak = statusKiB("VmHWM");
-    state.counters["faces"] = double(painter->getOpaqueFaces().size() +
-                                     painter->getTranslucentFaces().size());
-    state.counters["peak_extra_MiB"] = double(peak - baseline) / 1024.0;
+    state.counters["faces"] =
+        double(painter->getOpaqueFaces().size() + painter->getTranslucentFaces().size());
+    state.counters["peak_MiB"] = double(peakBytes - baseline) / (1 << 20);
+    state.counters["kept_MiB"] = double(liveBytes - baseline) / (1 << 20);
     state.SetItemsProcessed(state.iterations() * int64_t(volume.getCellCount()));
 }
 
@@ -151,6 +170,67 @@ void BM_PlainPassBox(benchmark::State& state)
 }
 BENCHMARK(BM_PlainPassBox)->Arg(1)->Arg(8)->Unit(benchmark::kMillisecond)->UseRealTime();
 
+// Drawing the box's opaque faces into a small offscreen frame buffer (so that
+// the vertex work, not the fill, dominates): as the painter draws them, from
+// vertex arrays (argument 1), and face by face in immediate mode (0).
+void BM_DrawBox(benchmark::State& state)
+{
+    if (!qobject_cast<QGuiApplication*>(QCoreApplication::instance())) {
+        state.SkipWithError("needs a display for OpenGL");
+        return;
+    }
+    QOffscreenSurface surface;
+    surface.create();
+    QOpenGLContext context;
+    if (!context.create() || !context.makeCurrent(&surface)) {
+        state.SkipWithError("no OpenGL context");
+        return;
+    }
+    QOpenGLFramebufferObject frameBuffer(64, 64, QOpenGLFramebufferObject::Depth);
+    frameBuffer.bind();
+    TotalVolume& volume = boxVolume();
+    TotalVolumePainter* painter = volume.getPainter();
+    painter->setRenderMode(0);
+    const unsigned none[3] = {0, 0, 0};
+    const unsigned all[3] = {volume.getSizeX(), volume.getSizeY(), volume.getSizeZ()};
+    painter->setCutPlanes(none, all);
+    painter->update();
+    const bool arrays = state.range(0) == 1;
+    glViewport(0, 0, 64, 64);
+    glMatrixMode(GL_PROJECTION);
+    glLoadIdentity();
+    glOrtho(-300, 300, -300, 300, -1000, 1000);
+    glMatrixMode(GL_MODELVIEW);
+    glLoadIdentity();
+    glRotatef(-60, 1, 0, 0);
+    glRotatef(30, 0, 0, 1);
+    glTranslatef(-128, -128, -64);
+    glEnable(GL_DEPTH_TEST);
+    glEnable(GL_LIGHTING);
+    glEnable(GL_LIGHT0);
+    glEnable(GL_COLOR_MATERIAL);
+    for (auto _ : state) {
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        if (arrays) {
+            painter->paintVolume(true, false, Util::Vector3D(0, 0, 1000));
+        } else {
+            glBegin(GL_QUADS);
+            for (const Model::Geometry::QuadFace& face : painter->getOpaqueFaces()) {
+                glNormal3fv(face.getNormal());
+                glColor4fv(face.getFillColor());
+                for (int k = 0; k < 4; ++k)
+                    glVertex3fv(face.getVertex(k));
+            }
+            glEnd();
+        }
+        glFinish();
+    }
+    state.counters["faces"] = double(painter->getOpaqueFaces().size());
+    frameBuffer.release();
+    context.doneCurrent();
+}
+BENCHMARK(BM_DrawBox)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -160,7 +240,12 @@ int main(int argc, char** argv)
     if (!home.isValid())
         return 2;
     qputenv("HOME", home.path().toLocal8Bit());
-    QCoreApplication app(argc, argv);
+    // OpenGL needs a display; without one the drawing benchmarks skip.
+    std::unique_ptr<QCoreApplication> app;
+    if (qEnvironmentVariableIsEmpty("DISPLAY") && qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY"))
+        app.reset(new QCoreApplication(argc, argv));
+    else
+        app.reset(new QGuiApplication(argc, argv));
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;

@@ -1,15 +1,19 @@
+#include "UI/mainwindow.h"
 #include "UI/startup.h"
+#include "UI/windowicon.h"
 
 #include <QApplication>
-#include <QMainWindow>
+#include <QIcon>
 
 int main(int argc, char* argv[])
 {
     Ui::initialiseProcessState();
 
     QApplication app(argc, argv);
-    QMainWindow window;
-    window.setWindowTitle("Fabrisca");
-    window.showMaximized();
+    app.setWindowIcon(QIcon(Ui::loadWindowIconPixmap()));
+
+    // The window deletes itself when closed; the loop ends with the last one.
+    Ui::MainWindow* window = new Ui::MainWindow;
+    window->showMaximized();
     return app.exec();
 }

@@ -5,6 +5,9 @@
 #include "UI/interactionstate.h"
 #include "Util/iobserver.h"
 
+#include <GL/gl.h>
+#include <GL/glu.h>
+
 std::uint32_t SelectionManager::pickBuffer[SelectionManager::pickBufferSize];
 
 SelectionManager::SelectionManager(Model::Document* document, InteractionState* interactionState)
@@ -22,6 +25,38 @@ void SelectionManager::setSelectionMode(bool on)
     const std::list<boost::shared_ptr<Util::IObserver>> current = observers;
     for (const auto& observer : current)
         observer->notify();
+}
+
+bool SelectionManager::pickObjects(int x, int y)
+{
+    if (!selectionMode)
+        return false;
+
+    glSelectBuffer(GLsizei(pickBufferSize), pickBuffer);
+    GLint viewport[4];
+    glGetIntegerv(GL_VIEWPORT, viewport);
+    GLdouble projection[16];
+    glGetDoublev(GL_PROJECTION_MATRIX, projection);
+
+    // Narrow the view's own projection to 4 x 4 pixels around the click;
+    // OpenGL counts window rows from the bottom.
+    glMatrixMode(GL_PROJECTION);
+    glPushMatrix();
+    glLoadIdentity();
+    gluPickMatrix(GLdouble(x), GLdouble(viewport[1] + viewport[3] - y), 4.0, 4.0, viewport);
+    glMultMatrixd(projection);
+    glMatrixMode(GL_MODELVIEW);
+
+    glRenderMode(GL_SELECT);
+    glInitNames();
+    document->drawForPicking();
+    const GLint hits = glRenderMode(GL_RENDER);
+
+    glMatrixMode(GL_PROJECTION);
+    glPopMatrix();
+    glMatrixMode(GL_MODELVIEW);
+
+    return applyPickResult(int(hits), pickBuffer, pickBufferSize);
 }
 
 bool SelectionManager::applyPickResult(int hitCount, const std::uint32_t* buffer,

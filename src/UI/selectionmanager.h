@@ -34,7 +34,7 @@ public:
     // Picks with OpenGL's selection render mode at a window point of the 3-D
     // view (x from the left, y from the top) and toggles what it hits;
     // returns whether anything was hit. The view's OpenGL context must be
-    // current. Belongs with the 3-D view and is built there.
+    // current.
     bool pickObjects(int x, int y);
 
     // The part of a pick after rendering: with a positive hit count, toggles

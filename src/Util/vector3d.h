@@ -2,6 +2,8 @@
 
 #include "Util/vector4d.h"
 
+#include <QMetaType>
+
 namespace Util {
 
 // Vector3D: a Vector4D used as a point or displacement. Its own constructors
@@ -40,3 +42,6 @@ public:
 };
 
 } // namespace Util
+
+// Step parameters hold corners and directions in QVariants.
+Q_DECLARE_METATYPE(Util::Vector3D)

@@ -37,7 +37,7 @@ AbstractDistanceCountingAutomatonBase::AbstractDistanceCountingAutomatonBase(
     : volume(volume), threadCount(1), slabWidth(0), sizeX(volume->getSizeX()),
       sizeY(volume->getSizeY()), sizeZ(volume->getSizeZ()), cellSizeX(volume->getCellSizeX()),
       cellSizeY(volume->getCellSizeY()), cellSizeZ(volume->getCellSizeZ()), neighbourOffsets(),
-      voxels(nullptr), planeSize(sizeY * sizeZ), setsPrepared(false)
+      voxels(nullptr), planeSize(sizeY * sizeZ), cellCount(planeSize * sizeX), setsPrepared(false)
 {
     // A pool limited to 0 or fewer threads still runs one.
     const int poolThreads = std::max(1, QThreadPool::globalInstance()->maxThreadCount());
@@ -178,12 +178,9 @@ void AbstractDistanceCountingAutomatonBase::runPasses(unsigned steps, bool withF
 
 void AbstractDistanceCountingAutomatonBase::initSlab(unsigned x0, unsigned x1, unsigned slab)
 {
-    CellIndexSet& front = fronts[slab];
-    front.clear();
-    const unsigned end = x1 * planeSize;
-    for (unsigned cell = x0 * planeSize; cell < end; ++cell)
+    initSlabCells(x0, x1, slab, [this, slab](unsigned cell, unsigned, unsigned, unsigned) {
         initCell(cell, slab);
-    front.seal();
+    });
 }
 
 void AbstractDistanceCountingAutomatonBase::finalizeSlab(unsigned x0, unsigned x1, unsigned slab)
@@ -191,6 +188,20 @@ void AbstractDistanceCountingAutomatonBase::finalizeSlab(unsigned x0, unsigned x
     const unsigned end = x1 * planeSize;
     for (unsigned cell = x0 * planeSize; cell < end; ++cell)
         finalizeCell(cell, slab);
+}
+
+void AbstractDistanceCountingAutomatonBase::prefetchNeighbourhood(unsigned cell) const
+{
+    const Model::Automaton::Voxel* at = voxels + cell;
+    __builtin_prefetch(at);
+    if (cell >= sizeZ)
+        __builtin_prefetch(at - sizeZ);
+    if (cell + sizeZ < cellCount)
+        __builtin_prefetch(at + sizeZ);
+    if (cell >= planeSize)
+        __builtin_prefetch(at - planeSize);
+    if (cell + planeSize < cellCount)
+        __builtin_prefetch(at + planeSize);
 }
 
 void AbstractDistanceCountingAutomatonBase::processSlab(unsigned x0, unsigned x1, unsigned slab)
@@ -201,9 +212,19 @@ void AbstractDistanceCountingAutomatonBase::processSlab(unsigned x0, unsigned x1
     changes[slab].clear();
     CellIndexSet& newFront = newFronts[slab];
     newFront.clear();
-    const CellIndexSet& front = fronts[slab];
-    for (unsigned cell : front)
-        processCell(cell, static_cast<int>(x0), static_cast<int>(x1), newFront, slab);
+    CellIndexSet& front = fronts[slab];
+    // A no-op for fronts built here; a replaced initSlab may leave its front
+    // unsorted.
+    front.seal();
+    const unsigned* cells = front.begin();
+    const std::size_t count = front.size();
+    for (std::size_t i = 0; i < count; ++i) {
+        // Front cells lie far apart in memory; fetch the neighbourhoods of the
+        // cells a little ahead while this one is worked on.
+        if (i + prefetchDistance < count)
+            prefetchNeighbourhood(cells[i + prefetchDistance]);
+        processCell(cells[i], static_cast<int>(x0), static_cast<int>(x1), newFront, slab);
+    }
 }
 
 void AbstractDistanceCountingAutomatonBase::completeSlab(unsigned, unsigned, unsigned slab)
@@ -226,7 +247,11 @@ void AbstractDistanceCountingAutomatonBase::completeSlab(unsigned, unsigned, uns
 
 void AbstractDistanceCountingAutomatonBase::applyChanges(unsigned slab)
 {
-    for (const CellChange& change : changes[slab]) {
+    const std::vector<CellChange>& list = changes[slab];
+    for (std::size_t i = 0; i < list.size(); ++i) {
+        if (i + prefetchDistance < list.size())
+            __builtin_prefetch(voxels + list[i + prefetchDistance].cell, 1);
+        const CellChange& change = list[i];
         Model::Automaton::Voxel& voxel = voxels[change.cell];
         voxel.setMaterialId(change.materialId);
         voxel.setDistance(change.distanceX, change.distanceY, change.distanceZ);
@@ -238,21 +263,24 @@ void AbstractDistanceCountingAutomatonBase::pushNeighbours(unsigned cell, int x0
 {
     unsigned x, y, z;
     getCellCoordinates(cell, x, y, z);
-    bool inside[6];
-    unsigned index[6];
-    getFaceNeighbours(cell, x, y, z, inside, index);
-    for (int k = 0; k < 6; ++k) {
-        if (!inside[k] || !isPropagationMaterial(voxels[index[k]].getMaterialId()))
-            continue;
-        // Only the x steps (4 and 5) can leave the slab.
-        const int nx = static_cast<int>(x) + (k == 4 ? -1 : k == 5 ? 1 : 0);
-        if (nx < x0)
-            toPrevious[slab].insert(index[k]);
-        else if (nx >= x1)
-            toNext[slab].insert(index[k]);
-        else
-            newFront.insert(index[k]);
-    }
+    const auto push = [this](unsigned neighbour, CellIndexSet& target) {
+        if (isPropagationMaterial(voxels[neighbour].getMaterialId()))
+            target.insert(neighbour);
+    };
+    // The neighbour order z-1, z+1, y-1, y+1, x-1, x+1; only the x steps can
+    // leave the slab.
+    if (z > 0)
+        push(cell - 1, newFront);
+    if (z + 1 < sizeZ)
+        push(cell + 1, newFront);
+    if (y > 0)
+        push(cell - sizeZ, newFront);
+    if (y + 1 < sizeY)
+        push(cell + sizeZ, newFront);
+    if (x > 0)
+        push(cell - planeSize, static_cast<int>(x) - 1 < x0 ? toPrevious[slab] : newFront);
+    if (x + 1 < sizeX)
+        push(cell + planeSize, static_cast<int>(x) + 1 >= x1 ? toNext[slab] : newFront);
 }
 
 bool AbstractDistanceCountingAutomatonBase::relaxDistance(unsigned cell, float limitSquared,
@@ -261,9 +289,6 @@ bool AbstractDistanceCountingAutomatonBase::relaxDistance(unsigned cell, float l
 {
     unsigned x, y, z;
     getCellCoordinates(cell, x, y, z);
-    bool inside[6];
-    unsigned index[6];
-    getFaceNeighbours(cell, x, y, z, inside, index);
 
     const Model::Automaton::Voxel& own = voxels[cell];
     const float ox = own.getDistanceX();
@@ -272,10 +297,8 @@ bool AbstractDistanceCountingAutomatonBase::relaxDistance(unsigned cell, float l
     float best = (ox * ox + oy * oy) + oz * oz;
     bool taken = false;
     float bx = 0, by = 0, bz = 0;
-    for (int k = 0; k < 6; ++k) {
-        if (!inside[k])
-            continue;
-        const Model::Automaton::Voxel& n = voxels[index[k]];
+    const auto consider = [&](unsigned neighbour, int k) {
+        const Model::Automaton::Voxel& n = voxels[neighbour];
         const float cx = n.getDistanceX() + neighbourOffsets[k][0];
         const float cy = n.getDistanceY() + neighbourOffsets[k][1];
         const float cz = n.getDistanceZ() + neighbourOffsets[k][2];
@@ -289,7 +312,20 @@ bool AbstractDistanceCountingAutomatonBase::relaxDistance(unsigned cell, float l
             bz = cz;
             taken = true;
         }
-    }
+    };
+    // The neighbour order z-1, z+1, y-1, y+1, x-1, x+1.
+    if (z > 0)
+        consider(cell - 1, 0);
+    if (z + 1 < sizeZ)
+        consider(cell + 1, 1);
+    if (y > 0)
+        consider(cell - sizeZ, 2);
+    if (y + 1 < sizeY)
+        consider(cell + sizeZ, 3);
+    if (x > 0)
+        consider(cell - planeSize, 4);
+    if (x + 1 < sizeX)
+        consider(cell + planeSize, 5);
     if (!taken)
         return false;
     changes[slab].push_back(CellChange{cell, newMaterial, bx, by, bz});

@@ -126,19 +126,42 @@ protected:
         index[5] = cell + planeSize;
     }
 
-    // Whether a face neighbour inside the volume holds a material (occupied
-    // true) or is empty (occupied false).
+    // Whether a face neighbour inside the volume of the cell at x, y, z holds
+    // a material (occupied true) or is empty (occupied false).
+    bool hasFaceNeighbour(unsigned cell, unsigned x, unsigned y, unsigned z, bool occupied) const
+    {
+        // The order does not matter for the answer; the neighbours in the
+        // same cache line come first.
+        return (z > 0 && (voxels[cell - 1].getMaterialId() != 0) == occupied) ||
+               (z + 1 < sizeZ && (voxels[cell + 1].getMaterialId() != 0) == occupied) ||
+               (y > 0 && (voxels[cell - sizeZ].getMaterialId() != 0) == occupied) ||
+               (y + 1 < sizeY && (voxels[cell + sizeZ].getMaterialId() != 0) == occupied) ||
+               (x > 0 && (voxels[cell - planeSize].getMaterialId() != 0) == occupied) ||
+               (x + 1 < sizeX && (voxels[cell + planeSize].getMaterialId() != 0) == occupied);
+    }
+
     bool hasFaceNeighbour(unsigned cell, bool occupied) const
     {
         unsigned x, y, z;
         getCellCoordinates(cell, x, y, z);
-        bool inside[6];
-        unsigned index[6];
-        getFaceNeighbours(cell, x, y, z, inside, index);
-        for (int k = 0; k < 6; ++k)
-            if (inside[k] && (voxels[index[k]].getMaterialId() != 0) == occupied)
-                return true;
-        return false;
+        return hasFaceNeighbour(cell, x, y, z, occupied);
+    }
+
+    // The body of initSlab with the per-cell rule given inline as
+    // init(cell, x, y, z): empties the slab's front, visits every cell of the
+    // slab in ascending index and seals the front. Subclasses whose
+    // initialisation is the hot path replace initSlab by this, which spares a
+    // virtual call and an index decoding per cell.
+    template <typename Init> void initSlabCells(unsigned x0, unsigned x1, unsigned slab, Init init)
+    {
+        CellIndexSet& front = fronts[slab];
+        front.clear();
+        unsigned cell = x0 * planeSize;
+        for (unsigned x = x0; x < x1; ++x)
+            for (unsigned y = 0; y < sizeY; ++y)
+                for (unsigned z = 0; z < sizeZ; ++z, ++cell)
+                    init(cell, x, y, z);
+        front.seal();
     }
 
     bool isPropagationMaterial(unsigned materialId) const
@@ -196,8 +219,13 @@ private:
     };
 
     void prepareSets();
+    void prefetchNeighbourhood(unsigned cell) const;
+
+    // How many cells ahead the step loops fetch cell data.
+    static constexpr std::size_t prefetchDistance = 16;
 
     unsigned planeSize;
+    unsigned cellCount;
     FixedDivisor divideByPlane;
     FixedDivisor divideByRow;
     std::vector<SlabBounds> slabBounds;

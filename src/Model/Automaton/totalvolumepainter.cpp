@@ -1,23 +1,20 @@
 #include "Model/Automaton/totalvolumepainter.h"
 
+#include "Model/Automaton/slabtaskrunner.h"
 #include "Model/Automaton/totalvolume.h"
 #include "Model/Automaton/voxel.h"
 #include "Model/Materials/materialfactory.h"
 #include "Util/colorpalette.h"
 
-#include <QFuture>
 #include <QMutexLocker>
 #include <QThreadPool>
-#include <QtConcurrent/QtConcurrentRun>
 
 #include <GL/gl.h>
 
 #include <algorithm>
-#include <atomic>
 #include <cstddef>
 #include <cstring>
 #include <limits>
-#include <new>
 
 namespace Model {
 namespace Automaton {
@@ -48,26 +45,15 @@ private:
     const Voxel* cells;
 };
 
-// True when the eight codes from at on, and those of all their neighbours in
-// the window, are solid. The caller makes sure every neighbour is inside.
-bool solidRun(const TotalVolumePainter::PlaneWindow& window, std::size_t at)
-{
-    const std::uint64_t solid = 0x0101010101010101ull * TotalVolumePainter::Opaque;
-    auto word = [](const std::uint8_t* p) {
-        std::uint64_t value;
-        std::memcpy(&value, p, sizeof(value));
-        return value;
-    };
-    const std::uint8_t* current = window.currentCodes + at;
-    return word(current) == solid && word(current - 1) == solid && word(current + 1) == solid &&
-           word(current - window.rowLength) == solid &&
-           word(current + window.rowLength) == solid && word(window.previousCodes + at) == solid &&
-           word(window.nextCodes + at) == solid;
-}
-
 // Appends the parts to the end of the list in order, releasing each part.
 void appendParts(std::vector<QuadFace>& list, std::vector<std::vector<QuadFace>>& parts)
 {
+    // A lone part is taken over as it is, unless it holds much unused room.
+    if (list.empty() && parts.size() == 1 &&
+        parts[0].capacity() - parts[0].size() <= parts[0].size() / 4) {
+        list.swap(parts[0]);
+        return;
+    }
     std::size_t total = list.size();
     for (const std::vector<QuadFace>& part : parts)
         total += part.size();
@@ -78,41 +64,17 @@ void appendParts(std::vector<QuadFace>& list, std::vector<std::vector<QuadFace>>
     }
 }
 
-// Runs task(i) for every slab as a task on the global pool, then waits for
-// all of them here. Tasks never wait for one another, so the rebuild cannot
-// stall even when the pool's threads are busy: a task that has not started
-// yet is run by the waiting thread itself.
-template <typename Task>
-void runSlabTasks(std::size_t count, const Task& task)
-{
-    std::atomic<bool> failed(false);
-    std::vector<QFuture<void>> futures;
-    futures.reserve(count);
-    for (std::size_t i = 0; i < count; ++i) {
-        futures.push_back(QtConcurrent::run(QThreadPool::globalInstance(), [&task, &failed, i]() {
-            try {
-                task(i);
-            } catch (...) {
-                failed = true;
-            }
-        }));
-    }
-    for (QFuture<void>& future : futures)
-        future.waitForFinished();
-    if (failed)
-        throw std::bad_alloc();
-}
-
 } // namespace
 
 const float TotalVolumePainter::unknownMaterialColor[4] = {0.5f, 0.5f, 0.5f, 1.0f};
 
 TotalVolumePainter::TotalVolumePainter(TotalVolume* volume)
     : materialFactory(Materials::MaterialFactory::getInstance()), volume(volume),
-      renderEmptyVoxels(false), hidden(false), selectionSeen(!volume->isSelected()),
-      renderMode(3), cellSizeX(volume->getCellSizeX()), cellSizeY(volume->getCellSizeY()),
-      cellSizeZ(volume->getCellSizeZ()), visibleMin{0, 0, 0},
-      visibleMax{volume->getSizeX(), volume->getSizeY(), volume->getSizeZ()},
+      renderEmptyVoxels(false), hidden(false), selectionSeen(!volume->isSelected()), renderMode(3),
+      cellSizeX(volume->getCellSizeX()), cellSizeY(volume->getCellSizeY()),
+      cellSizeZ(volume->getCellSizeZ()), visibleMin{0, 0, 0}, visibleMax{volume->getSizeX(),
+                                                                         volume->getSizeY(),
+                                                                         volume->getSizeZ()},
       rowStride(static_cast<int>(volume->getSizeY())),
       columnStride(static_cast<int>(volume->getSizeZ()))
 {
@@ -123,9 +85,8 @@ TotalVolumePainter::~TotalVolumePainter() = default;
 // ---------------------------------------------------------------------------
 // Building
 
-std::vector<TotalVolumePainter::Slab> TotalVolumePainter::splitIntoSlabs(unsigned begin,
-                                                                         unsigned end,
-                                                                         unsigned threads)
+std::vector<TotalVolumePainter::Slab>
+TotalVolumePainter::splitIntoSlabs(unsigned begin, unsigned end, unsigned threads)
 {
     std::vector<Slab> slabs;
     if (threads == 0 || end <= begin)
@@ -141,6 +102,8 @@ std::vector<TotalVolumePainter::Slab> TotalVolumePainter::splitIntoSlabs(unsigne
     return slabs;
 }
 
+// The slab tasks run on the global pool, so its thread count (the number of
+// logical processors unless configured otherwise) sets the number of slabs.
 unsigned TotalVolumePainter::threadCount() const
 {
     return static_cast<unsigned>(std::max(1, QThreadPool::globalInstance()->maxThreadCount()));
@@ -237,22 +200,27 @@ TotalVolumePainter::CellKind TotalVolumePainter::kindOfRareId(std::uint32_t mate
 
 void TotalVolumePainter::rebuildFaces()
 {
+    // Everything goes first, so that a rebuild that fails half-way leaves
+    // nothing that refers to faces it did not finish.
     std::vector<QuadFace>().swap(opaqueFaces);
     std::vector<QuadFace>().swap(translucentFaces);
+    std::vector<Geometry::FaceArrays>().swap(opaqueArrays);
+    opaqueArrayStarts.clear();
+    translucentTree.reset();
     rebuildColorMap();
     CellLock lock(volume);
     const Voxel* cells = lock.get();
     const std::vector<Slab> slabs = splitIntoSlabs(visibleMin[0], visibleMax[0], threadCount());
     if (slabs.empty()) {
         buildFaces(visibleMin[0], visibleMax[0], opaqueFaces, translucentFaces, cells);
-        opaqueArrays.assign(1, Geometry::FaceArrays());
+        opaqueArrays.resize(1);
         opaqueArrays[0].assign(opaqueFaces);
         opaqueArrayStarts.assign(1, 0);
     } else {
         std::vector<std::vector<QuadFace>> opaqueParts(slabs.size());
         std::vector<std::vector<QuadFace>> translucentParts(slabs.size());
         std::vector<Geometry::FaceArrays> arrays(slabs.size());
-        runSlabTasks(slabs.size(), [&](std::size_t i) {
+        SlabTaskRunner::run(slabs.size(), [&](std::size_t i) {
             buildFaces(slabs[i].begin, slabs[i].end, opaqueParts[i], translucentParts[i], cells);
             arrays[i].assign(opaqueParts[i]);
         });
@@ -275,7 +243,7 @@ void TotalVolumePainter::rebuildEmptyCellFaces()
     if (slabs.empty() && visibleMin[0] < visibleMax[0])
         slabs.push_back(Slab{visibleMin[0], visibleMax[0]});
     std::vector<std::vector<QuadFace>> parts(slabs.size());
-    runSlabTasks(slabs.size(), [&](std::size_t i) {
+    SlabTaskRunner::run(slabs.size(), [&](std::size_t i) {
         buildEmptyCellFaces(slabs[i].begin, slabs[i].end, parts[i], cells);
     });
     appendParts(emptyCellFaces, parts);
@@ -295,6 +263,27 @@ void TotalVolumePainter::addFace(std::vector<QuadFace>& faces, unsigned x, unsig
                        materialId);
 }
 
+inline bool TotalVolumePainter::invisibleRun(const PlaneWindow& window, std::size_t at)
+{
+    std::uint64_t codes;
+    std::memcpy(&codes, window.currentCodes + at, sizeof(codes));
+    return codes == 0;
+}
+
+inline bool TotalVolumePainter::solidRun(const PlaneWindow& window, std::size_t at)
+{
+    const std::uint64_t solid = 0x0101010101010101ull * Opaque;
+    auto word = [](const std::uint8_t* p) {
+        std::uint64_t value;
+        std::memcpy(&value, p, sizeof(value));
+        return value;
+    };
+    const std::uint8_t* current = window.currentCodes + at;
+    return word(current) == solid && word(current - 1) == solid && word(current + 1) == solid &&
+           word(current - window.rowLength) == solid && word(current + window.rowLength) == solid &&
+           word(window.previousCodes + at) == solid && word(window.nextCodes + at) == solid;
+}
+
 void TotalVolumePainter::fillPlane(unsigned x, std::uint8_t* codes, std::uint32_t* ids,
                                    const Voxel* cells) const
 {
@@ -312,9 +301,8 @@ void TotalVolumePainter::fillPlane(unsigned x, std::uint8_t* codes, std::uint32_
     }
 }
 
-inline bool TotalVolumePainter::findVisibleFacesOfOpaqueCell(const PlaneWindow& window,
-                                                             unsigned y, unsigned z,
-                                                             std::size_t at,
+inline bool TotalVolumePainter::findVisibleFacesOfOpaqueCell(const PlaneWindow& window, unsigned y,
+                                                             unsigned z, std::size_t at,
                                                              bool visible[6]) const
 {
     const std::uint8_t* current = window.currentCodes;
@@ -328,7 +316,7 @@ inline bool TotalVolumePainter::findVisibleFacesOfOpaqueCell(const PlaneWindow& 
     return visible[0] || visible[1] || visible[2] || visible[3] || visible[4] || visible[5];
 }
 
-inline bool TotalVolumePainter::findVisibleFacesOfTranslucent(const PlaneWindow& window,
+inline bool TotalVolumePainter::findVisibleFacesOfTranslucentCell(const PlaneWindow& window,
                                                                   unsigned y, unsigned z,
                                                                   std::size_t at,
                                                                   bool visible[6]) const
@@ -384,13 +372,14 @@ void TotalVolumePainter::buildFaces(unsigned xBegin, unsigned xEnd, std::vector<
                                     rowLength};
         std::size_t at = 0;
         for (unsigned y = visibleMin[1]; y < visibleMax[1]; ++y) {
-            // Inside a solid body whole runs of cells have no faces: skip eight
-            // at a time where they and all their neighbours are solid.
             const bool innerRow =
                 havePrevious && haveNext && y > visibleMin[1] && y + 1 < visibleMax[1];
             for (unsigned z = visibleMin[2]; z < visibleMax[2]; ++z, ++at) {
-                if (innerRow && z > visibleMin[2] && z + 8 < visibleMax[2] &&
-                    solidRun(window, at)) {
+                // Runs of cells that are not drawn, or lie inside a solid
+                // body, have no faces: skip such runs eight cells at a time.
+                if (z + 8 < visibleMax[2] &&
+                    (invisibleRun(window, at) ||
+                     (innerRow && z > visibleMin[2] && solidRun(window, at)))) {
                     z += 7;
                     at += 7;
                     continue;
@@ -405,7 +394,7 @@ void TotalVolumePainter::buildFaces(unsigned xBegin, unsigned xEnd, std::vector<
                         continue;
                     target = &opaque;
                 } else {
-                    if (!findVisibleFacesOfTranslucent(window, y, z, at, visible))
+                    if (!findVisibleFacesOfTranslucentCell(window, y, z, at, visible))
                         continue;
                     target = &translucent;
                 }
@@ -430,8 +419,7 @@ void TotalVolumePainter::buildFaces(unsigned xBegin, unsigned xEnd, std::vector<
 }
 
 void TotalVolumePainter::buildEmptyCellFaces(unsigned xBegin, unsigned xEnd,
-                                             std::vector<QuadFace>& faces,
-                                             const Voxel* cells) const
+                                             std::vector<QuadFace>& faces, const Voxel* cells) const
 {
     const std::size_t sizeY = std::size_t(rowStride);
     const std::size_t sizeZ = std::size_t(columnStride);

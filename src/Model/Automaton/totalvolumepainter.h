@@ -97,7 +97,12 @@ public:
 private:
     // The kind of a cell's colour. The slab builder also uses it as the code
     // of a cell for the neighbour tests, with cut cells counted as Invisible.
-    enum CellKind : std::uint8_t { Invisible = 0, Translucent = 1, Opaque = 2 };
+    enum CellKind : std::uint8_t
+    {
+        Invisible = 0,
+        Translucent = 1,
+        Opaque = 2
+    };
 
     // Read-only view of the colour map for the slab tasks: kind and colour by
     // material id without touching the map for the ids of the catalogue.
@@ -110,7 +115,7 @@ private:
     void rebuildFaces();
     void rebuildColorMap();
     void rebuildEmptyCellFaces();
-public:
+
     // The codes and material ids of the visible (y, z) rectangle in three
     // neighbouring x planes. The slab builder keeps this window instead of
     // reading neighbours from cells spread over three planes of the volume,
@@ -127,18 +132,23 @@ public:
         std::size_t rowLength; // cells of one visible z row
     };
 
-private:
+    // True when the eight cells from position at on in the window's current
+    // plane, and all their neighbours, are uncut opaque cells. The caller
+    // makes sure that every neighbour lies inside the window.
+    static bool solidRun(const PlaneWindow& window, std::size_t at);
+    // True when the eight cells from position at on are not drawn at all.
+    static bool invisibleRun(const PlaneWindow& window, std::size_t at);
     void buildFaces(unsigned xBegin, unsigned xEnd, std::vector<Geometry::QuadFace>& opaque,
                     std::vector<Geometry::QuadFace>& translucent, const Voxel* cells) const;
     void fillPlane(unsigned x, std::uint8_t* codes, std::uint32_t* ids, const Voxel* cells) const;
-    // Fill the six flags in face-index order for the cell at (y, z) of the
+    // Fill the six visibility flags in face-index order for the cell at (y, z) of the
     // window's current plane (at position at); true when any is set.
     bool findVisibleFacesOfOpaqueCell(const PlaneWindow& window, unsigned y, unsigned z,
                                       std::size_t at, bool visible[6]) const;
     bool findVisibleFacesOfTranslucentCell(const PlaneWindow& window, unsigned y, unsigned z,
                                            std::size_t at, bool visible[6]) const;
-    void buildEmptyCellFaces(unsigned xBegin, unsigned xEnd,
-                             std::vector<Geometry::QuadFace>& faces, const Voxel* cells) const;
+    void buildEmptyCellFaces(unsigned xBegin, unsigned xEnd, std::vector<Geometry::QuadFace>& faces,
+                             const Voxel* cells) const;
     unsigned threadCount() const;
 
     const float* colorOf(std::uint32_t materialId) const;

@@ -1,5 +1,6 @@
 #include "Model/Geometry/bsptree.h"
 
+#include <cstdint>
 #include <stdexcept>
 #include <utility>
 
@@ -76,28 +77,32 @@ boost::shared_ptr<BSPTree> BSPTree::buildBSPTree(const std::vector<QuadFace>& in
     if (input.empty())
         return boost::shared_ptr<BSPTree>();
 
+    // The pending lists hold positions in the input; faces are copied once,
+    // into the node whose plane they lie in.
+    typedef std::vector<std::uint32_t> FaceList;
     boost::shared_ptr<BSPTree> root(new BSPTree);
-    std::vector<std::vector<QuadFace>> pendingLists;
+    std::vector<FaceList> pendingLists;
     std::vector<BSPTree*> pendingNodes;
-    std::vector<QuadFace> current = input;
+    FaceList current(input.size());
+    for (std::size_t i = 0; i < input.size(); ++i)
+        current[i] = std::uint32_t(i);
     BSPTree* node = root.get();
 
     for (;;) {
-        const QuadFace& first = current.front();
+        const QuadFace& first = input[current.front()];
         const float* n = first.getNormal();
         const float* v = first.getVertex(0);
-        node->plane = Util::Vector4D(n[0], n[1], n[2],
-                                     -(double(n[0]) * v[0] + double(n[1]) * v[1] +
-                                       double(n[2]) * v[2]));
+        node->plane = Util::Vector4D(
+            n[0], n[1], n[2], -(double(n[0]) * v[0] + double(n[1]) * v[1] + double(n[2]) * v[2]));
 
-        std::vector<QuadFace> coplanar;
-        std::vector<QuadFace> back;
-        std::vector<QuadFace> front;
-        coplanar.push_back(first);
+        FaceList back;
+        FaceList front;
+        node->faces.push_back(first);
         for (std::size_t i = 1; i < current.size(); ++i) {
-            switch (classifyFace(node->plane, current[i])) {
+            const QuadFace& face = input[current[i]];
+            switch (classifyFace(node->plane, face)) {
             case 0:
-                coplanar.push_back(current[i]);
+                node->faces.push_back(face);
                 break;
             case 1:
                 back.push_back(current[i]);
@@ -109,7 +114,6 @@ boost::shared_ptr<BSPTree> BSPTree::buildBSPTree(const std::vector<QuadFace>& in
                 throw std::runtime_error("Method not implemented!");
             }
         }
-        node->faces = std::move(coplanar);
 
         if (!front.empty()) {
             if (!back.empty()) {

@@ -1,6 +1,5 @@
 #include "Model/Geometry/colorscale.h"
 
-
 ColorScale::ColorScale(float minimum, float maximum, int mode)
     : minimum(minimum), maximum(maximum), mode(mode)
 {

@@ -10,12 +10,9 @@ const float QuadFace::normals[6][3] = {
 };
 
 const float QuadFace::corners[6][4][3] = {
-    {{0, 0, 0}, {0, 1, 0}, {1, 1, 0}, {1, 0, 0}},
-    {{0, 0, 1}, {1, 0, 1}, {1, 1, 1}, {0, 1, 1}},
-    {{0, 0, 0}, {1, 0, 0}, {1, 0, 1}, {0, 0, 1}},
-    {{0, 1, 0}, {0, 1, 1}, {1, 1, 1}, {1, 1, 0}},
-    {{0, 0, 0}, {0, 0, 1}, {0, 1, 1}, {0, 1, 0}},
-    {{1, 0, 0}, {1, 1, 0}, {1, 1, 1}, {1, 0, 1}},
+    {{0, 0, 0}, {0, 1, 0}, {1, 1, 0}, {1, 0, 0}}, {{0, 0, 1}, {1, 0, 1}, {1, 1, 1}, {0, 1, 1}},
+    {{0, 0, 0}, {1, 0, 0}, {1, 0, 1}, {0, 0, 1}}, {{0, 1, 0}, {0, 1, 1}, {1, 1, 1}, {1, 1, 0}},
+    {{0, 0, 0}, {0, 0, 1}, {0, 1, 1}, {0, 1, 0}}, {{1, 0, 0}, {1, 1, 0}, {1, 1, 1}, {1, 0, 1}},
 };
 
 std::atomic<int> QuadFace::serialCounter(0);
@@ -33,8 +30,8 @@ QuadFace::QuadFace()
 }
 
 QuadFace::QuadFace(const float* vertex0, const float* vertex1, const float* vertex2,
-                   const float* vertex3, int normalIndex, const float* fill,
-                   const float* outline, int material)
+                   const float* vertex3, int normalIndex, const float* fill, const float* outline,
+                   int material)
     : normal(normals[normalIndex]), materialId(material), serialId(nextSerialId())
 {
     std::memcpy(vertices[0], vertex0, sizeof(vertices[0]));

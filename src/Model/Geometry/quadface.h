@@ -20,9 +20,8 @@ public:
     static const float corners[6][4][3];
 
     QuadFace();
-    QuadFace(const float* vertex0, const float* vertex1, const float* vertex2,
-             const float* vertex3, int normalIndex, const float* fillColor,
-             const float* outlineColor, int materialId);
+    QuadFace(const float* vertex0, const float* vertex1, const float* vertex2, const float* vertex3,
+             int normalIndex, const float* fillColor, const float* outlineColor, int materialId);
 
     const float* getVertex(int i) const { return vertices[i]; }
     // The twelve coordinates of the four corners, corner after corner.

@@ -5,8 +5,10 @@
 #include "Core/Operations/IsotropicFilmDepositionOperation/isotropicfilmdeposition.h"
 #include "Core/Operations/IsotropicFilmEtchingOperation/isotropicfilmetching.h"
 #include "Core/Operations/automatontestvolumes.h"
+#include "Core/Operations/slabpassrunner.h"
 
 #include <QRunnable>
+#include <QThread>
 #include <QThreadPool>
 #include <gtest/gtest.h>
 
@@ -18,6 +20,7 @@
 #include <functional>
 #include <limits>
 #include <mutex>
+#include <stdexcept>
 #include <string>
 
 namespace {
@@ -203,6 +206,34 @@ INSTANTIATE_TEST_SUITE_P(
         ThreadCase{"EtchSparse", 10, 8, 9, 1, 1, 1, 19, 1, 60, 1, true, 1, 5},
         ThreadCase{"EtchUnevenCells", 21, 6, 7, 1, 0.5f, 1, 18, 2, 5, 2, true, 1, 4}),
     [](const ::testing::TestParamInfo<ThreadCase>& info) { return std::string(info.param.name); });
+
+TEST(SlabPassRunner, RunsEverySlabOnceAndPassesOnAFailureAfterAllSlabsEnded)
+{
+    PoolSize pool(4);
+    const Bounds slabs = AbstractDistanceCountingAutomatonBase::computeSlabBounds(10, 4);
+    Core::Operations::SlabPassRunner runner(4);
+    std::atomic<int> runs[4] = {{0}, {0}, {0}, {0}};
+    std::atomic<unsigned> planes{0};
+    for (int pass = 0; pass < 3; ++pass)
+        runner.run(slabs, [&](unsigned x0, unsigned x1, unsigned slab) {
+            ++runs[slab];
+            planes += x1 - x0;
+        });
+    for (const auto& count : runs)
+        EXPECT_EQ(count.load(), 3);
+    EXPECT_EQ(planes.load(), 30u);
+
+    std::atomic<int> finished{0};
+    EXPECT_THROW(runner.run(slabs,
+                            [&](unsigned, unsigned, unsigned slab) {
+                                if (slab == 1)
+                                    throw std::runtime_error("slab 1");
+                                QThread::msleep(20);
+                                ++finished;
+                            }),
+                 std::runtime_error);
+    EXPECT_EQ(finished.load(), 3);
+}
 
 // A pool task the test owns. It signals its start and end through standard
 // primitives, which race detectors see, unlike the pool's own hand-over.

@@ -3,13 +3,15 @@
 #include "Model/Materials/materialfactory.h"
 #include "Util/colorpalette.h"
 
-#include <QSemaphore>
+#include <QRunnable>
 #include <QThreadPool>
-#include <QtConcurrent/QtConcurrentRun>
 #include <gtest/gtest.h>
 
 #include <array>
+#include <atomic>
+#include <chrono>
 #include <cmath>
+#include <future>
 #include <memory>
 #include <tuple>
 #include <vector>
@@ -22,18 +24,29 @@ using Model::Geometry::QuadFace;
 using Model::Materials::Material;
 using Model::Materials::MaterialFactory;
 
+#if defined(__SANITIZE_THREAD__)
+// Qt is not built for the thread sanitizer, whose view of Qt's own mutexes is
+// therefore empty: the thread pool's bookkeeping between its threads would
+// show up as races. Weak, so that a test main giving suppressions wins.
+extern "C" __attribute__((weak)) const char* __tsan_default_suppressions()
+{
+    return "called_from_lib:libQt5Core.so.5\n";
+}
+#endif
+
 namespace {
 
 // Test materials, added to the catalogue under ids the built-in ones do not use.
-enum : unsigned {
+enum : unsigned
+{
     OpaqueA = 5001,
     OpaqueB = 5002,
     GlassA = 5003,
     GlassB = 5004,
     Invisible = 5005,
-    BarelyOpaque = 5006,     // alpha 254/255: still translucent
-    BarelyVisible = 5007,    // alpha 1/255: translucent
-    BelowVisible = 5008,     // alpha 0.5/255: not drawn
+    BarelyOpaque = 5006,  // alpha 254/255: still translucent
+    BarelyVisible = 5007, // alpha 1/255: translucent
+    BelowVisible = 5008,  // alpha 0.5/255: not drawn
     NotInCatalogue = 4242,
 };
 
@@ -53,9 +66,12 @@ protected:
             unsigned id;
             float color[4];
         } materials[] = {
-            {OpaqueA, {1, 0, 0, 1}},           {OpaqueB, {0, 1, 0, 1}},
-            {GlassA, {0, 0, 1, 0.5f}},         {GlassB, {1, 1, 0, 0.25f}},
-            {Invisible, {1, 1, 1, 0}},         {BarelyOpaque, {0.3f, 0.3f, 0.3f, 254.0f / 255}},
+            {OpaqueA, {1, 0, 0, 1}},
+            {OpaqueB, {0, 1, 0, 1}},
+            {GlassA, {0, 0, 1, 0.5f}},
+            {GlassB, {1, 1, 0, 0.25f}},
+            {Invisible, {1, 1, 1, 0}},
+            {BarelyOpaque, {0.3f, 0.3f, 0.3f, 254.0f / 255}},
             {BarelyVisible, {0.3f, 0.3f, 0.3f, 1.0f / 255}},
             {BelowVisible, {0.3f, 0.3f, 0.3f, 0.5f / 255}},
         };
@@ -68,9 +84,8 @@ protected:
     void TearDown() override { QThreadPool::globalInstance()->setMaxThreadCount(8); }
 
     static std::unique_ptr<TotalVolume> makeVolume(unsigned sx, unsigned sy, unsigned sz,
-                                                   const std::vector<Cell>& cells,
-                                                   float cellX = 1, float cellY = 1,
-                                                   float cellZ = 1)
+                                                   const std::vector<Cell>& cells, float cellX = 1,
+                                                   float cellY = 1, float cellZ = 1)
     {
         std::unique_ptr<TotalVolume> volume(new TotalVolume(
             sx, sy, sz, cellX, cellY, cellZ, Util::Vector3D(), std::vector<unsigned>()));
@@ -188,6 +203,61 @@ TEST_F(PainterTest, NeighbourRulesGiveTheFaceCounts)
             EXPECT_EQ(c.opaque, painter->getOpaqueFaces().size());
             EXPECT_EQ(c.translucent, painter->getTranslucentFaces().size());
         }
+    }
+}
+
+TEST_F(PainterTest, LongColumnsKeepTheFaceCounts)
+{
+    // A 12 x 12 x 40 block: long runs of solid, empty and mixed cells along z.
+    struct Change
+    {
+        unsigned z0, z1, id;
+        bool cut;
+        bool everyColumn; // else only the column (5, 5)
+    };
+    struct Case
+    {
+        const char* name;
+        std::vector<Change> changes;
+        unsigned zMin;
+        std::size_t opaque, translucent;
+    } cases[] = {
+        {"solid block", {}, 0, 2208, 0},
+        {"one empty cell inside", {{20, 21, 0, false, false}}, 0, 2214, 0},
+        {"eight empty cells inside", {{16, 24, 0, false, false}}, 0, 2242, 0},
+        {"one cut cell inside", {{20, 21, OpaqueA, true, false}}, 0, 2214, 0},
+        {"one invisible cell inside", {{20, 21, Invisible, false, false}}, 0, 2214, 0},
+        {"one translucent cell inside", {{20, 21, GlassA, false, false}}, 0, 2214, 0},
+        // The glass shows only its top; the block gains 41 faces towards it
+        // and loses the top face of that column.
+        {"translucent run to the top", {{30, 40, GlassA, false, false}}, 0, 2248, 1},
+        {"upper half empty", {{20, 40, 0, false, true}}, 0, 1248, 0},
+        {"cut at z = 3", {}, 3, 2064, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<Cell> cells;
+        for (unsigned x = 0; x < 12; ++x)
+            for (unsigned y = 0; y < 12; ++y)
+                for (unsigned z = 0; z < 40; ++z)
+                    cells.push_back({x, y, z, OpaqueA, false});
+        for (const Change& change : c.changes) {
+            for (Cell& cell : cells) {
+                const bool column = change.everyColumn || (cell.x == 5 && cell.y == 5);
+                if (column && cell.z >= change.z0 && cell.z < change.z1) {
+                    cell.id = change.id;
+                    cell.cut = change.cut;
+                }
+            }
+        }
+        auto volume = makeVolume(12, 12, 40, cells);
+        TotalVolumePainter* painter = volume->getPainter();
+        const unsigned minimum[3] = {0, 0, c.zMin};
+        const unsigned maximum[3] = {12, 12, 40};
+        painter->setCutPlanes(minimum, maximum);
+        painter->update();
+        EXPECT_EQ(c.opaque, painter->getOpaqueFaces().size());
+        EXPECT_EQ(c.translucent, painter->getTranslucentFaces().size());
     }
 }
 
@@ -475,20 +545,37 @@ TEST_F(PainterTest, RebuildFinishesWhileThePoolsOnlyThreadWaitsForIt)
     // the surfaces. The rebuild must not wait for a pool thread.
     QThreadPool::globalInstance()->setMaxThreadCount(1);
     auto volume = makeVolume(6, 4, 4, {{1, 1, 1, OpaqueA, false}, {4, 2, 2, GlassA, false}});
-    QSemaphore started;
-    QSemaphore rebuilt;
-    QFuture<bool> blocker = QtConcurrent::run([&]() {
-        started.release();
-        return rebuilt.tryAcquire(1, 30000);
-    });
-    started.acquire();
+    // A runnable of its own, handed over through an atomic, so that the race
+    // detector sees what the blocker reads published before it starts.
+    class Blocker : public QRunnable
+    {
+    public:
+        Blocker() { setAutoDelete(false); }
+        void run() override
+        {
+            armed.load(std::memory_order_acquire);
+            started.set_value();
+            result.set_value(rebuilt.get_future().wait_for(std::chrono::seconds(30)) ==
+                             std::future_status::ready);
+        }
+        std::atomic<bool> armed{false};
+        std::promise<void> started;
+        std::promise<void> rebuilt;
+        std::promise<bool> result;
+    } blocker;
+    std::future<void> started = blocker.started.get_future();
+    std::future<bool> blockerResult = blocker.result.get_future();
+    blocker.armed.store(true, std::memory_order_release);
+    QThreadPool::globalInstance()->start(&blocker);
+    started.wait();
     volume->getPainter()->setRenderEmptyVoxels(true);
     volume->getPainter()->update();
-    rebuilt.release();
-    EXPECT_TRUE(blocker.result()) << "the rebuild waited for the blocked pool thread";
+    blocker.rebuilt.set_value();
+    EXPECT_TRUE(blockerResult.get()) << "the rebuild waited for the blocked pool thread";
     EXPECT_EQ(6u, volume->getPainter()->getOpaqueFaces().size());
     EXPECT_EQ(6u, volume->getPainter()->getTranslucentFaces().size());
     EXPECT_EQ(94u * 6, volume->getPainter()->getEmptyCellFaces().size());
+    QThreadPool::globalInstance()->waitForDone();
 }
 
 TEST_F(PainterTest, VolumeWithoutVisibleCellsBuildsNothing)

@@ -7,9 +7,9 @@
 #include <vector>
 
 using Model::Geometry::BSPTree;
-using Model::Geometry::QuadFace;
 using Model::Geometry::classifyFace;
 using Model::Geometry::classifyPoint;
+using Model::Geometry::QuadFace;
 
 namespace {
 
@@ -47,7 +47,8 @@ TEST(BSPTreeTest, PointAndFaceClassificationUseTheTolerance)
     {
         double z;
         int side;
-    } cases[] = {{3, 0}, {1, 1}, {2, 2}, {2 + 2e-5, 0}, {2 - 2e-5, 1}, {2 + 5e-6, 2}, {2 - 5e-6, 2}};
+    } cases[] = {{3, 0},        {1, 1},        {2, 2},       {2 + 2e-5, 0},
+                 {2 - 2e-5, 1}, {2 + 5e-6, 2}, {2 - 5e-6, 2}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.z);
         EXPECT_EQ(c.side, classifyPoint(plane, Util::Vector3D(7, -3, c.z)));

@@ -1,11 +1,10 @@
 #include "Model/Geometry/facearrays.h"
 #include "Model/Geometry/quadface.h"
 
-#include <QThreadPool>
-#include <QtConcurrent/QtConcurrentRun>
 #include <gtest/gtest.h>
 
 #include <set>
+#include <thread>
 #include <vector>
 
 using Model::Geometry::FaceArrays;
@@ -72,22 +71,21 @@ TEST(QuadFaceTest, KeepsItsValuesAndRefersToTheNormalTable)
 
 TEST(QuadFaceTest, SerialIdsStayDistinctWhenFacesAreBuiltConcurrently)
 {
-    QThreadPool::globalInstance()->setMaxThreadCount(8);
-    const int perTask = 20000;
+    const int perThread = 20000;
     std::vector<std::vector<int>> ids(8);
-    std::vector<QFuture<void>> futures;
+    std::vector<std::thread> threads;
     for (int t = 0; t < 8; ++t) {
-        futures.push_back(QtConcurrent::run([&ids, t, perTask]() {
-            for (int i = 0; i < perTask; ++i)
+        threads.emplace_back([&ids, t, perThread]() {
+            for (int i = 0; i < perThread; ++i)
                 ids[t].push_back(QuadFace().getSerialId());
-        }));
+        });
     }
-    for (QFuture<void>& f : futures)
-        f.waitForFinished();
+    for (std::thread& thread : threads)
+        thread.join();
     std::set<int> all;
     for (const std::vector<int>& list : ids)
         all.insert(list.begin(), list.end());
-    EXPECT_EQ(std::size_t(8 * perTask), all.size());
+    EXPECT_EQ(std::size_t(8 * perThread), all.size());
 }
 
 TEST(FaceArraysTest, LaysOutFourVerticesPerFaceWithTheFaceNormalAndColour)

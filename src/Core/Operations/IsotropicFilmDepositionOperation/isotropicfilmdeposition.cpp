@@ -20,7 +20,8 @@ void IsotropicFilmDeposition::deposit()
     run(getDistanceStepCount(thickness, getSmallestCellSize()));
 }
 
-void IsotropicFilmDeposition::initCell(unsigned cell, unsigned slab)
+inline void IsotropicFilmDeposition::initCellAt(unsigned cell, unsigned x, unsigned y, unsigned z,
+                                                unsigned slab)
 {
     Model::Automaton::Voxel& voxel = voxels[cell];
     if (voxel.getMaterialId() != 0) {
@@ -30,8 +31,22 @@ void IsotropicFilmDeposition::initCell(unsigned cell, unsigned slab)
     }
     voxel.setFixed(false);
     voxel.setDistance(thickness, thickness, thickness);
-    if (hasFaceNeighbour(cell, true))
+    if (hasFaceNeighbour(cell, x, y, z, true))
         fronts[slab].insert(cell);
+}
+
+void IsotropicFilmDeposition::initSlab(unsigned x0, unsigned x1, unsigned slab)
+{
+    initSlabCells(x0, x1, slab, [this, slab](unsigned cell, unsigned x, unsigned y, unsigned z) {
+        initCellAt(cell, x, y, z, slab);
+    });
+}
+
+void IsotropicFilmDeposition::initCell(unsigned cell, unsigned slab)
+{
+    unsigned x, y, z;
+    getCellCoordinates(cell, x, y, z);
+    initCellAt(cell, x, y, z, slab);
 }
 
 void IsotropicFilmDeposition::processCell(unsigned cell, int x0, int x1, CellIndexSet& newFront,

@@ -28,7 +28,8 @@ void IsotropicFilmEtching::etch()
     run(getEtchStepCount(depth, getSmallestCellSize()));
 }
 
-void IsotropicFilmEtching::initCell(unsigned cell, unsigned slab)
+inline void IsotropicFilmEtching::initCellAt(unsigned cell, unsigned x, unsigned y, unsigned z,
+                                             unsigned slab)
 {
     Model::Automaton::Voxel& voxel = voxels[cell];
     const unsigned current = voxel.getMaterialId();
@@ -40,8 +41,22 @@ void IsotropicFilmEtching::initCell(unsigned cell, unsigned slab)
     voxel.setFixed(current != material);
     voxel.setDistance(depth, depth, depth);
     // Fixed cells at the surface join the front too; processCell skips them.
-    if (hasFaceNeighbour(cell, false))
+    if (hasFaceNeighbour(cell, x, y, z, false))
         fronts[slab].insert(cell);
+}
+
+void IsotropicFilmEtching::initSlab(unsigned x0, unsigned x1, unsigned slab)
+{
+    initSlabCells(x0, x1, slab, [this, slab](unsigned cell, unsigned x, unsigned y, unsigned z) {
+        initCellAt(cell, x, y, z, slab);
+    });
+}
+
+void IsotropicFilmEtching::initCell(unsigned cell, unsigned slab)
+{
+    unsigned x, y, z;
+    getCellCoordinates(cell, x, y, z);
+    initCellAt(cell, x, y, z, slab);
 }
 
 void IsotropicFilmEtching::processCell(unsigned cell, int x0, int x1, CellIndexSet& newFront,

@@ -23,10 +23,13 @@ public:
     static unsigned getEtchStepCount(float depth, float smallestCellSize);
 
 protected:
+    void initSlab(unsigned x0, unsigned x1, unsigned slab) override;
     void initCell(unsigned cell, unsigned slab) override;
     void processCell(unsigned cell, int x0, int x1, CellIndexSet& newFront, unsigned slab) override;
 
 private:
+    void initCellAt(unsigned cell, unsigned x, unsigned y, unsigned z, unsigned slab);
+
     unsigned material;
     float depth;
     float depthSquared;

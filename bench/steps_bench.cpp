@@ -1,0 +1,190 @@
+// One isotropic deposition step of thickness 10 on a 256 x 256 x 128
+// substrate (silicon below z = 64, empty above), as the user waits for it:
+//
+// BM_DepositionPhases: the phases of the step timed apart, per iteration:
+//   sim_ms       the simulation (IsotropicFilmDeposition::deposit),
+//   rebuild_ms   the surface rebuild (TotalVolumePainter::update),
+//   snapshot_ms  writing the undo and redo records of the cells.
+// BM_DepositionOperation: the whole operation from its start step to the
+//   end of its finish step (the three phases plus the bookkeeping).
+// The argument is the thread count of the global pool.
+
+#include "Core/Operations/IsotropicFilmDepositionOperation/isotropicfilmdeposition.h"
+#include "Core/Operations/IsotropicFilmDepositionOperation/isotropicfilmdepositionoperation.h"
+#include "Model/Automaton/totalvolume.h"
+#include "UI/applicationcontext.h"
+#include "UI/volumesnapshot.h"
+#include "Util/iobserver.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QTemporaryDir>
+#include <QThreadPool>
+#include <benchmark/benchmark.h>
+#include <boost/pointer_cast.hpp>
+
+#include <chrono>
+#include <vector>
+
+namespace {
+
+using Core::Operations::IsotropicFilmDeposition;
+using Core::Operations::IsotropicFilmDepositionOperation;
+using Model::Automaton::TotalVolume;
+using Model::Automaton::Voxel;
+using Clock = std::chrono::steady_clock;
+
+const unsigned sizeX = 256, sizeY = 256, sizeZ = 128;
+const float thickness = 10;
+const unsigned film = 3;
+
+std::vector<unsigned> substrate()
+{
+    std::vector<unsigned> ids(static_cast<std::size_t>(sizeX) * sizeY * sizeZ, 0);
+    for (std::size_t column = 0; column < std::size_t(sizeX) * sizeY; ++column)
+        for (unsigned z = 0; z < sizeZ / 2; ++z)
+            ids[column * sizeZ + z] = 1;
+    return ids;
+}
+
+void restore(TotalVolume& volume, const std::vector<unsigned>& ids)
+{
+    Voxel* cells = volume.lockVoxels();
+    for (std::size_t i = 0; i < ids.size(); ++i)
+        cells[i].setMaterialId(ids[i]);
+    volume.unlockVoxels();
+}
+
+double millisecondsSince(Clock::time_point start)
+{
+    return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+}
+
+// The scratch files of a context live in the working directory; keep them
+// out of wherever the benchmark is started.
+class ScratchFolder
+{
+public:
+    ScratchFolder() : saved(QDir::currentPath()) { QDir::setCurrent(folder.path()); }
+    ~ScratchFolder() { QDir::setCurrent(saved); }
+
+private:
+    QTemporaryDir folder;
+    QString saved;
+};
+
+void BM_DepositionPhases(benchmark::State& state)
+{
+    QThreadPool::globalInstance()->setMaxThreadCount(static_cast<int>(state.range(0)));
+    ScratchFolder scratch;
+    const std::vector<unsigned> ids = substrate();
+    TotalVolume volume(sizeX, sizeY, sizeZ, 1, 1, 1, Util::Vector3D(), ids);
+    double simulation = 0, rebuild = 0, snapshots = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        restore(volume, ids);
+        {
+            // A fresh context per iteration keeps the scratch files small.
+            ApplicationContext context;
+            VolumeSnapshot snapshot("IsotropicDeposition", &context);
+            state.ResumeTiming();
+
+            Clock::time_point start = Clock::now();
+            snapshot.recordUndoState(&volume);
+            snapshots += millisecondsSince(start);
+
+            start = Clock::now();
+            IsotropicFilmDeposition deposition(&volume, film, thickness);
+            deposition.deposit();
+            simulation += millisecondsSince(start);
+
+            start = Clock::now();
+            snapshot.recordRedoState(&volume);
+            snapshots += millisecondsSince(start);
+
+            start = Clock::now();
+            volume.getPainter()->update();
+            rebuild += millisecondsSince(start);
+            state.PauseTiming();
+        }
+        state.ResumeTiming();
+    }
+    const double n = double(state.iterations());
+    state.counters["sim_ms"] = simulation / n;
+    state.counters["rebuild_ms"] = rebuild / n;
+    state.counters["snapshot_ms"] = snapshots / n;
+}
+BENCHMARK(BM_DepositionPhases)
+    ->Arg(1)
+    ->Arg(8)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(3);
+
+// Answers the options dialog with the step's values.
+class FixedAnswer : public Util::IObserver
+{
+public:
+    explicit FixedAnswer(ApplicationContext* context) : context(context) {}
+    void notify() override
+    {
+        auto operation = boost::dynamic_pointer_cast<IsotropicFilmDepositionOperation>(
+            context->currentOperation);
+        operation->setThickness(thickness);
+        operation->setMaterial(film);
+    }
+
+private:
+    ApplicationContext* context;
+};
+
+void BM_DepositionOperation(benchmark::State& state)
+{
+    QThreadPool::globalInstance()->setMaxThreadCount(static_cast<int>(state.range(0)));
+    ScratchFolder scratch;
+    const std::vector<unsigned> ids = substrate();
+    for (auto _ : state) {
+        state.PauseTiming();
+        {
+            ApplicationContext context;
+            boost::shared_ptr<TotalVolume> volume(
+                new TotalVolume(sizeX, sizeY, sizeZ, 1, 1, 1, Util::Vector3D(), ids));
+            context.getDocument()->addObject(volume);
+            boost::shared_ptr<IsotropicFilmDepositionOperation> operation(
+                new IsotropicFilmDepositionOperation(&context, "Isotropic Deposition"));
+            operation->setObserver(boost::shared_ptr<Util::IObserver>(new FixedAnswer(&context)));
+            context.currentOperation = operation;
+            state.ResumeTiming();
+
+            operation->start();
+
+            state.PauseTiming();
+            if (context.getOperationHistory()->getUndoName().empty())
+                state.SkipWithError("the step did not finish");
+        }
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_DepositionOperation)
+    ->Arg(1)
+    ->Arg(8)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(3);
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    // The catalogues live in the home folder; keep the user's own untouched.
+    QTemporaryDir home;
+    if (!home.isValid())
+        return 2;
+    qputenv("HOME", home.path().toLocal8Bit());
+    QCoreApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    return 0;
+}

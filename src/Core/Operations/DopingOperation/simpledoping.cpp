@@ -1,0 +1,79 @@
+#include "Core/Operations/DopingOperation/simpledoping.h"
+
+#include "Model/Process/processfactory.h"
+
+namespace Core {
+namespace Operations {
+
+SimpleDoping::SimpleDoping(Model::Automaton::TotalVolume* volume, unsigned dopedMaterial,
+                           float depth)
+    : AbstractDistanceCountingAutomatonNoFinalize(volume), material(dopedMaterial), depth(depth),
+      depthSquared(depth * depth)
+{
+    computeNeighbourOffsets();
+    const Model::Process::Process process =
+        Model::Process::ProcessFactory::getInstance()->getProcess(13);
+    for (int id : process.getCompatibleMaterialIds())
+        if (id >= 0)
+            dopableMaterials.insert(static_cast<unsigned>(id));
+    dopableLookup.assign(dopableMaterials.begin(), dopableMaterials.end());
+}
+
+SimpleDoping::~SimpleDoping() = default;
+
+void SimpleDoping::dope()
+{
+    run(getDistanceStepCount(depth, getSmallestCellSize()));
+}
+
+void SimpleDoping::pushNeighbours(unsigned cell, int x0, int x1, CellIndexSet& newFront,
+                                  unsigned slab)
+{
+    unsigned x, y, z;
+    getCellCoordinates(cell, x, y, z);
+    bool inside[6];
+    unsigned index[6];
+    getFaceNeighbours(cell, x, y, z, inside, index);
+    for (int k = 0; k < 6; ++k) {
+        if (!inside[k] || !isDopable(voxels[index[k]].getMaterialId()))
+            continue;
+        // Only the x steps (4 and 5) can leave the slab.
+        const int nx = static_cast<int>(x) + (k == 4 ? -1 : k == 5 ? 1 : 0);
+        if (nx < x0)
+            toPrevious[slab].insert(index[k]);
+        else if (nx >= x1)
+            toNext[slab].insert(index[k]);
+        else
+            newFront.insert(index[k]);
+    }
+}
+
+void SimpleDoping::initCell(unsigned cell, unsigned slab)
+{
+    Model::Automaton::Voxel& voxel = voxels[cell];
+    const unsigned current = voxel.getMaterialId();
+    if (current == 0) {
+        voxel.setFixed(true);
+        voxel.setDistance(0, 0, 0);
+        return;
+    }
+    voxel.setDistance(depth, depth, depth);
+    if (!isDopable(current)) {
+        voxel.setFixed(true);
+        return;
+    }
+    voxel.setFixed(false);
+    if (hasFaceNeighbour(cell, false))
+        fronts[slab].insert(cell);
+}
+
+void SimpleDoping::processCell(unsigned cell, int x0, int x1, CellIndexSet& newFront, unsigned slab)
+{
+    const Model::Automaton::Voxel& voxel = voxels[cell];
+    if (voxel.isFixed() || !isDopable(voxel.getMaterialId()))
+        return;
+    relaxDistance(cell, depthSquared, material, x0, x1, newFront, slab);
+}
+
+} // namespace Operations
+} // namespace Core

@@ -1,0 +1,50 @@
+#pragma once
+
+#include "Core/Operations/abstractdistancecountingautomatonnofinalize.h"
+
+#include <set>
+#include <vector>
+
+namespace Core {
+namespace Operations {
+
+// SimpleDoping: turns every dopable cell within the doping depth of the
+// empty region into the doped material, the depth measured through dopable
+// material. The dopable materials are those process 13 of the process
+// catalogue lists when the automaton is built; empty cells are the sources,
+// and cells of any other material stay and stop the doping behind them.
+class SimpleDoping : public AbstractDistanceCountingAutomatonNoFinalize
+{
+public:
+    SimpleDoping(Model::Automaton::TotalVolume* volume, unsigned dopedMaterial, float depth);
+    ~SimpleDoping() override;
+
+    // Runs the automaton with the distance step rule for the depth.
+    void dope();
+
+    bool isDopable(unsigned materialId) const
+    {
+        for (unsigned id : dopableLookup)
+            if (id == materialId)
+                return true;
+        return false;
+    }
+
+protected:
+    void pushNeighbours(unsigned cell, int x0, int x1, CellIndexSet& newFront,
+                        unsigned slab) override;
+    void initCell(unsigned cell, unsigned slab) override;
+    void processCell(unsigned cell, int x0, int x1, CellIndexSet& newFront, unsigned slab) override;
+
+private:
+    unsigned material;
+    float depth;
+    float depthSquared;
+    std::set<unsigned> dopableMaterials;
+    // The same ids as a flat list: the catalogue lists a handful of them, and
+    // the test runs for every neighbour of every changed cell.
+    std::vector<unsigned> dopableLookup;
+};
+
+} // namespace Operations
+} // namespace Core

@@ -1,0 +1,37 @@
+#pragma once
+
+#include "Core/Operations/abstractdistancecountingautomatonnofinalize.h"
+
+namespace Core {
+namespace Operations {
+
+// Electrodeposition: electroplating. A film of the deposited material grows
+// out of the cells of the conducting material only, into the empty cells
+// within the film thickness measured through empty space. Cells of every
+// other material are fixed and offer no distance, so they neither grow nor
+// block more than their own cells.
+class Electrodeposition : public AbstractDistanceCountingAutomatonNoFinalize
+{
+public:
+    Electrodeposition(Model::Automaton::TotalVolume* volume, unsigned depositedMaterial,
+                      unsigned conductingMaterial, float thickness);
+    ~Electrodeposition() override;
+
+    // Runs the automaton with the distance step rule for the thickness.
+    void deposit();
+
+protected:
+    void initCell(unsigned cell, unsigned slab) override;
+    void processCell(unsigned cell, int x0, int x1, CellIndexSet& newFront, unsigned slab) override;
+
+private:
+    bool hasConductingNeighbour(unsigned cell) const;
+
+    unsigned depositedMaterial;
+    unsigned conductingMaterial;
+    float thickness;
+    float thicknessSquared;
+};
+
+} // namespace Operations
+} // namespace Core

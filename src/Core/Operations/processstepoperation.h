@@ -1,0 +1,80 @@
+#pragma once
+
+#include "Core/Operations/objectoperation.h"
+#include "Core/Operations/operation.h"
+
+#include <boost/shared_ptr.hpp>
+
+#include <string>
+
+class ApplicationContext;
+
+namespace Model {
+namespace Automaton {
+class TotalVolume;
+}
+} // namespace Model
+namespace Util {
+class IObserver;
+}
+
+namespace Core {
+namespace Operations {
+
+// ProcessStepOperation: what every process step of the Simulation menu does
+// the same way, for steps derived from Operation and from ObjectOperation
+// alike. The start step takes the first selected cell volume, or the
+// document's only object, or else prompts and waits for Enter with selection
+// mode on; once it has a volume it lets the input observer run the options
+// dialog and finishes. The finish step cancels unless the volume and every
+// value are there, runs the step's simulation, rebuilds the volume's
+// surfaces, records the step in the per-volume registry and reports. A step
+// supplies its value check, its simulation and its lattice rule.
+template <typename Base> class ProcessStepOperation : public Base
+{
+public:
+    void start() override;
+    void cancel() override;
+    void finish() override;
+
+    // The input observer whose notify runs the step's options dialog.
+    virtual void setObserver(boost::shared_ptr<Util::IObserver> observer);
+
+    boost::shared_ptr<Model::Automaton::TotalVolume> getVolume() const { return volume; }
+    bool isVolumeSelected() const { return volumeSelected; }
+
+protected:
+    ProcessStepOperation(ApplicationContext* context, std::string name, int operationId,
+                         std::string cancelText);
+
+    // Whether every value the simulation needs has been given.
+    virtual bool valuesGiven() const = 0;
+    // Runs the simulation on the volume; the cell mutex is not held.
+    virtual void runSimulation(Model::Automaton::TotalVolume* volume) = 0;
+    // Whether the finished step leaves the volume's silicon lattice stale.
+    virtual bool marksLatticeStale() const { return true; }
+    // Called around runSimulation, for steps that keep the cells for undo.
+    virtual void beforeSimulation(Model::Automaton::TotalVolume*) {}
+    virtual void afterSimulation(Model::Automaton::TotalVolume*) {}
+    // The observer start notifies; steps whose observer is shared by the
+    // whole class return theirs.
+    virtual boost::shared_ptr<Util::IObserver> getObserver() const { return observer; }
+
+    void printMessage(const std::string& suffix);
+
+    ApplicationContext* context;
+    boost::shared_ptr<Model::Automaton::TotalVolume> volume;
+    boost::shared_ptr<Util::IObserver> observer;
+    bool volumeSelected;
+
+private:
+    void takeVolume(const boost::shared_ptr<Model::Automaton::TotalVolume>& chosen);
+
+    std::string cancelText;
+};
+
+extern template class ProcessStepOperation<Operation>;
+extern template class ProcessStepOperation<ObjectOperation>;
+
+} // namespace Operations
+} // namespace Core

@@ -1,0 +1,51 @@
+#include "Core/Operations/undoableprocessstepoperation.h"
+
+#include "Model/Automaton/totalvolume.h"
+#include "UI/applicationcontext.h"
+
+#include <utility>
+
+namespace Core {
+namespace Operations {
+
+UndoableProcessStepOperation::UndoableProcessStepOperation(ApplicationContext* context,
+                                                           std::string name, int operationId,
+                                                           std::string cancelText,
+                                                           const QString& snapshotKey)
+    : ProcessStepOperation<ObjectOperation>(context, std::move(name), operationId,
+                                            std::move(cancelText)),
+      snapshot(snapshotKey, context)
+{
+}
+
+void UndoableProcessStepOperation::beforeSimulation(Model::Automaton::TotalVolume* target)
+{
+    snapshot.recordUndoState(target);
+}
+
+void UndoableProcessStepOperation::afterSimulation(Model::Automaton::TotalVolume* target)
+{
+    snapshot.recordRedoState(target);
+}
+
+void UndoableProcessStepOperation::markLatticeStale()
+{
+    if (volume)
+        context->getVolumeOperationRegistry()->setLatticeDirty(true, volume->getId());
+}
+
+int UndoableProcessStepOperation::undo()
+{
+    snapshot.undo(volume.get());
+    markLatticeStale();
+    return 1;
+}
+
+void UndoableProcessStepOperation::redo()
+{
+    snapshot.redo(volume.get());
+    markLatticeStale();
+}
+
+} // namespace Operations
+} // namespace Core

@@ -1,0 +1,42 @@
+#include "UI/Operations/dopingoptionsdialog.h"
+
+#include "Model/Process/processfactory.h"
+#include "UI/Operations/materialcombo.h"
+#include "ui_dopingoptionsdialog.h"
+
+namespace Ui {
+namespace Operations {
+
+DopingOptionsDialog::DopingOptionsDialog(QWidget* parent)
+    : QDialog(parent), form(new DopingOptionsBaseDialog)
+{
+    form->setupUi(this);
+    const Model::Process::Process process =
+        Model::Process::ProcessFactory::getInstance()->getProcess(13);
+    MaterialCombo::fill(form->cbxDopedMaterial, MaterialCombo::processMaterials(process, {1, 16}));
+}
+
+DopingOptionsDialog::~DopingOptionsDialog()
+{
+    delete form;
+}
+
+float DopingOptionsDialog::getDopingDepth() const
+{
+    return static_cast<float>(form->dblDopingDepth->value());
+}
+
+unsigned DopingOptionsDialog::getMaterialId() const
+{
+    return MaterialCombo::getMaterialId(form->cbxDopedMaterial);
+}
+
+void DopingOptionsDialog::loadParameters(std::map<QString, QVariant> parameters)
+{
+    MaterialCombo::loadValue(form->dblDopingDepth, parameters, QStringLiteral("Doping Depth"));
+    MaterialCombo::loadMaterial(form->cbxDopedMaterial, parameters,
+                                QStringLiteral("Doped Material"));
+}
+
+} // namespace Operations
+} // namespace Ui

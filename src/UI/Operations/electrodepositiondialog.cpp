@@ -1,0 +1,47 @@
+#include "UI/Operations/electrodepositiondialog.h"
+
+#include "UI/Operations/materialcombo.h"
+#include "ui_electrodepositiondialog.h"
+
+namespace Ui {
+namespace Operations {
+
+ElectrodepositionDialog::ElectrodepositionDialog(QWidget* parent)
+    : QDialog(parent), form(new ElectrodepositionForm)
+{
+    form->setupUi(this);
+    const std::vector<Model::Materials::Material> materials = MaterialCombo::catalogueMaterials();
+    MaterialCombo::fill(form->cbxFilm, materials);
+    MaterialCombo::fill(form->cbxConductingFilm, materials);
+}
+
+ElectrodepositionDialog::~ElectrodepositionDialog()
+{
+    delete form;
+}
+
+double ElectrodepositionDialog::getFilmThickness() const
+{
+    return form->dblFilmThickness->value();
+}
+
+unsigned ElectrodepositionDialog::getMaterialId() const
+{
+    return MaterialCombo::getMaterialId(form->cbxFilm);
+}
+
+unsigned ElectrodepositionDialog::getConductingMaterialId() const
+{
+    return MaterialCombo::getMaterialId(form->cbxConductingFilm);
+}
+
+void ElectrodepositionDialog::loadParameters(std::map<QString, QVariant> parameters)
+{
+    MaterialCombo::loadValue(form->dblFilmThickness, parameters, QStringLiteral("Film Thickness"));
+    MaterialCombo::loadMaterial(form->cbxConductingFilm, parameters,
+                                QStringLiteral("Conducting Material"));
+    MaterialCombo::loadMaterial(form->cbxFilm, parameters, QStringLiteral("Deposited Material"));
+}
+
+} // namespace Operations
+} // namespace Ui

@@ -1,0 +1,41 @@
+#include "UI/Operations/isotropicetchingdialog.h"
+
+#include "Model/Process/process.h"
+#include "UI/Operations/materialcombo.h"
+#include "ui_isotropicetchingdialog.h"
+
+namespace Ui {
+namespace Operations {
+
+IsotropicEtchingDialog::IsotropicEtchingDialog(const Model::Process::Process& process,
+                                               QWidget* parent)
+    : QDialog(parent), form(new IsotropicEtchingForm)
+{
+    form->setupUi(this);
+    setWindowTitle(process.getName() + tr(" Options"));
+    MaterialCombo::fill(form->cbxFilm, MaterialCombo::processMaterials(process));
+}
+
+IsotropicEtchingDialog::~IsotropicEtchingDialog()
+{
+    delete form;
+}
+
+double IsotropicEtchingDialog::getEtchDepth() const
+{
+    return form->dblEtchDepth->value();
+}
+
+unsigned IsotropicEtchingDialog::getMaterialId() const
+{
+    return MaterialCombo::getMaterialId(form->cbxFilm);
+}
+
+void IsotropicEtchingDialog::loadParameters(std::map<QString, QVariant> parameters)
+{
+    MaterialCombo::loadValue(form->dblEtchDepth, parameters, QStringLiteral("Depth"));
+    MaterialCombo::loadMaterial(form->cbxFilm, parameters, QStringLiteral("Material"));
+}
+
+} // namespace Operations
+} // namespace Ui

@@ -1,0 +1,409 @@
+#include "UI/mainwindow.h"
+
+#include "UI/Observers/selectionmodeobserver.h"
+#include "UI/aboutwindow.h"
+#include "UI/changecolorsdialog.h"
+#include "UI/changegridspacingdialog.h"
+#include "UI/glwidget.h"
+#include "ui_mainwindow.h"
+
+#include <GL/gl.h>
+#include <QDir>
+#include <QEvent>
+#include <QFileDialog>
+#include <QImage>
+#include <QKeySequence>
+#include <QMessageBox>
+#include <QShortcut>
+#include <QStatusBar>
+#include <boost/shared_ptr.hpp>
+
+namespace Ui {
+
+namespace {
+
+// The folder and name the screenshot dialog proposes: the last screenshot
+// saved by any main window, the home directory before the first.
+QDir& rememberedScreenshotPath()
+{
+    static QDir path(QDir::homePath());
+    return path;
+}
+
+QString number(float value)
+{
+    return QString::number(value, 'g', 6);
+}
+
+float element(const std::vector<float>& values, std::size_t index)
+{
+    return index < values.size() ? values[index] : 0.0f;
+}
+
+const int statusTimeout = 5000;
+
+} // namespace
+
+MainWindow::MainWindow(QWidget* parent)
+    : QMainWindow(parent), form(new MainWindowForm), presenter(this),
+      enterShortcut(new QShortcut(this)), returnShortcut(new QShortcut(this)),
+      escapeShortcut(new QShortcut(this))
+{
+    form->setupUi(this);
+
+    GLWidget* glView = new GLWidget(this, presenter);
+    setCentralWidget(glView);
+    glView->setRotation(-60, 0, 30);
+
+    presenter.createUpdateObserver();
+    createActionMappings();
+    connect(&operationMapper, &OperationMapper::activated, &presenter,
+            &MainWindowPresenter::operationActivated);
+    connect(&viewMapper, &OperationMapper::activated, this, &MainWindow::setView);
+
+    enterShortcut->setKey(QKeySequence(Qt::Key_Enter));
+    connect(enterShortcut, &QShortcut::activated, &presenter, &MainWindowPresenter::enterPressed);
+    returnShortcut->setKey(QKeySequence(Qt::Key_Return));
+    connect(returnShortcut, &QShortcut::activated, &presenter, &MainWindowPresenter::enterPressed);
+    escapeShortcut->setKey(QKeySequence(Qt::Key_Escape));
+    connect(escapeShortcut, &QShortcut::activated, &presenter, &MainWindowPresenter::cancelPressed);
+
+    presenter.getSelectionManager()->addObserver(
+        boost::shared_ptr<Observers::SelectionModeObserver>(new Observers::SelectionModeObserver(
+            form->actionSelect, presenter.getSelectionManager())));
+
+    setAttribute(Qt::WA_DeleteOnClose);
+
+    connect(glView, &GLWidget::axisPositionChanged, this,
+            &MainWindow::changeAxisPositionValue_staturBar);
+    connect(glView, &GLWidget::viewPositionChanged, this,
+            &MainWindow::changeViewPostionValue_statusBar);
+    connect(glView, &GLWidget::rotationChanged, this, &MainWindow::changeRotationValue_statusBar);
+    connect(glView, &GLWidget::zoomChanged, this, &MainWindow::changeZoomValue_statusBar);
+    connect(glView, &GLWidget::lampPositionChanged, this,
+            &MainWindow::changeLampPosition_statusBar);
+}
+
+MainWindow::~MainWindow()
+{
+    delete form;
+    delete escapeShortcut;
+    delete returnShortcut;
+    delete enterShortcut;
+}
+
+GLWidget* MainWindow::view() const
+{
+    return qobject_cast<GLWidget*>(centralWidget());
+}
+
+QImage MainWindow::grabView()
+{
+    // Some drivers (Mesa under a virtual X server among them) hand back an
+    // empty front buffer, so the view draws its scene once more and the
+    // picture is read from the back buffer, which the swap copies to the
+    // screen and leaves in place.
+    GLWidget* glView = view();
+    glView->updateGL();
+    if (glView->makeViewCurrent())
+        glReadBuffer(GL_BACK);
+    return glView->grabFrameBuffer(false);
+}
+
+void MainWindow::setUndoText(QString name)
+{
+    static const QString prefix("Undo ");
+    form->actionUndo->setEnabled(!name.isEmpty());
+    form->actionUndo->setText(prefix + name);
+}
+
+void MainWindow::setRedoText(QString name)
+{
+    static const QString prefix("Redo ");
+    form->actionRedo->setEnabled(!name.isEmpty());
+    form->actionRedo->setText(prefix + name);
+}
+
+void MainWindow::createActionMappings()
+{
+    const struct
+    {
+        QAction* action;
+        unsigned factoryId;
+    } operations[] = {
+        {form->actionCopy, 1},
+        {form->actionCreate_Substrate, 2},
+        {form->actionIon_Implantation, 3},
+        {form->actionDelete, 4},
+        {form->actionChange_Viewing_Options, 6},
+        {form->actionMove, 7},
+        {form->actionModel_Extraction, 1000},
+        {form->actionExtract_Film, 8},
+        {form->actionSave, 9},
+        {form->actionSave_as, 10},
+        {form->actionOpen, 11},
+        {form->actionGlue_Substrate, 12},
+        {form->actionCVD, 33},
+        {form->actionIsotropic_Film_Etching, 14},
+        {form->actionIsotropic_Deposition, 13},
+        {form->actionElectrodeposition, 15},
+        {form->actionCut_Cell_Volume, 16},
+        {form->actionDoping, 17},
+        {form->actionMoore_Deposition, 18},
+        {form->actionMoore_Etching, 19},
+        {form->actionPhotolithography, 20},
+        {form->actionBCA_Wet_Etching, 28},
+        {form->actionPlanarization, 22},
+        {form->actionSpin_Coating, 23},
+        {form->actionSi_Oxidation, 26},
+        {form->actionPVD, 31},
+        {form->actionSimple_RIE, 30},
+        {form->actionContinuous_Wet_Etching, 29},
+        {form->actionAnisotropic_Deposition, 27},
+        {form->actionAnisotropic_Etching, 32},
+        {form->actionMasked_Volume_Cut, 34},
+        {form->actionRemove_Masked_Cuts, 35},
+        {form->actionRandom_Walk_Doping, 36},
+        {form->actionExport_Data, 37},
+        {form->actionBatch_Run, 24},
+    };
+    for (const auto& entry : operations)
+        operationMapper.addMapping(entry.action, entry.factoryId);
+
+    const struct
+    {
+        QAction* action;
+        const char* name;
+    } views[] = {
+        {form->actionFront_View, "front"},   {form->actionBack_view, "back"},
+        {form->actionTop_View, "top"},       {form->actionBottom_View, "bottom"},
+        {form->actionLeft_View, "left"},     {form->actionRight_View, "right"},
+        {form->actionManual_View, "manual"},
+    };
+    for (const auto& entry : views)
+        viewMapper.addMapping(entry.action, QString(entry.name));
+}
+
+// The view-and-lamps dialog is not part of the program yet; until it is,
+// Set View and Set Lighting open nothing.
+void MainWindow::showViewProperties(unsigned page)
+{
+    Q_UNUSED(page);
+}
+
+void MainWindow::showConsole(bool show)
+{
+    presenter.showConsole(show);
+}
+
+void MainWindow::undoOperation()
+{
+    presenter.undo();
+    centralWidget()->update();
+}
+
+void MainWindow::redoOperation()
+{
+    presenter.redo();
+    centralWidget()->update();
+}
+
+void MainWindow::selectionToggled(bool checked)
+{
+    presenter.setSelectionMode(checked);
+}
+
+void MainWindow::lightingToggled(bool checked)
+{
+    view()->setLighting(checked);
+    view()->updateGL();
+}
+
+void MainWindow::renderObjectsToggled(bool checked)
+{
+    view()->setRenderObjects(checked);
+    view()->updateGL();
+}
+
+void MainWindow::renderObjectEdgesToggled(bool checked)
+{
+    view()->setRenderObjectEdges(checked);
+    view()->updateGL();
+}
+
+void MainWindow::setView(QString viewAngle)
+{
+    const struct
+    {
+        const char* name;
+        double x, y, z;
+    } presets[] = {
+        {"front", -90, 0, 0},   {"back", -90, 0, 180}, {"left", -90, 0, 90},
+        {"right", -90, 0, -90}, {"top", 0, 0, 0},      {"bottom", 180, 0, 0},
+    };
+    for (const auto& preset : presets) {
+        if (viewAngle == QLatin1String(preset.name)) {
+            view()->setRotation(preset.x, preset.y, preset.z);
+            return;
+        }
+    }
+}
+
+void MainWindow::renderGridToggled(bool checked)
+{
+    view()->setRenderGrid(checked);
+    view()->updateGL();
+}
+
+void MainWindow::snapToGridToggled(bool checked)
+{
+    view()->setSnapToGrid(checked);
+    view()->updateGL();
+}
+
+void MainWindow::changeGridSpacing()
+{
+    Input::ChangeGridSpacingDialog dialog(this, view()->getGrid().getSpacing());
+    if (dialog.exec() != QDialog::Accepted)
+        return;
+    view()->getGrid().setSpacing(dialog.getSpacing());
+    view()->updateGL();
+}
+
+void MainWindow::changeWindowColors()
+{
+    Input::ChangeColorsDialog dialog(this);
+    if (dialog.exec() == QDialog::Accepted)
+        dialog.applyColors();
+}
+
+void MainWindow::saveImage(QString filename)
+{
+    QDir& remembered = rememberedScreenshotPath();
+    if (filename.isEmpty()) {
+        filename = QFileDialog::getSaveFileName(
+            this, "Save Screen Image", remembered.absolutePath(), "Images (*.png *.xpm *.jpg)");
+        if (filename.isEmpty())
+            return;
+    }
+
+    const QImage image = grabView();
+    // A path is only remembered once it holds the picture.
+    if (!image.save(filename)) {
+        QMessageBox::warning(this, "Error writing to file",
+                             "Unable to save the image to the specified file.");
+        return;
+    }
+    remembered = QDir(filename);
+}
+
+void MainWindow::saveImage()
+{
+    saveImage(QString());
+}
+
+void MainWindow::showAboutInfo()
+{
+    AboutWindow about(this);
+    about.exec();
+}
+
+void MainWindow::on_actionShow_Lights_toggled(bool checked)
+{
+    view()->setShowLights(checked);
+}
+
+void MainWindow::on_actionManage_Materials_triggered()
+{
+    presenter.manageMaterials();
+}
+
+void MainWindow::on_actionManage_Compatible_Materials_triggered()
+{
+    presenter.editCompatibleMaterials();
+}
+
+void MainWindow::on_actionNew_triggered()
+{
+    presenter.newDocument();
+}
+
+void MainWindow::on_actionSet_View_triggered()
+{
+    showViewProperties(0);
+}
+
+void MainWindow::on_actionOpen_Process_List_triggered()
+{
+    const QString file = QFileDialog::getOpenFileName(this, "Process List File", QDir::homePath(),
+                                                      "Process List (*.plst)");
+    presenter.runProcesses(file);
+}
+
+void MainWindow::on_actionNew_Process_List_triggered()
+{
+    presenter.runProcesses(QString());
+}
+
+void MainWindow::on_actionSet_Lighting_triggered()
+{
+    showViewProperties(1);
+}
+
+void MainWindow::on_actionShow_Axis_toggled(bool checked)
+{
+    view()->setShowAxis(checked);
+}
+
+void MainWindow::changeRotationValue_statusBar(std::vector<float> vector3d)
+{
+    form->statusbar->showMessage("Rotation angles: X Axis = " + number(element(vector3d, 0)) +
+                                     " Y Axis = " + number(element(vector3d, 1)) +
+                                     " Z axis = " + number(element(vector3d, 2)),
+                                 statusTimeout);
+}
+
+void MainWindow::changeAxisPositionValue_staturBar(std::vector<float> vector3d)
+{
+    form->statusbar->showMessage(
+        "Volume position in relation to the axes: X = " + number(element(vector3d, 0)) +
+            " Y = " + number(element(vector3d, 1)) + " Z = " + number(element(vector3d, 2)),
+        statusTimeout);
+}
+
+void MainWindow::changeViewPostionValue_statusBar(std::vector<float> vector2d)
+{
+    form->statusbar->showMessage(
+        "Volume position in relation to the screen: X = " + number(element(vector2d, 0)) +
+            " Y = " + number(element(vector2d, 1)),
+        statusTimeout);
+}
+
+void MainWindow::changeZoomValue_statusBar(float value)
+{
+    form->statusbar->showMessage("Zoom = " + number(value) + "%", statusTimeout);
+}
+
+void MainWindow::changeLampPosition_statusBar(std::vector<float> vector4d)
+{
+    form->statusbar->showMessage(
+        "Lamp " + QString::number(static_cast<int>(element(vector4d, 0))) +
+            " Position : Radius = " + number(element(vector4d, 1)) +
+            QString::fromUtf8(" Angle θ = ") + number(element(vector4d, 2)) +
+            QString::fromUtf8(" Angle φ = ") + number(element(vector4d, 3)),
+        statusTimeout);
+}
+
+void MainWindow::repaintCentralWidget()
+{
+    centralWidget()->repaint();
+}
+
+void MainWindow::changeEvent(QEvent* event)
+{
+    QMainWindow::changeEvent(event);
+    if (event->type() == QEvent::LanguageChange)
+        form->retranslateUi(this);
+}
+
+} // namespace Ui

@@ -1,0 +1,137 @@
+#include "UI/mainwindowpresenter.h"
+
+#include "Model/document.h"
+#include "UI/Observers/undoredoobserver.h"
+#include "UI/Observers/updateobserver.h"
+#include "UI/mainwindow.h"
+#include "UI/operationfactory.h"
+
+#include <QGLWidget>
+#include <QMainWindow>
+#include <QMessageBox>
+#include <QRect>
+#include <QScreen>
+#include <QWidget>
+#include <boost/shared_ptr.hpp>
+
+namespace Ui {
+
+MainWindowPresenter::MainWindowPresenter(QWidget* mainWindow)
+    : QObject(nullptr), mainWindow(mainWindow),
+      consoleWindow(mainWindow, Qt::Tool, context.getConsoleInput())
+{
+    // Measured from the available area's edges taken at zero.
+    const QScreen* screen = mainWindow ? mainWindow->screen() : nullptr;
+    const QRect available = screen ? screen->availableGeometry() : QRect();
+    consoleWindow.move(static_cast<int>(0.9 * (available.width() - consoleWindow.width())),
+                       static_cast<int>(0.9 * (available.height() - consoleWindow.height())));
+    consoleWindow.show();
+
+    boost::shared_ptr<Observers::UndoRedoObserver> undoObserver(new Observers::UndoRedoObserver);
+    context.getOperationHistory()->addUndoObserver(undoObserver);
+    connect(undoObserver.get(), &Observers::UndoRedoObserver::stackChanged, this,
+            &MainWindowPresenter::undoStackChanged);
+
+    boost::shared_ptr<Observers::UndoRedoObserver> redoObserver(new Observers::UndoRedoObserver);
+    context.getOperationHistory()->addRedoObserver(redoObserver);
+    connect(redoObserver.get(), &Observers::UndoRedoObserver::stackChanged, this,
+            &MainWindowPresenter::redoStackChanged);
+
+    context.setOperationFactory(boost::shared_ptr<OperationFactory>(new OperationFactory(this)));
+}
+
+MainWindowPresenter::~MainWindowPresenter() = default;
+
+bool MainWindowPresenter::undo()
+{
+    return context.getOperationHistory()->undo();
+}
+
+bool MainWindowPresenter::redo()
+{
+    return context.getOperationHistory()->redo();
+}
+
+void MainWindowPresenter::setSelectionMode(bool on)
+{
+    SelectionManager* selection = context.getSelectionManager();
+    if (selection->getSelectionMode() != on)
+        selection->setSelectionMode(on);
+}
+
+void MainWindowPresenter::showConsole(bool show)
+{
+    consoleWindow.setVisible(show);
+}
+
+void MainWindowPresenter::createUpdateObserver()
+{
+    boost::shared_ptr<Observers::UpdateObserver> observer(new Observers::UpdateObserver);
+    context.getUpdateObservers()->push_back(observer);
+    auto* window = qobject_cast<QMainWindow*>(mainWindow);
+    if (auto* view = window ? qobject_cast<QGLWidget*>(window->centralWidget()) : nullptr)
+        connect(observer.get(), &Observers::UpdateObserver::updateGL, view, &QGLWidget::updateGL);
+}
+
+void MainWindowPresenter::undoStackChanged()
+{
+    if (auto* window = qobject_cast<MainWindow*>(mainWindow))
+        window->setUndoText(QString::fromStdString(context.getOperationHistory()->getUndoName()));
+}
+
+void MainWindowPresenter::redoStackChanged()
+{
+    if (auto* window = qobject_cast<MainWindow*>(mainWindow))
+        window->setRedoText(QString::fromStdString(context.getOperationHistory()->getRedoName()));
+}
+
+void MainWindowPresenter::operationActivated(QString operationId)
+{
+    bool ok = false;
+    unsigned factoryId = operationId.toUInt(&ok, 10);
+    if (!ok)
+        factoryId = 0;
+    context.activateOperation(factoryId);
+}
+
+void MainWindowPresenter::enterPressed()
+{
+    consoleWindow.enterPressed();
+}
+
+void MainWindowPresenter::cancelPressed()
+{
+    context.cancelCurrentOperation();
+    context.getSelectionManager()->clearSelection();
+    context.notifyUpdate(context.getUpdateObservers());
+}
+
+void MainWindowPresenter::newDocument()
+{
+    const QMessageBox::StandardButton answer = QMessageBox::information(
+        mainWindow, "Create new document", "This will erase all data. Continue?",
+        QMessageBox::Ok | QMessageBox::Cancel, QMessageBox::Cancel);
+    if (answer != QMessageBox::Ok)
+        return;
+    context.cancelCurrentOperation();
+    context.getSelectionManager()->clearSelection();
+    context.getOperationHistory()->clearHistory();
+    context.getConsoleInput()->reset();
+    context.getInteractionState()->clearRequests();
+    context.getDocument()->clear();
+    context.getVolumeOperationRegistry()->clear();
+    context.notifyUpdate(context.getUpdateObservers());
+}
+
+// The material, compatible-material and batch dialogs are not part of the
+// program yet; until they are, these commands open nothing.
+void MainWindowPresenter::manageMaterials() {}
+
+void MainWindowPresenter::editCompatibleMaterials() {}
+
+void MainWindowPresenter::runProcesses(QString processListFile)
+{
+    Q_UNUSED(processListFile);
+}
+
+} // namespace Ui

@@ -1,0 +1,309 @@
+#include "Core/Operations/documentfile.h"
+#include "Core/Operations/opendocumentoperation.h"
+#include "Core/Operations/scripteddocumentdialogs.h"
+#include "Model/Automaton/totalvolume.h"
+#include "Model/Materials/materialfactory.h"
+#include "Model/document.h"
+#include "UI/documentfiledialogs.h"
+#include "UI/mainwindow.h"
+#include "UI/mainwindowpresenter.h"
+#include "UI/modalhelper.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QDialogButtonBox>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTemporaryDir>
+#include <QTest>
+#include <boost/make_shared.hpp>
+#include <gtest/gtest.h>
+
+#include <vector>
+
+using Core::Operations::OpenDocumentOperation;
+using TestSupport::ScriptedDocumentDialogs;
+using Volume = Model::Automaton::TotalVolume;
+
+namespace {
+
+QByteArray readFile(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+std::vector<unsigned> idsOf(const boost::shared_ptr<Model::Object>& object)
+{
+    std::vector<unsigned> ids;
+    const auto volume = boost::dynamic_pointer_cast<Volume>(object);
+    if (!volume)
+        return ids;
+    const Model::Automaton::Voxel* cells = volume->lockVoxels();
+    for (std::size_t i = 0; i < volume->getCellCount(); ++i)
+        ids.push_back(cells[i].getMaterialId());
+    volume->unlockVoxels();
+    return ids;
+}
+
+// Saving, saving as and opening through the File actions of a main window,
+// with the file dialogs answered by the test.
+class DocumentOperationsTest : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        dialogs = boost::make_shared<ScriptedDocumentDialogs>();
+        Ui::DocumentFileDialogs::setInstance(dialogs);
+        Model::Materials::MaterialFactory::getInstance()->loadDefaultMaterials();
+        window = new Ui::MainWindow;
+        window->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
+        context = window->getPresenter()->getApplicationContext();
+    }
+    void TearDown() override
+    {
+        // Deleting a window deletes its console window too, so the windows
+        // are collected first.
+        std::vector<QPointer<Ui::MainWindow>> windows;
+        for (QWidget* widget : QApplication::topLevelWidgets())
+            if (auto* main = qobject_cast<Ui::MainWindow*>(widget))
+                windows.emplace_back(main);
+        for (const QPointer<Ui::MainWindow>& main : windows)
+            delete main.data();
+        Ui::DocumentFileDialogs::setInstance(
+            boost::shared_ptr<Core::Operations::DocumentDialogs>());
+        Model::Materials::MaterialFactory::getInstance()->loadDefaultMaterials();
+    }
+
+    void trigger(const char* name) { window->findChild<QAction*>(name)->trigger(); }
+    // Files of one test, in a folder of its own.
+    QString path(const QString& name) const { return QDir(folder.path()).absoluteFilePath(name); }
+    void addVolume(std::vector<unsigned> ids)
+    {
+        context->getDocument()->addObject(boost::shared_ptr<Model::Object>(
+            new Volume(1, 1, unsigned(ids.size()), 1, 1, 1, Util::Vector3D(2, 0, 0), ids)));
+    }
+    // The main windows other than the test's own.
+    std::vector<Ui::MainWindow*> openedWindows() const
+    {
+        std::vector<Ui::MainWindow*> result;
+        for (QWidget* widget : QApplication::topLevelWidgets())
+            if (auto* other = qobject_cast<Ui::MainWindow*>(widget))
+                if (other != window)
+                    result.push_back(other);
+        return result;
+    }
+    static Model::Document* documentOf(Ui::MainWindow* other)
+    {
+        return other->getPresenter()->getDocument();
+    }
+    static QString consoleTextOf(Ui::MainWindow* other)
+    {
+        return other->getPresenter()
+            ->getConsoleWindow()
+            ->findChild<QPlainTextEdit*>("plainTextEdit")
+            ->toPlainText();
+    }
+
+    QTemporaryDir folder{QDir::current().absoluteFilePath("test-XXXXXX")};
+    boost::shared_ptr<ScriptedDocumentDialogs> dialogs;
+    QPointer<Ui::MainWindow> window;
+    ApplicationContext* context = nullptr;
+};
+
+TEST_F(DocumentOperationsTest, SaveAsksForAFileOnceAndTitlesTheWindow)
+{
+    addVolume({1, 3});
+    const QString file = path("first.fbr");
+    dialogs->answers = QStringList{file};
+    trigger("actionSave");
+    ASSERT_EQ(dialogs->questions.size(), 1u);
+    EXPECT_EQ(dialogs->questions[0].kind, "save");
+    EXPECT_EQ(dialogs->questions[0].caption, "Choose location");
+    EXPECT_EQ(dialogs->questions[0].directory, QDir::homePath());
+    EXPECT_EQ(dialogs->questions[0].filter, "Fabrisca file (*.fbr)");
+    EXPECT_EQ(window->windowTitle(), "Fabrisca  " + file);
+    EXPECT_EQ(readFile(file).count("<Object "), 1);
+    EXPECT_FALSE(window->findChild<QAction*>("actionUndo")->isEnabled());
+
+    // The second save goes to the same file without asking.
+    addVolume({4});
+    trigger("actionSave");
+    EXPECT_EQ(dialogs->questions.size(), 1u);
+    EXPECT_EQ(readFile(file).count("<Object "), 2);
+    EXPECT_EQ(window->windowTitle(), "Fabrisca  " + file);
+    EXPECT_TRUE(dialogs->messages.isEmpty());
+    EXPECT_FALSE(context->currentOperation);
+}
+
+TEST_F(DocumentOperationsTest, SaveAsAlwaysAsksAndCancelledWritesNothing)
+{
+    addVolume({1});
+    const QString first = path("as-first.fbr");
+    dialogs->answers = QStringList{first};
+    trigger("actionSave_as");
+    EXPECT_EQ(window->windowTitle(), "Fabrisca  " + first);
+
+    // Cancelled: no file, title and file name as they were.
+    trigger("actionSave_as");
+    EXPECT_EQ(dialogs->questions.size(), 2u);
+    EXPECT_EQ(dialogs->questions[1].caption, "Choose location");
+    EXPECT_EQ(window->windowTitle(), "Fabrisca  " + first);
+    EXPECT_EQ(context->getDocument()->getFileName(), first);
+    EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files), QStringList{"as-first.fbr"});
+    EXPECT_FALSE(context->currentOperation);
+
+    const QString second = path("as-second.fbr");
+    dialogs->answers = QStringList{second};
+    trigger("actionSave_as");
+    EXPECT_EQ(window->windowTitle(), "Fabrisca  " + second);
+    EXPECT_EQ(readFile(second), readFile(first));
+}
+
+TEST_F(DocumentOperationsTest, ASaveThatFailsSaysSoAndLeavesTheTitle)
+{
+    addVolume({1});
+    dialogs->answers = QStringList{path("missing-folder/doc.fbr")};
+    trigger("actionSave");
+    EXPECT_EQ(dialogs->messages,
+              QStringList{"Error writing to file: Unable to save document to the specified file."});
+    EXPECT_EQ(window->windowTitle(), "Fabrisca");
+    EXPECT_EQ(context->getDocument()->getFileName(), "");
+    EXPECT_FALSE(context->currentOperation);
+}
+
+TEST_F(DocumentOperationsTest, OpenShowsTheFileInANewMaximizedWindow)
+{
+    addVolume({1, 16, 0});
+    addVolume({4});
+    const QString file = path("opened.fbr");
+    ASSERT_TRUE(Core::Operations::saveDocumentToFile(file, context, dialogs.get()));
+    context->getDocument()->setFileName("");
+
+    dialogs->answers = QStringList{file};
+    trigger("actionOpen");
+    ASSERT_EQ(dialogs->questions.size(), 1u);
+    EXPECT_EQ(dialogs->questions[0].kind, "open");
+    EXPECT_EQ(dialogs->questions[0].caption, "Choose file");
+    EXPECT_EQ(dialogs->questions[0].filter, "Fabrisca file (*.fbr)");
+
+    const auto opened = openedWindows();
+    ASSERT_EQ(opened.size(), 1u);
+    Ui::MainWindow* other = opened.front();
+    EXPECT_TRUE(other->isVisible());
+    EXPECT_TRUE(other->windowState() & Qt::WindowMaximized);
+    EXPECT_EQ(other->windowTitle(), "Fabrisca  " + file);
+    EXPECT_EQ(documentOf(other)->getFileName(), file);
+    const auto objects = documentOf(other)->getObjects();
+    ASSERT_EQ(objects.size(), 2u);
+    EXPECT_EQ(idsOf(objects.front()), (std::vector<unsigned>{1, 16, 0}));
+    EXPECT_EQ(idsOf(objects.back()), (std::vector<unsigned>{4}));
+    EXPECT_NE(other->getPresenter()->getApplicationContext(), context);
+    // The window it was opened from keeps its own document.
+    EXPECT_EQ(context->getDocument()->getObjects().size(), 2u);
+    EXPECT_EQ(window->windowTitle(), "Fabrisca");
+    EXPECT_FALSE(context->currentOperation);
+
+    // The next open dialog starts at that file, also from the new window.
+    other->findChild<QAction*>("actionOpen")->trigger();
+    ASSERT_EQ(dialogs->questions.size(), 2u);
+    EXPECT_EQ(dialogs->questions[1].directory, file);
+    EXPECT_EQ(openedWindows().size(), 1u) << "a cancelled open makes no window";
+}
+
+TEST_F(DocumentOperationsTest, AFileThatCannotBeReadOpensAnEmptyUntitledWindow)
+{
+    const QString broken = path("broken.fbr");
+    {
+        QFile file(broken);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("<?xml version=\"1.0\"?><Document><Header version=\"1\"/><Object "
+                   "object-type=\"1\" size-x=\"1\" size-y=\"1\" size-z=\"1\"><State>1 ");
+    }
+    dialogs->answers = QStringList{broken};
+    trigger("actionOpen");
+    ASSERT_EQ(dialogs->messages.size(), 1);
+    EXPECT_TRUE(dialogs->messages[0].startsWith("Error reading from file: "));
+    const auto opened = openedWindows();
+    ASSERT_EQ(opened.size(), 1u);
+    EXPECT_EQ(opened.front()->windowTitle(), "Fabrisca  ");
+    EXPECT_TRUE(documentOf(opened.front())->getObjects().empty());
+    EXPECT_EQ(documentOf(opened.front())->getFileName(), "");
+}
+
+// The real conflict dialog, answered as a user would: the loaded "Brass"
+// has the id of "Cu (bulk)".
+TEST_F(DocumentOperationsTest, AConflictingMaterialIsSettledInTheDialog)
+{
+    const QString file = path("brass.fbr");
+    {
+        QFile out(file);
+        ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+        out.write("<?xml version=\"1.0\"?><Document><Header version=\"1\"/><Material "
+                  "version=\"1\" name=\"Brass\" material-id=\"5\" density=\"8500\" "
+                  "poisson-ratio=\"0.3\" young-modulus=\"1e+11\" color=\"#FFCC9900\"/><Material "
+                  "version=\"1\" name=\"X\"/><Object object-type=\"1\" size-x=\"1\" size-y=\"1\" "
+                  "size-z=\"2\"><State>5 0 </State></Object></Document>");
+    }
+    const struct
+    {
+        const char* button;
+        bool accept;
+        bool fresh;
+        unsigned id; // unless fresh
+        const char* catalogueName;
+    } answers[] = {
+        {"radReplaceLoadedByExisting", true, false, 5, "Cu (bulk)"},
+        {"radReplaceExistingByLoaded", true, false, 5, "Brass"},
+        {"radAddLoadedAsNew", true, true, 0, "Cu (bulk)"},
+        {"radReplaceLoadedByExisting", false, true, 0, "Cu (bulk)"},
+    };
+    for (const auto& a : answers) {
+        SCOPED_TRACE(std::string(a.button) + (a.accept ? "" : " cancelled"));
+        Model::Materials::MaterialFactory::getInstance()->loadDefaultMaterials();
+        QString names;
+        QWidget* parent = nullptr;
+        TestSupport::ModalAnswer answer([&](QWidget* dialog) {
+            parent = dialog->parentWidget();
+            names = dialog->findChild<QLabel*>("lblLoadedMaterialName")->text() + "/" +
+                    dialog->findChild<QLabel*>("lblExistingMaterialName")->text();
+            dialog->findChild<QRadioButton*>(a.button)->setChecked(true);
+            dialog->findChild<QDialogButtonBox*>("buttonBox")
+                ->button(a.accept ? QDialogButtonBox::Ok : QDialogButtonBox::Cancel)
+                ->click();
+        });
+        dialogs->answers = QStringList{file};
+        trigger("actionOpen");
+        ASSERT_TRUE(answer.handled());
+        EXPECT_EQ(names, "Brass/Cu (bulk)");
+        EXPECT_EQ(parent, window.data());
+        const auto opened = openedWindows();
+        ASSERT_EQ(opened.size(), 1u);
+        const std::vector<unsigned> ids = idsOf(documentOf(opened.front())->getObjects().front());
+        ASSERT_EQ(ids.size(), 2u);
+        if (a.fresh) {
+            EXPECT_GE(ids[0], 2000u);
+            EXPECT_EQ(
+                Model::Materials::MaterialFactory::getInstance()->getMaterial(ids[0]).getName(),
+                "Brass");
+        } else {
+            EXPECT_EQ(ids[0], a.id);
+        }
+        EXPECT_EQ(Model::Materials::MaterialFactory::getInstance()->getMaterial(5).getName(),
+                  a.catalogueName);
+        // The invalid second material is reported in the new window's console.
+        EXPECT_TRUE(consoleTextOf(opened.front())
+                        .contains("WARNING: There was an error loading a material. This may alter "
+                                  "the loaded cell volume."));
+        delete opened.front();
+    }
+}
+
+} // namespace
