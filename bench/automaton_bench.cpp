@@ -8,7 +8,7 @@
 // BM_Deposit*/8 over /1 with that of BM_Sweep/8 over /1.
 
 #include "Core/Operations/IsotropicFilmDepositionOperation/isotropicfilmdeposition.h"
-#include "Core/Operations/slabpassrunner.h"
+#include "Util/slabpassrunner.h"
 #include "Model/Automaton/totalvolume.h"
 
 #include <QThreadPool>
@@ -25,7 +25,7 @@ namespace {
 
 using Core::Operations::AbstractDistanceCountingAutomatonBase;
 using Core::Operations::IsotropicFilmDeposition;
-using Core::Operations::SlabPassRunner;
+using Util::SlabPassRunner;
 using Model::Automaton::TotalVolume;
 using Model::Automaton::Voxel;
 using Clock = std::chrono::steady_clock;

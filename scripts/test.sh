@@ -19,8 +19,13 @@ echo "== AddressSanitizer and UndefinedBehaviorSanitizer"
 cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=Debug -DFABRISCA_SANITIZE=address,undefined \
       -DFABRISCA_BUILD_BENCH=OFF
 cmake --build build-asan -j"$jobs"
-ASAN_OPTIONS=detect_leaks=0:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
-    ctest --test-dir build-asan --output-on-failure -j"$jobs"
+export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
+# Headless tests are also checked for leaks; the GUI tests are not, since the
+# X and OpenGL libraries keep allocations until the process ends.
+ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 \
+    ctest --test-dir build-asan --output-on-failure -j"$jobs" -L unit
+ASAN_OPTIONS=detect_leaks=0:abort_on_error=1 \
+    ctest --test-dir build-asan --output-on-failure -j"$jobs" -L gui
 
 echo "== ThreadSanitizer (threaded tests)"
 cmake -S . -B build-tsan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DFABRISCA_SANITIZE=thread \

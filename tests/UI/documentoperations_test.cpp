@@ -6,8 +6,11 @@
 #include "Model/document.h"
 #include "UI/documentfiledialogs.h"
 #include "UI/mainwindow.h"
+#include "UI/mainwindowfixture.h"
 #include "UI/mainwindowpresenter.h"
 #include "UI/modalhelper.h"
+#include "support/testfiles.h"
+#include "support/testvolumes.h"
 
 #include <QAction>
 #include <QApplication>
@@ -28,33 +31,16 @@
 #include <vector>
 
 using Core::Operations::OpenDocumentOperation;
+using TestSupport::materialIds;
+using TestSupport::readFile;
 using TestSupport::ScriptedDocumentDialogs;
 using Volume = Model::Automaton::TotalVolume;
 
 namespace {
 
-QByteArray readFile(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-std::vector<unsigned> idsOf(const boost::shared_ptr<Model::Object>& object)
-{
-    std::vector<unsigned> ids;
-    const auto volume = boost::dynamic_pointer_cast<Volume>(object);
-    if (!volume)
-        return ids;
-    const Model::Automaton::Voxel* cells = volume->lockVoxels();
-    for (std::size_t i = 0; i < volume->getCellCount(); ++i)
-        ids.push_back(cells[i].getMaterialId());
-    volume->unlockVoxels();
-    return ids;
-}
-
 // Saving, saving as and opening through the File actions of a main window,
 // with the file dialogs answered by the test.
-class DocumentOperationsTest : public testing::Test
+class DocumentOperationsTest : public TestSupport::MainWindowFixture
 {
 protected:
     void SetUp() override
@@ -62,10 +48,7 @@ protected:
         dialogs = boost::make_shared<ScriptedDocumentDialogs>();
         Ui::DocumentFileDialogs::setInstance(dialogs);
         Model::Materials::MaterialFactory::getInstance()->loadDefaultMaterials();
-        window = new Ui::MainWindow;
-        window->show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
-        context = window->getPresenter()->getApplicationContext();
+        MainWindowFixture::SetUp();
     }
     void TearDown() override
     {
@@ -114,8 +97,6 @@ protected:
 
     QTemporaryDir folder{QDir::current().absoluteFilePath("test-XXXXXX")};
     boost::shared_ptr<ScriptedDocumentDialogs> dialogs;
-    QPointer<Ui::MainWindow> window;
-    ApplicationContext* context = nullptr;
 };
 
 TEST_F(DocumentOperationsTest, SaveAsksForAFileOnceAndTitlesTheWindow)
@@ -203,8 +184,8 @@ TEST_F(DocumentOperationsTest, OpenShowsTheFileInANewMaximizedWindow)
     EXPECT_EQ(documentOf(other)->getFileName(), file);
     const auto objects = documentOf(other)->getObjects();
     ASSERT_EQ(objects.size(), 2u);
-    EXPECT_EQ(idsOf(objects.front()), (std::vector<unsigned>{1, 16, 0}));
-    EXPECT_EQ(idsOf(objects.back()), (std::vector<unsigned>{4}));
+    EXPECT_EQ(materialIds(objects.front()), (std::vector<unsigned>{1, 16, 0}));
+    EXPECT_EQ(materialIds(objects.back()), (std::vector<unsigned>{4}));
     EXPECT_NE(other->getPresenter()->getApplicationContext(), context);
     // The window it was opened from keeps its own document.
     EXPECT_EQ(context->getDocument()->getObjects().size(), 2u);
@@ -286,7 +267,8 @@ TEST_F(DocumentOperationsTest, AConflictingMaterialIsSettledInTheDialog)
         EXPECT_EQ(parent, window.data());
         const auto opened = openedWindows();
         ASSERT_EQ(opened.size(), 1u);
-        const std::vector<unsigned> ids = idsOf(documentOf(opened.front())->getObjects().front());
+        const std::vector<unsigned> ids =
+            materialIds(documentOf(opened.front())->getObjects().front());
         ASSERT_EQ(ids.size(), 2u);
         if (a.fresh) {
             EXPECT_GE(ids[0], 2000u);

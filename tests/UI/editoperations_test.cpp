@@ -4,8 +4,10 @@
 #include "Model/Automaton/totalvolume.h"
 #include "Model/document.h"
 #include "UI/mainwindow.h"
+#include "UI/mainwindowfixture.h"
 #include "UI/mainwindowpresenter.h"
 #include "UI/testoperations.h"
+#include "support/testvolumes.h"
 
 #include <QAction>
 #include <QLineEdit>
@@ -17,35 +19,22 @@
 #include <vector>
 
 using TestSupport::Log;
+using TestSupport::materialIds;
 using Volume = Model::Automaton::TotalVolume;
 
 namespace {
 
-std::vector<unsigned> idsOf(Volume& volume)
-{
-    std::vector<unsigned> ids;
-    const Model::Automaton::Voxel* cells = volume.lockVoxels();
-    for (std::size_t i = 0; i < volume.getCellCount(); ++i)
-        ids.push_back(cells[i].getMaterialId());
-    volume.unlockVoxels();
-    return ids;
-}
-
 // A main window with two volumes, driven as a user does: menu actions,
 // clicks in the view (the pick result the view hands over), lines typed into
 // the console and Enter, Escape, Undo and Redo.
-class EditOperationsTest : public testing::Test
+class EditOperationsTest : public TestSupport::RecordingMainWindowFixture
 {
 protected:
     void SetUp() override
     {
-        window = new Ui::MainWindow;
-        window->show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
-        presenter = window->getPresenter();
-        context = presenter->getApplicationContext();
-        console.reset(new TestSupport::ConsoleRecorder(context->getConsoleInput()));
-        context->getConsoleInput()->addObserver(console);
+        RecordingMainWindowFixture::SetUp();
+        if (HasFatalFailure())
+            return;
         input = presenter->getConsoleWindow()->findChild<QLineEdit*>("linCommand");
         ASSERT_NE(input, nullptr);
         a.reset(new Volume(2, 1, 1, 1, 1, 1, Util::Vector3D(0, 0, 0), {1, 3}));
@@ -53,8 +42,6 @@ protected:
         context->getDocument()->addObject(a);
         context->getDocument()->addObject(b);
     }
-    void TearDown() override { delete window.data(); }
-
     void trigger(const char* name)
     {
         QAction* found = window->findChild<QAction*>(name);
@@ -86,10 +73,6 @@ protected:
     }
     QString undoText() { return window->findChild<QAction*>("actionUndo")->text(); }
 
-    QPointer<Ui::MainWindow> window;
-    Ui::MainWindowPresenter* presenter = nullptr;
-    ApplicationContext* context = nullptr;
-    boost::shared_ptr<TestSupport::ConsoleRecorder> console;
     QLineEdit* input = nullptr;
     boost::shared_ptr<Volume> a;
     boost::shared_ptr<Volume> b;
@@ -204,7 +187,7 @@ TEST_F(EditOperationsTest, CopyAddsDisplacedClonesThatUndoTakesAway)
     EXPECT_GT(copy->getId(), b->getId());
     EXPECT_EQ(copy->getPosition().y, 5.0);
     EXPECT_EQ(a->getPosition().y, 0.0);
-    EXPECT_EQ(idsOf(*copy), (std::vector<unsigned>{1, 3}));
+    EXPECT_EQ(materialIds(*copy), (std::vector<unsigned>{1, 3}));
     EXPECT_FALSE(copy->isMoving());
     EXPECT_EQ(undoText(), "Undo Copy Objects");
 

@@ -2,6 +2,7 @@
 #include "Model/document.h"
 #include "UI/glwidget.h"
 #include "UI/mainwindow.h"
+#include "UI/mainwindowfixture.h"
 #include "UI/mainwindowpresenter.h"
 #include "UI/startup.h"
 #include "Util/colorpalette.h"
@@ -320,24 +321,16 @@ public:
     std::vector<unsigned> requested;
 };
 
-class MainWindowTest : public ::testing::Test
+class MainWindowTest : public TestSupport::MainWindowFixture
 {
 protected:
     void SetUp() override
     {
-        window = new Ui::MainWindow;
-        window->show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
-        presenter = window->getPresenter();
-        context = presenter->getApplicationContext();
+        MainWindowFixture::SetUp();
+        if (HasFatalFailure())
+            return;
         factory.reset(new RecordingFactory);
         context->setOperationFactory(factory);
-    }
-
-    void TearDown() override
-    {
-        // Some tests close the window themselves; it deletes itself.
-        delete window.data();
     }
 
     QAction* action(const char* name) const
@@ -392,9 +385,6 @@ protected:
         };
     }
 
-    QPointer<Ui::MainWindow> window;
-    Ui::MainWindowPresenter* presenter = nullptr;
-    ApplicationContext* context = nullptr;
     boost::shared_ptr<RecordingFactory> factory;
     Log log;
 };

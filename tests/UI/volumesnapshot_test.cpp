@@ -1,6 +1,7 @@
 #include "Model/Automaton/totalvolume.h"
 #include "UI/applicationcontext.h"
 #include "UI/volumesnapshot.h"
+#include "support/testvolumes.h"
 
 #include <QElapsedTimer>
 #include <QFile>
@@ -11,18 +12,9 @@
 #include <vector>
 
 using Model::Automaton::TotalVolume;
+using TestSupport::materialIds;
 
 namespace {
-
-std::vector<unsigned> idsOf(TotalVolume& volume)
-{
-    std::vector<unsigned> ids(volume.getCellCount());
-    const Model::Automaton::Voxel* cells = volume.lockVoxels();
-    for (std::size_t i = 0; i < ids.size(); ++i)
-        ids[i] = cells[i].getMaterialId();
-    volume.unlockVoxels();
-    return ids;
-}
 
 void setIds(TotalVolume& volume, const std::vector<unsigned>& ids)
 {
@@ -42,7 +34,7 @@ void writeFile(const QString& path, const QByteArray& contents)
 class VolumeSnapshotTest : public ::testing::Test
 {
 protected:
-    VolumeSnapshotTest() : volume(makeVolume(2, 1, 3)), original(idsOf(*volume)) {}
+    VolumeSnapshotTest() : volume(makeVolume(2, 1, 3)), original(materialIds(*volume)) {}
 
     // Cells numbered 1, 2, 3, ... in cell order.
     static std::unique_ptr<TotalVolume> makeVolume(unsigned x, unsigned y, unsigned z)
@@ -75,11 +67,11 @@ TEST_F(VolumeSnapshotTest, UndoRestoresAndRedoReapplies)
     step(snapshot, *volume, deposited);
 
     snapshot.undo(volume.get());
-    EXPECT_EQ(idsOf(*volume), original);
+    EXPECT_EQ(materialIds(*volume), original);
     snapshot.redo(volume.get());
-    EXPECT_EQ(idsOf(*volume), deposited);
+    EXPECT_EQ(materialIds(*volume), deposited);
     snapshot.undo(volume.get());
-    EXPECT_EQ(idsOf(*volume), original);
+    EXPECT_EQ(materialIds(*volume), original);
 }
 
 TEST_F(VolumeSnapshotTest, StepsOfClassesSharingAKeyUndoIndependently)
@@ -98,13 +90,13 @@ TEST_F(VolumeSnapshotTest, StepsOfClassesSharingAKeyUndoIndependently)
     step(vapourDeposition, *volume, second);
 
     vapourDeposition.undo(volume.get());
-    EXPECT_EQ(idsOf(*volume), first);
+    EXPECT_EQ(materialIds(*volume), first);
     deposition.undo(volume.get());
-    EXPECT_EQ(idsOf(*volume), original);
+    EXPECT_EQ(materialIds(*volume), original);
     deposition.redo(volume.get());
-    EXPECT_EQ(idsOf(*volume), first);
+    EXPECT_EQ(materialIds(*volume), first);
     vapourDeposition.redo(volume.get());
-    EXPECT_EQ(idsOf(*volume), second);
+    EXPECT_EQ(materialIds(*volume), second);
 }
 
 TEST_F(VolumeSnapshotTest, SerialsAreCountedPerContext)
@@ -122,9 +114,9 @@ TEST_F(VolumeSnapshotTest, EmptyScratchFilesChangeNoCell)
 {
     VolumeSnapshot snapshot("Doping", &context);
     snapshot.undo(volume.get());
-    EXPECT_EQ(idsOf(*volume), original);
+    EXPECT_EQ(materialIds(*volume), original);
     snapshot.redo(volume.get());
-    EXPECT_EQ(idsOf(*volume), original);
+    EXPECT_EQ(materialIds(*volume), original);
 }
 
 TEST_F(VolumeSnapshotTest, RecordFormat)
@@ -167,14 +159,14 @@ TEST_F(VolumeSnapshotTest, ReaderAcceptsTheRecordsItShould)
         setIds(*volume, original);
         writeFile(path, c.contents);
         VolumeSnapshot("Doping", 3, &context).restoreFromFile(path, volume.get());
-        EXPECT_EQ(idsOf(*volume), c.expected.empty() ? original : c.expected);
+        EXPECT_EQ(materialIds(*volume), c.expected.empty() ? original : c.expected);
     }
 }
 
 TEST_F(VolumeSnapshotTest, MissingFileIsCreatedEmptyAndChangesNothing)
 {
     VolumeSnapshot("Doping", 0, &context).restoreFromFile("absent.temp", volume.get());
-    EXPECT_EQ(idsOf(*volume), original);
+    EXPECT_EQ(materialIds(*volume), original);
     EXPECT_TRUE(QFileInfo::exists("absent.temp"));
     EXPECT_EQ(QFileInfo("absent.temp").size(), 0);
 }
@@ -182,7 +174,7 @@ TEST_F(VolumeSnapshotTest, MissingFileIsCreatedEmptyAndChangesNothing)
 TEST_F(VolumeSnapshotTest, LargeVolumeRoundTripsQuickly)
 {
     std::unique_ptr<TotalVolume> large = makeVolume(128, 128, 128);
-    const std::vector<unsigned> before = idsOf(*large);
+    const std::vector<unsigned> before = materialIds(*large);
     std::vector<unsigned> after = before;
     for (std::size_t i = 0; i < after.size(); i += 3)
         after[i] = 40000;
@@ -198,9 +190,9 @@ TEST_F(VolumeSnapshotTest, LargeVolumeRoundTripsQuickly)
     step(snapshot, *large, after);
     snapshot.undo(large.get());
     const qint64 elapsed = timer.elapsed();
-    EXPECT_EQ(idsOf(*large), before);
+    EXPECT_EQ(materialIds(*large), before);
     snapshot.redo(large.get());
-    EXPECT_EQ(idsOf(*large), after);
+    EXPECT_EQ(materialIds(*large), after);
 
 #if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
     const qint64 limit = 5000;

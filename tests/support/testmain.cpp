@@ -17,6 +17,18 @@ using TestApplication = QCoreApplication;
 #include <cstdio>
 #include <cstdlib>
 
+#if defined(__SANITIZE_THREAD__)
+// Qt is not built with ThreadSanitizer, so the allocations and condition
+// variables its thread pool uses internally, and the futex-based mutexes that
+// order them, are invisible to it and show up as races between Qt's own
+// calls. Ignoring interceptor calls made from uninstrumented libraries drops
+// exactly those; every access in this program's own code is still checked.
+extern "C" const char* __tsan_default_options()
+{
+    return "ignore_noninstrumented_modules=1";
+}
+#endif
+
 int main(int argc, char** argv)
 {
     QTemporaryDir home(QDir::tempPath() + "/fabrisca-home-XXXXXX");

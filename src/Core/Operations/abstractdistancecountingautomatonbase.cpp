@@ -37,7 +37,8 @@ AbstractDistanceCountingAutomatonBase::AbstractDistanceCountingAutomatonBase(
     : volume(volume), threadCount(1), slabWidth(0), sizeX(volume->getSizeX()),
       sizeY(volume->getSizeY()), sizeZ(volume->getSizeZ()), cellSizeX(volume->getCellSizeX()),
       cellSizeY(volume->getCellSizeY()), cellSizeZ(volume->getCellSizeZ()), neighbourOffsets(),
-      voxels(nullptr), planeSize(sizeY * sizeZ), cellCount(planeSize * sizeX), setsPrepared(false)
+      voxels(nullptr), pushOnlyImprovableNeighbours(false), planeSize(sizeY * sizeZ),
+      cellCount(planeSize * sizeX), setsPrepared(false)
 {
     // A pool limited to 0 or fewer threads still runs one.
     const int poolThreads = std::max(1, QThreadPool::globalInstance()->maxThreadCount());
@@ -56,7 +57,7 @@ AbstractDistanceCountingAutomatonBase::AbstractDistanceCountingAutomatonBase(
     toNext.resize(t);
     slabMutexes.reset(new QMutex[t]);
     changes.resize(t);
-    passRunner.reset(new SlabPassRunner(static_cast<unsigned>(t)));
+    passRunner.reset(new Util::SlabPassRunner(static_cast<unsigned>(t)));
 
     divideByPlane.set(planeSize);
     divideByRow.set(sizeZ);
@@ -329,8 +330,50 @@ bool AbstractDistanceCountingAutomatonBase::relaxDistance(unsigned cell, float l
     if (!taken)
         return false;
     changes[slab].push_back(CellChange{cell, newMaterial, bx, by, bz});
-    pushNeighbours(cell, x0, x1, newFront, slab);
+    if (pushOnlyImprovableNeighbours) {
+        const float vector[3] = {bx, by, bz};
+        pushImprovableNeighbours(cell, x, y, z, vector, limitSquared, x0, x1, newFront, slab);
+    } else {
+        pushNeighbours(cell, x0, x1, newFront, slab);
+    }
     return true;
+}
+
+void AbstractDistanceCountingAutomatonBase::pushImprovableNeighbours(
+    unsigned cell, unsigned x, unsigned y, unsigned z, const float (&vector)[3], float limitSquared,
+    int x0, int x1, CellIndexSet& newFront, unsigned slab)
+{
+    // The neighbour in direction k would see this cell in the opposite
+    // direction, k ^ 1, and compute its candidate exactly as here. It takes it
+    // only if it beats its own vector, which never grows, so a neighbour whose
+    // current vector already does at least as well needs no processing.
+    const auto push = [&](unsigned neighbour, int k, CellIndexSet& target) {
+        const Model::Automaton::Voxel& n = voxels[neighbour];
+        if (!isPropagationMaterial(n.getMaterialId()))
+            return;
+        const int back = k ^ 1;
+        const float cx = vector[0] + neighbourOffsets[back][0];
+        const float cy = vector[1] + neighbourOffsets[back][1];
+        const float cz = vector[2] + neighbourOffsets[back][2];
+        const float length = (cx * cx + cy * cy) + cz * cz;
+        const float nx = n.getDistanceX();
+        const float ny = n.getDistanceY();
+        const float nz = n.getDistanceZ();
+        if ((nx * nx + ny * ny) + nz * nz > length && length <= limitSquared)
+            target.insert(neighbour);
+    };
+    if (z > 0)
+        push(cell - 1, 0, newFront);
+    if (z + 1 < sizeZ)
+        push(cell + 1, 1, newFront);
+    if (y > 0)
+        push(cell - sizeZ, 2, newFront);
+    if (y + 1 < sizeY)
+        push(cell + sizeZ, 3, newFront);
+    if (x > 0)
+        push(cell - planeSize, 4, static_cast<int>(x) - 1 < x0 ? toPrevious[slab] : newFront);
+    if (x + 1 < sizeX)
+        push(cell + planeSize, 5, static_cast<int>(x) + 1 >= x1 ? toNext[slab] : newFront);
 }
 
 } // namespace Operations

@@ -2,7 +2,7 @@
 
 #include "Core/Operations/cellchange.h"
 #include "Core/Operations/cellindexset.h"
-#include "Core/Operations/slabpassrunner.h"
+#include "Util/slabpassrunner.h"
 #include "Model/Automaton/voxel.h"
 
 #include <QMutex>
@@ -175,7 +175,8 @@ protected:
     // The distance relaxation of one front cell: take the shortest neighbour
     // vector plus offset that beats the cell's own and lies within
     // limitSquared; when one is found, queue the change to newMaterial and
-    // push the neighbours. Returns whether the cell changed.
+    // push the neighbours (see pushOnlyImprovableNeighbours). Returns whether
+    // the cell changed.
     bool relaxDistance(unsigned cell, float limitSquared, unsigned newMaterial, int x0, int x1,
                        CellIndexSet& newFront, unsigned slab);
 
@@ -196,6 +197,16 @@ protected:
     float cellSizeZ;
     float neighbourOffsets[6][3];
     Model::Automaton::Voxel* voxels;
+
+    // When set, relaxDistance pushes a neighbour of a changed cell only if the
+    // changed cell's new vector could still shorten the neighbour's, and does
+    // so itself instead of through pushNeighbours. Any other neighbour would
+    // be processed to no effect, so the result stays the same, provided that
+    // a cell's vector changes only through relaxDistance and every cell that
+    // could take a candidate from an initial vector is in the initial front.
+    // Off by default; a subclass that meets both conditions, and keeps the
+    // base's pushNeighbours, may switch it on.
+    bool pushOnlyImprovableNeighbours;
 
 private:
     // Exact unsigned 32-bit division by a fixed divisor through one
@@ -219,6 +230,9 @@ private:
     };
 
     void prepareSets();
+    void pushImprovableNeighbours(unsigned cell, unsigned x, unsigned y, unsigned z,
+                                  const float (&vector)[3], float limitSquared, int x0, int x1,
+                                  CellIndexSet& newFront, unsigned slab);
     void prefetchNeighbourhood(unsigned cell) const;
 
     // How many cells ahead the step loops fetch cell data.
@@ -231,7 +245,7 @@ private:
     std::vector<SlabBounds> slabBounds;
     std::vector<CellIndexSet> newFronts;
     std::vector<unsigned> propagationLookup;
-    std::unique_ptr<SlabPassRunner> passRunner;
+    std::unique_ptr<Util::SlabPassRunner> passRunner;
     bool setsPrepared;
 };
 

@@ -10,119 +10,35 @@ namespace Core {
 namespace Operations {
 
 CopyObject::CopyObject(ApplicationContext* context)
-    : ObjectOperation("Copy Objects", 1), context(context), step(WaitingForSelection),
-      displacementReceived(false), clickCounter(0)
+    : DisplacementOperation("Copy Objects", 1, context,
+                            {"Copy: Select the object(s) to be copied and press Enter",
+                             "Copy: Left click or enter the distance into the console (x, y, z):",
+                             "Copy: Left click on destination.", "Copy: Object(s) copied"})
 {
 }
 
 CopyObject::~CopyObject() = default;
 
-void CopyObject::start()
+// The clones stay out of the document until the operation finishes.
+boost::shared_ptr<Model::Object>
+CopyObject::takeObject(const boost::shared_ptr<Model::Object>& selected)
 {
-    ConsoleInput* console = context->getConsoleInput();
-    InteractionState* interaction = context->getInteractionState();
-    switch (step) {
-    case WaitingForSelection: {
-        const std::list<boost::shared_ptr<Model::Object>> selected =
-            interaction->getSelectedObjects();
-        if (selected.empty()) {
-            console->printMessage("Copy: Select the object(s) to be copied and press Enter");
-            console->waitForEnter(this);
-            context->getSelectionManager()->setSelectionMode(true);
-            return;
-        }
-        for (const boost::shared_ptr<Model::Object>& object : selected) {
-            boost::shared_ptr<Model::Object> clone(object->clone());
-            if (!clone)
-                continue;
-            clone->setMoving(true);
-            clone->setMoveOffset(displacement);
-            objects.push_back(clone);
-        }
-        console->printMessage("Copy: Left click or enter the distance into the console (x, y, z):");
-        clickCounter = 3;
-        interaction->requestClick(this, &firstPoint, &clickCounter);
-        displacementReceived = false;
-        console->requestVector(this, &displacement, &displacementReceived);
-        step = WaitingForDisplacement;
-        context->getSelectionManager()->setSelectionMode(false);
-        context->notifyUpdate(context->getUpdateObservers());
-        return;
-    }
-    case WaitingForDisplacement:
-        if (displacementReceived) {
-            step = Complete;
-            finish();
-        } else {
-            startPointing();
-        }
-        return;
-    case WaitingForDestination:
-        followPointer();
-        return;
-    default:
-        return;
-    }
+    return boost::shared_ptr<Model::Object>(selected->clone());
 }
 
-// The pointing path: the view, when it answers the click and drag
-// requests, fills the second point and counts the clicks down.
-void CopyObject::startPointing()
+void CopyObject::placeObject(const boost::shared_ptr<Model::Object>& object)
 {
-    context->getConsoleInput()->reset();
-    clickCounter = 3;
-    InteractionState* interaction = context->getInteractionState();
-    interaction->requestDrag(this, &dragVector, &secondPoint);
-    interaction->requestClick(this, &secondPoint, &clickCounter);
-    context->getConsoleInput()->printMessage("Copy: Left click on destination.");
-    step = WaitingForDestination;
-}
-
-void CopyObject::followPointer()
-{
-    displacement = secondPoint - firstPoint;
-    for (const boost::shared_ptr<Model::Object>& object : objects)
-        object->setMoveOffset(displacement);
-    firstPoint = secondPoint;
-    context->notifyUpdate(context->getUpdateObservers());
-    if (clickCounter != 0) {
-        InteractionState* interaction = context->getInteractionState();
-        interaction->requestDrag(this, &dragVector, &secondPoint);
-        interaction->requestClick(this, &secondPoint, &clickCounter);
-        return;
-    }
-    step = Complete;
-    finish();
-}
-
-void CopyObject::finish()
-{
-    if (step != Complete) {
-        cancel();
-        return;
-    }
-    for (const boost::shared_ptr<Model::Object>& object : objects) {
-        object->setMoving(false);
-        object->setMoveOffset(Util::Vector3D());
-        object->translate(displacement);
-        // A clone starts with a painter that has built nothing yet.
-        const boost::shared_ptr<Model::Automaton::TotalVolume> volume =
-            boost::dynamic_pointer_cast<Model::Automaton::TotalVolume>(object);
-        if (volume)
-            volume->getPainter()->update();
-        context->getDocument()->addObject(object);
-    }
-    context->getSelectionManager()->clearSelection();
-    context->getInteractionState()->clearRequests();
-    context->getConsoleInput()->clearReceiver();
-    context->getConsoleInput()->printMessage("Copy: Object(s) copied");
-    context->operationFinished();
+    // A clone starts with a painter that has built nothing yet.
+    const boost::shared_ptr<Model::Automaton::TotalVolume> volume =
+        boost::dynamic_pointer_cast<Model::Automaton::TotalVolume>(object);
+    if (volume)
+        volume->getPainter()->update();
+    context->getDocument()->addObject(object);
 }
 
 void CopyObject::cancel()
 {
-    context->getInteractionState()->clearRequests();
-    context->getConsoleInput()->clearReceiver();
+    releaseInput();
     context->getConsoleInput()->printMessage("Copy: Operation canceled");
     context->operationCanceled();
 }

@@ -1,17 +1,6 @@
 #pragma once
 
-#include "Core/Operations/objectoperation.h"
-#include "Util/vector3d.h"
-
-#include <boost/shared_ptr.hpp>
-
-#include <list>
-
-class ApplicationContext;
-
-namespace Model {
-class Object;
-}
+#include "Core/Operations/displacementoperation.h"
 
 namespace Core {
 namespace Operations {
@@ -19,39 +8,20 @@ namespace Operations {
 // CopyObject: adds clones of the selected objects, displaced by a vector
 // typed into the console as "x, y, z". The clones join the document only
 // when the operation finishes. Undo takes exactly those clones out again.
-class CopyObject : public ObjectOperation
+class CopyObject : public DisplacementOperation
 {
 public:
     explicit CopyObject(ApplicationContext* context);
     ~CopyObject() override;
 
-    void start() override;
     void cancel() override;
-    void finish() override;
     int undo() override;
     void redo() override;
 
-private:
-    enum Step
-    {
-        WaitingForSelection = 0,
-        WaitingForDisplacement = 1,
-        WaitingForDestination = 2,
-        Complete = 3
-    };
-
-    void startPointing();
-    void followPointer();
-
-    ApplicationContext* context;
-    std::list<boost::shared_ptr<Model::Object>> objects;
-    int step;
-    bool displacementReceived;
-    Util::Vector3D firstPoint;
-    Util::Vector3D secondPoint;
-    Util::Vector3D displacement;
-    Util::Vector3D dragVector;
-    int clickCounter;
+protected:
+    boost::shared_ptr<Model::Object>
+    takeObject(const boost::shared_ptr<Model::Object>& selected) override;
+    void placeObject(const boost::shared_ptr<Model::Object>& object) override;
 };
 
 } // namespace Operations

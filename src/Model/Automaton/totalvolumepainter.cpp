@@ -1,10 +1,10 @@
 #include "Model/Automaton/totalvolumepainter.h"
 
-#include "Model/Automaton/slabtaskrunner.h"
 #include "Model/Automaton/totalvolume.h"
 #include "Model/Automaton/voxel.h"
 #include "Model/Materials/materialfactory.h"
 #include "Util/colorpalette.h"
+#include "Util/slabpassrunner.h"
 
 #include <QMutexLocker>
 #include <QThreadPool>
@@ -23,6 +23,18 @@ using Geometry::BSPTree;
 using Geometry::QuadFace;
 
 namespace {
+
+// Runs work(i) for every slab i on the global thread pool and returns when
+// all of them are done.
+template <typename Slabs, typename Work> void runSlabs(const Slabs& slabs, const Work& work)
+{
+    std::vector<Util::SlabPassRunner::SlabBounds> bounds;
+    bounds.reserve(slabs.size());
+    for (const auto& slab : slabs)
+        bounds.emplace_back(slab.begin, slab.end);
+    Util::SlabPassRunner runner(static_cast<unsigned>(bounds.size()));
+    runner.run(bounds, [&](unsigned, unsigned, unsigned slab) { work(slab); });
+}
 
 // Ids up to this bound are looked up in flat tables during slab passes;
 // larger ids (possible only for hand-edited catalogues) go through the map.
@@ -220,7 +232,7 @@ void TotalVolumePainter::rebuildFaces()
         std::vector<std::vector<QuadFace>> opaqueParts(slabs.size());
         std::vector<std::vector<QuadFace>> translucentParts(slabs.size());
         std::vector<Geometry::FaceArrays> arrays(slabs.size());
-        SlabTaskRunner::run(slabs.size(), [&](std::size_t i) {
+        runSlabs(slabs, [&](std::size_t i) {
             buildFaces(slabs[i].begin, slabs[i].end, opaqueParts[i], translucentParts[i], cells);
             arrays[i].assign(opaqueParts[i]);
         });
@@ -243,7 +255,7 @@ void TotalVolumePainter::rebuildEmptyCellFaces()
     if (slabs.empty() && visibleMin[0] < visibleMax[0])
         slabs.push_back(Slab{visibleMin[0], visibleMax[0]});
     std::vector<std::vector<QuadFace>> parts(slabs.size());
-    SlabTaskRunner::run(slabs.size(), [&](std::size_t i) {
+    runSlabs(slabs, [&](std::size_t i) {
         buildEmptyCellFaces(slabs[i].begin, slabs[i].end, parts[i], cells);
     });
     appendParts(emptyCellFaces, parts);

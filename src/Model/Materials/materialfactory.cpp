@@ -4,11 +4,6 @@
 #include "Model/Persistence/materialarchiver.h"
 
 #include <QDir>
-#include <QFile>
-#include <QMessageLogger>
-#include <QSaveFile>
-#include <QXmlStreamReader>
-#include <QXmlStreamWriter>
 #include <boost/make_shared.hpp>
 
 namespace Model {
@@ -130,64 +125,33 @@ QString MaterialFactory::getReadPath() const
 bool MaterialFactory::loadMaterials()
 {
     const std::lock_guard<std::mutex> lock(mutex);
-    QFile file(getReadPath());
-    if (!file.exists() || !file.open(QIODevice::ReadOnly | QIODevice::Text))
-        return false;
-
-    QXmlStreamReader reader(&file);
-    if (!reader.readNextStartElement() || reader.name() != QLatin1String("Materials"))
-        return false;
-
     Persistence::MaterialArchiver archiver;
-    while (!reader.atEnd()) {
-        reader.readNext();
-        if (!reader.isStartElement())
-            continue;
-        bool valid = false;
-        const Material material = archiver.read(&reader, &valid);
-        if (valid)
-            materials[material.getId()] = material;
-    }
-    if (reader.hasError()) {
-        QMessageLogger(__FILE__, __LINE__, Q_FUNC_INFO)
-            .debug("Reading %s failed: %s", qUtf8Printable(file.fileName()),
-                   qUtf8Printable(reader.errorString()));
-        return false;
-    }
-    return true;
+    return CatalogueFile::read(getReadPath(), QStringLiteral("Materials"),
+                               [this, &archiver](QXmlStreamReader* reader) {
+                                   bool valid = false;
+                                   const Material material = archiver.read(reader, &valid);
+                                   if (valid)
+                                       materials[material.getId()] = material;
+                               });
 }
 
 void MaterialFactory::saveMaterials()
 {
     const std::lock_guard<std::mutex> lock(mutex);
-    // Written to a temporary file and renamed over the old one, so a failed
-    // write never leaves a half-written catalogue.
-    QSaveFile file(CatalogueFile::getWritePath(homePath, getFileName()));
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Text))
-        return;
-
-    QXmlStreamWriter writer(&file);
-    writer.setAutoFormatting(true);
-    writer.writeStartDocument();
-    writer.writeStartElement(QStringLiteral("Materials"));
     Persistence::MaterialArchiver archiver;
-    for (const auto& entry : materials)
-        archiver.write(&writer, entry.second);
-    writer.writeEndElement();
-    writer.writeEndDocument();
-    if (writer.hasError() || !file.commit())
-        QMessageLogger(__FILE__, __LINE__, Q_FUNC_INFO)
-            .debug("Writing %s failed", qUtf8Printable(file.fileName()));
+    CatalogueFile::write(CatalogueFile::getWritePath(homePath, getFileName()),
+                         QStringLiteral("Materials"), [this, &archiver](QXmlStreamWriter* writer) {
+                             for (const auto& entry : materials)
+                                 archiver.write(writer, entry.second);
+                         });
 }
 
 void MaterialFactory::loadAtStartup()
 {
     if (loadMaterials())
         return;
-    loadDefaultMaterials();
-    if (!CatalogueFile::backUp(CatalogueFile::getWritePath(homePath, getFileName())))
-        return;
-    saveMaterials();
+    CatalogueFile::replaceByBuiltIn(
+        homePath, getFileName(), [this] { loadDefaultMaterials(); }, [this] { saveMaterials(); });
 }
 
 } // namespace Materials

@@ -5,11 +5,6 @@
 #include "Model/Persistence/processarchiver.h"
 
 #include <QDir>
-#include <QFile>
-#include <QMessageLogger>
-#include <QSaveFile>
-#include <QXmlStreamReader>
-#include <QXmlStreamWriter>
 #include <boost/make_shared.hpp>
 
 namespace Model {
@@ -109,67 +104,39 @@ void ProcessFactory::addMissingDefaultProcesses()
 bool ProcessFactory::loadProcesses()
 {
     const std::lock_guard<std::mutex> lock(mutex);
-    QFile file(CatalogueFile::getReadPath(homePath, getFileName()));
-    if (!file.exists() || !file.open(QIODevice::ReadOnly | QIODevice::Text))
-        return false;
-
-    QXmlStreamReader reader(&file);
-    if (!reader.readNextStartElement() || reader.name() != QLatin1String("Processes"))
-        return false;
-
     Persistence::ProcessArchiver archiver;
-    while (!reader.atEnd()) {
-        reader.readNext();
-        if (!reader.isStartElement())
-            continue;
-        // Also consumes the "CompatibleMaterials" child of a valid element.
-        bool valid = false;
-        const Process process = archiver.read(&reader, &valid);
-        if (valid)
-            processes[process.getId()] = process;
-    }
-    if (reader.hasError()) {
-        QMessageLogger(__FILE__, __LINE__, Q_FUNC_INFO)
-            .debug("Reading %s failed: %s", qUtf8Printable(file.fileName()),
-                   qUtf8Printable(reader.errorString()));
-        return false;
-    }
-    return true;
+    return CatalogueFile::read(CatalogueFile::getReadPath(homePath, getFileName()),
+                               QStringLiteral("Processes"),
+                               [this, &archiver](QXmlStreamReader* reader) {
+                                   // Also consumes the "CompatibleMaterials" child of a
+                                   // valid element.
+                                   bool valid = false;
+                                   const Process process = archiver.read(reader, &valid);
+                                   if (valid)
+                                       processes[process.getId()] = process;
+                               });
 }
 
 void ProcessFactory::saveProcesses()
 {
     const std::lock_guard<std::mutex> lock(mutex);
-    // Written to a temporary file and renamed over the old one, so a failed
-    // write never leaves a half-written catalogue.
-    QSaveFile file(CatalogueFile::getWritePath(homePath, getFileName()));
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Text))
-        return;
-
-    QXmlStreamWriter writer(&file);
-    writer.setAutoFormatting(true);
-    writer.writeStartDocument();
-    writer.writeStartElement(QStringLiteral("Processes"));
     Persistence::ProcessArchiver archiver;
-    for (const auto& entry : processes)
-        archiver.write(entry.second, &writer);
-    writer.writeEndElement();
-    writer.writeEndDocument();
-    if (writer.hasError() || !file.commit())
-        QMessageLogger(__FILE__, __LINE__, Q_FUNC_INFO)
-            .debug("Writing %s failed", qUtf8Printable(file.fileName()));
+    CatalogueFile::write(CatalogueFile::getWritePath(homePath, getFileName()),
+                         QStringLiteral("Processes"), [this, &archiver](QXmlStreamWriter* writer) {
+                             for (const auto& entry : processes)
+                                 archiver.write(entry.second, writer);
+                         });
 }
 
 void ProcessFactory::loadAtStartup()
 {
-    if (loadProcesses()) {
-        addMissingDefaultProcesses();
-    } else {
-        loadDefaultProcesses();
-        // Without a copy of the unloadable file, leave it for the user.
-        if (!CatalogueFile::backUp(CatalogueFile::getWritePath(homePath, getFileName())))
-            return;
+    if (!loadProcesses()) {
+        CatalogueFile::replaceByBuiltIn(
+            homePath, getFileName(), [this] { loadDefaultProcesses(); },
+            [this] { saveProcesses(); });
+        return;
     }
+    addMissingDefaultProcesses();
     saveProcesses();
 }
 

@@ -5,7 +5,7 @@
 #include "Core/Operations/IsotropicFilmDepositionOperation/isotropicfilmdeposition.h"
 #include "Core/Operations/IsotropicFilmEtchingOperation/isotropicfilmetching.h"
 #include "Core/Operations/automatontestvolumes.h"
-#include "Core/Operations/slabpassrunner.h"
+#include "Util/slabpassrunner.h"
 
 #include <QRunnable>
 #include <QThread>
@@ -207,11 +207,54 @@ INSTANTIATE_TEST_SUITE_P(
         ThreadCase{"EtchUnevenCells", 21, 6, 7, 1, 0.5f, 1, 18, 2, 5, 2, true, 1, 4}),
     [](const ::testing::TestParamInfo<ThreadCase>& info) { return std::string(info.param.name); });
 
+// The two simulations with every neighbour of a changed cell pushed, as
+// without the pruning of pushes that cannot help.
+class PushAllDeposition : public IsotropicFilmDeposition
+{
+public:
+    PushAllDeposition(TotalVolume* volume, unsigned material, float thickness)
+        : IsotropicFilmDeposition(volume, material, thickness)
+    {
+        pushOnlyImprovableNeighbours = false;
+    }
+};
+
+class PushAllEtching : public IsotropicFilmEtching
+{
+public:
+    PushAllEtching(TotalVolume* volume, unsigned material, float depth)
+        : IsotropicFilmEtching(volume, material, depth)
+    {
+        pushOnlyImprovableNeighbours = false;
+    }
+};
+
+TEST_P(AutomatonThreads, PruningUnhelpfulPushesChangesNoResult)
+{
+    const ThreadCase& c = GetParam();
+    for (int threads : {1, 3}) {
+        SCOPED_TRACE(std::to_string(threads) + " threads");
+        PoolSize pool(threads);
+        auto all =
+            makeRandomVolume(c.sx, c.sy, c.sz, c.seed, c.empty, c.one, c.two, c.csx, c.csy, c.csz);
+        auto pruned =
+            makeRandomVolume(c.sx, c.sy, c.sz, c.seed, c.empty, c.one, c.two, c.csx, c.csy, c.csz);
+        if (c.etch) {
+            PushAllEtching(all.get(), c.material, c.distance).etch();
+            IsotropicFilmEtching(pruned.get(), c.material, c.distance).etch();
+        } else {
+            PushAllDeposition(all.get(), c.material, c.distance).deposit();
+            IsotropicFilmDeposition(pruned.get(), c.material, c.distance).deposit();
+        }
+        EXPECT_TRUE(cellStates(*all) == cellStates(*pruned));
+    }
+}
+
 TEST(SlabPassRunner, RunsEverySlabOnceAndPassesOnAFailureAfterAllSlabsEnded)
 {
     PoolSize pool(4);
     const Bounds slabs = AbstractDistanceCountingAutomatonBase::computeSlabBounds(10, 4);
-    Core::Operations::SlabPassRunner runner(4);
+    Util::SlabPassRunner runner(4);
     std::atomic<int> runs[4] = {{0}, {0}, {0}, {0}};
     std::atomic<unsigned> planes{0};
     for (int pass = 0; pass < 3; ++pass)

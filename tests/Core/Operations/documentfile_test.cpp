@@ -7,6 +7,8 @@
 #include "UI/testoperations.h"
 #include "Util/iobserver.h"
 #include "scripteddocumentdialogs.h"
+#include "support/testfiles.h"
+#include "support/testvolumes.h"
 
 #include <QDir>
 #include <QFile>
@@ -23,6 +25,8 @@ using Model::Materials::Material;
 using Model::Materials::MaterialFactory;
 using TestSupport::ConsoleRecorder;
 using TestSupport::Log;
+using TestSupport::materialIds;
+using TestSupport::readFile;
 using TestSupport::ScriptedDocumentDialogs;
 
 namespace {
@@ -56,25 +60,6 @@ QString writeFile(const QString& name, const std::string& content)
     EXPECT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
     file.write(content.data(), static_cast<qint64>(content.size()));
     return QFileInfo(name).absoluteFilePath();
-}
-
-QByteArray readFile(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-std::vector<unsigned> idsOf(const boost::shared_ptr<Model::Object>& object)
-{
-    const auto volume = boost::dynamic_pointer_cast<Model::Automaton::TotalVolume>(object);
-    std::vector<unsigned> ids;
-    if (!volume)
-        return ids;
-    const Model::Automaton::Voxel* cells = volume->lockVoxels();
-    for (std::size_t i = 0; i < volume->getCellCount(); ++i)
-        ids.push_back(cells[i].getMaterialId());
-    volume->unlockVoxels();
-    return ids;
 }
 
 // Plays the user in front of the conflict dialog: records the pending pair
@@ -190,7 +175,7 @@ TEST_F(DocumentFileTest, FileMaterialsAreResolvedAgainstTheCatalogue)
                          "</Document>"));
         const auto objects = context.getDocument()->getObjects();
         ASSERT_EQ(objects.size(), 1u);
-        const std::vector<unsigned> ids = idsOf(objects.front());
+        const std::vector<unsigned> ids = materialIds(objects.front());
         ASSERT_EQ(ids.size(), 3u);
         EXPECT_EQ(ids[1], 0u);
         EXPECT_EQ(ids[0], ids[2]);
@@ -220,7 +205,7 @@ TEST_F(DocumentFileTest, WithoutAConflictObserverTheLoadedMaterialGetsAFreshId)
 {
     OpenDocumentOperation::setMaterialConflictObserver(boost::shared_ptr<Util::IObserver>());
     ASSERT_TRUE(load(header + material(3, "Nitride") + volume({3}) + "</Document>"));
-    const std::vector<unsigned> ids = idsOf(context.getDocument()->getObjects().front());
+    const std::vector<unsigned> ids = materialIds(context.getDocument()->getObjects().front());
     ASSERT_EQ(ids.size(), 1u);
     EXPECT_GE(ids[0], 2000u);
     EXPECT_EQ(catalogue->getMaterial(ids[0]).getName(), "Nitride");
@@ -246,7 +231,7 @@ TEST_F(DocumentFileTest, SavedDocumentReadsBackWithItsIdsAndSetsTheFileName)
     EXPECT_EQ(OpenDocumentOperation::getLastOpenedFileName(), path);
     EXPECT_EQ(updates, (Log{"update"}));
     ASSERT_EQ(other.getDocument()->getObjects().size(), 1u);
-    EXPECT_EQ(idsOf(other.getDocument()->getObjects().front()),
+    EXPECT_EQ(materialIds(other.getDocument()->getObjects().front()),
               (std::vector<unsigned>{1, 16, 0, 4}));
     EXPECT_EQ(Core::Operations::documentWindowTitle(path), "Fabrisca  " + path);
 }
@@ -356,7 +341,7 @@ TEST_F(DocumentFileTest, HandEditedFilesReportWhatTheyCouldNotUse)
         EXPECT_TRUE(dialogs.messages.isEmpty());
         const auto objects = context.getDocument()->getObjects();
         ASSERT_EQ(objects.size(), c.objects);
-        EXPECT_EQ(idsOf(objects.front()), c.ids);
+        EXPECT_EQ(materialIds(objects.front()), c.ids);
         ASSERT_EQ(console->lines.size(), c.lines.size());
         for (std::size_t i = 0; i < c.lines.size(); ++i)
             EXPECT_EQ(console->lines[i].substr(0, c.lines[i].size()), c.lines[i]);

@@ -1,5 +1,6 @@
 #include "Core/Operations/substratespec.h"
 #include "Model/Automaton/totalvolume.h"
+#include "support/testvolumes.h"
 
 #include <gtest/gtest.h>
 #include <sys/resource.h>
@@ -8,17 +9,9 @@
 #include <cstdlib>
 #include <vector>
 
-namespace {
+using TestSupport::materialIds;
 
-std::vector<unsigned> idsOf(Model::Automaton::TotalVolume& volume)
-{
-    std::vector<unsigned> ids;
-    const Model::Automaton::Voxel* cells = volume.lockVoxels();
-    for (std::size_t i = 0; i < volume.getCellCount(); ++i)
-        ids.push_back(cells[i].getMaterialId());
-    volume.unlockVoxels();
-    return ids;
-}
+namespace {
 
 std::size_t countOf(const std::vector<std::uint32_t>& cells, std::uint32_t id)
 {
@@ -39,7 +32,7 @@ TEST(SubstrateSpecTest, DefaultBoxOfTheDialogFillsTheLowestThirtyLayers)
     EXPECT_EQ(volume->getSizeZ(), 80u);
     EXPECT_EQ(volume->getCellSizeX(), 1.0f);
     EXPECT_EQ(volume->getCellSizeZ(), 1.0f);
-    const std::vector<unsigned> ids = idsOf(*volume);
+    const std::vector<unsigned> ids = materialIds(*volume);
     std::size_t wrong = 0;
     for (unsigned x = 0; x < 100; ++x)
         for (unsigned y = 0; y < 100; ++y)
@@ -126,7 +119,7 @@ TEST(SubstrateSpecTest, BoxIsClippedToTheVolume)
         ASSERT_TRUE(volume);
         EXPECT_EQ(volume->getPosition().x, 1.0);
         EXPECT_EQ(volume->getPosition().z, 3.0);
-        const std::vector<unsigned> ids = idsOf(*volume);
+        const std::vector<unsigned> ids = materialIds(*volume);
         std::size_t wrong = 0;
         for (unsigned x = 0; x < 6; ++x)
             for (unsigned y = 0; y < 5; ++y)

@@ -3,6 +3,7 @@
 #include "Model/Automaton/sicellgeometry.h"
 #include "Model/Automaton/silattice.h"
 #include "Model/Automaton/totalvolume.h"
+#include "support/testvolumes.h"
 
 #include <boost/make_shared.hpp>
 #include <gtest/gtest.h>
@@ -23,6 +24,7 @@ using Model::Automaton::SiLattice;
 using Model::Automaton::SiPoint;
 using Model::Automaton::TotalVolume;
 using Model::Automaton::Voxel;
+using TestSupport::MaterialAt;
 
 namespace {
 
@@ -35,23 +37,10 @@ const SiCellGeometry earlyTurnedGeometry = [] {
     return g;
 }();
 
-using MaterialAt = std::function<unsigned(unsigned x, unsigned y, unsigned z)>;
-
-std::vector<unsigned> fill(unsigned sx, unsigned sy, unsigned sz, const MaterialAt& material)
-{
-    std::vector<unsigned> ids;
-    ids.reserve(static_cast<std::size_t>(sx) * sy * sz);
-    for (unsigned x = 0; x < sx; ++x)
-        for (unsigned y = 0; y < sy; ++y)
-            for (unsigned z = 0; z < sz; ++z)
-                ids.push_back(material(x, y, z));
-    return ids;
-}
-
 TotalVolume makeVolume(unsigned sx, unsigned sy, unsigned sz, const MaterialAt& material,
                        Util::Vector3D position = Util::Vector3D())
 {
-    return TotalVolume(sx, sy, sz, 1, 1, 1, position, fill(sx, sy, sz, material));
+    return TotalVolume(sx, sy, sz, 1, 1, 1, position, TestSupport::cellIds(sx, sy, sz, material));
 }
 
 unsigned allSilicon(unsigned, unsigned, unsigned)

@@ -24,16 +24,6 @@ using Model::Geometry::QuadFace;
 using Model::Materials::Material;
 using Model::Materials::MaterialFactory;
 
-#if defined(__SANITIZE_THREAD__)
-// Qt is not built for the thread sanitizer, whose view of Qt's own mutexes is
-// therefore empty: the thread pool's bookkeeping between its threads would
-// show up as races. Weak, so that a test main giving suppressions wins.
-extern "C" __attribute__((weak)) const char* __tsan_default_suppressions()
-{
-    return "called_from_lib:libQt5Core.so.5\n";
-}
-#endif
-
 namespace {
 
 // Test materials, added to the catalogue under ids the built-in ones do not use.

@@ -8,6 +8,7 @@
 #include <QTemporaryDir>
 
 #include <ostream>
+#include <vector>
 
 // Lets failing checks show QStrings as text.
 inline void PrintTo(const QString& text, std::ostream* out)
@@ -44,6 +45,31 @@ public:
 private:
     QTemporaryDir dir;
 };
+
+// A catalogue of its own on a home folder of its own, and the path its file
+// has there.
+template <typename Catalogue> class CatalogueFixture : public ::testing::Test
+{
+protected:
+    explicit CatalogueFixture(const QString& fileName) : fileName(fileName) {}
+
+    QString file() const { return home.inFolder(fileName); }
+
+    TempHome home;
+    Catalogue catalogue{home.path()};
+
+private:
+    const QString fileName;
+};
+
+// The ids of catalogue entries (materials or processes), in their order.
+template <typename Entry> std::vector<int> idsOf(const std::vector<Entry>& entries)
+{
+    std::vector<int> ids;
+    for (const Entry& entry : entries)
+        ids.push_back(entry.getId());
+    return ids;
+}
 
 inline QByteArray readFile(const QString& path)
 {

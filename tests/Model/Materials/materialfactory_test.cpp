@@ -12,6 +12,7 @@
 #include <vector>
 
 using CatalogueTest::goldenFile;
+using CatalogueTest::idsOf;
 using CatalogueTest::readFile;
 using CatalogueTest::TempHome;
 using Model::Materials::Material;
@@ -29,22 +30,12 @@ QByteArray materialElement(int id, const char* name)
            "young-modulus=\"2\" color=\"#FF102030\"/>";
 }
 
-std::vector<int> idsOf(const std::vector<Material>& materials)
-{
-    std::vector<int> ids;
-    for (const Material& m : materials)
-        ids.push_back(m.getId());
-    return ids;
-}
-
 const std::vector<int> builtInIds = {1, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16};
 
-class MaterialCatalogue : public ::testing::Test
+class MaterialCatalogue : public CatalogueTest::CatalogueFixture<MaterialFactory>
 {
 protected:
-    TempHome home;
-    MaterialFactory catalogue{home.path()};
-    QString file() const { return home.inFolder("materials.xml"); }
+    MaterialCatalogue() : CatalogueFixture("materials.xml") {}
 };
 
 } // namespace

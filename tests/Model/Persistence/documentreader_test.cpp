@@ -3,6 +3,7 @@
 #include "Model/Persistence/documentreader.h"
 #include "Model/Persistence/totalvolumearchiver.h"
 #include "Model/document.h"
+#include "support/testvolumes.h"
 
 #include <QFile>
 #include <QXmlStreamReader>
@@ -14,6 +15,7 @@
 using Model::Automaton::TotalVolume;
 using Model::Persistence::ArchiverFactory;
 using Model::Persistence::DocumentReader;
+using TestSupport::materialIds;
 
 namespace {
 
@@ -28,16 +30,6 @@ std::string object(const std::string& attributes, const std::string& content)
 const std::string goodObject = object("object-type=\"1\" size-x=\"1\" size-y=\"1\" size-z=\"2\"",
                                       "<State>4 5 </State><Position pos-x=\"7\" pos-y=\"0\" "
                                       "pos-z=\"0\"/>");
-
-std::vector<unsigned> idsOf(TotalVolume& volume)
-{
-    std::vector<unsigned> ids;
-    const Model::Automaton::Voxel* cells = volume.lockVoxels();
-    for (std::size_t i = 0; i < volume.getCellCount(); ++i)
-        ids.push_back(cells[i].getMaterialId());
-    volume.unlockVoxels();
-    return ids;
-}
 
 class DocumentReaderTest : public testing::Test
 {
@@ -156,7 +148,7 @@ TEST_F(DocumentReaderTest, ReadsLeniently)
         EXPECT_DOUBLE_EQ(volume.getPosition().x, c.position[0]);
         EXPECT_DOUBLE_EQ(volume.getPosition().y, c.position[1]);
         EXPECT_DOUBLE_EQ(volume.getPosition().z, c.position[2]);
-        EXPECT_EQ(idsOf(volume), c.ids);
+        EXPECT_EQ(materialIds(volume), c.ids);
     }
 }
 
@@ -207,7 +199,7 @@ TEST_F(DocumentReaderTest, SkipsObjectsItCannotServeAndGoesOn)
         // Only the good object that follows is loaded, nothing nested in the bad one.
         const auto loaded = volumes();
         ASSERT_EQ(loaded.size(), 1u);
-        EXPECT_EQ(idsOf(*loaded[0]), (std::vector<unsigned>{4, 5}));
+        EXPECT_EQ(materialIds(*loaded[0]), (std::vector<unsigned>{4, 5}));
         EXPECT_DOUBLE_EQ(loaded[0]->getPosition().x, 7.0);
         ASSERT_EQ(reader.getWarnings().size(), c.warns ? 1 : 0);
         if (c.warns) {
@@ -301,19 +293,19 @@ TEST_F(DocumentReaderTest, AppliesTheMaterialMapOfTheCurrentReadOnly)
     EXPECT_EQ(handled, 3);
     EXPECT_EQ(reader.getWarnings(), QStringList{"WARNING: There was an error loading a material."});
     ASSERT_EQ(volumes().size(), 1u);
-    EXPECT_EQ(idsOf(*volumes()[0]), (std::vector<unsigned>{4, 2005}));
+    EXPECT_EQ(materialIds(*volumes()[0]), (std::vector<unsigned>{4, 2005}));
 
     // A material takes effect for the objects after it only.
     ASSERT_TRUE(read(header + goodObject + materials + goodObject + "</Document>"));
     ASSERT_EQ(volumes().size(), 2u);
-    EXPECT_EQ(idsOf(*volumes()[0]), (std::vector<unsigned>{4, 5}));
-    EXPECT_EQ(idsOf(*volumes()[1]), (std::vector<unsigned>{4, 2005}));
+    EXPECT_EQ(materialIds(*volumes()[0]), (std::vector<unsigned>{4, 5}));
+    EXPECT_EQ(materialIds(*volumes()[1]), (std::vector<unsigned>{4, 2005}));
 
     // The next read starts with an empty map.
     ASSERT_TRUE(read(header + goodObject + "</Document>"));
     EXPECT_TRUE(reader.getMaterialIdMap().empty());
     EXPECT_TRUE(reader.getWarnings().isEmpty());
-    EXPECT_EQ(idsOf(*volumes()[0]), (std::vector<unsigned>{4, 5}));
+    EXPECT_EQ(materialIds(*volumes()[0]), (std::vector<unsigned>{4, 5}));
 }
 
 TEST_F(DocumentReaderTest, LoadingSetsTheFileNameOnlyOnSuccess)

@@ -4,6 +4,8 @@
 #include "Model/Persistence/documentreader.h"
 #include "Model/Persistence/documentwriter.h"
 #include "Model/document.h"
+#include "support/testfiles.h"
+#include "support/testvolumes.h"
 
 #include <QBuffer>
 #include <QDir>
@@ -21,28 +23,14 @@ using Model::Automaton::TotalVolume;
 using Model::Persistence::ArchiverFactory;
 using Model::Persistence::DocumentReader;
 using Model::Persistence::DocumentWriter;
+using TestSupport::materialIds;
+using TestSupport::readFile;
 
 namespace {
-
-std::vector<unsigned> idsOf(TotalVolume& volume)
-{
-    std::vector<unsigned> ids;
-    const Model::Automaton::Voxel* cells = volume.lockVoxels();
-    for (std::size_t i = 0; i < volume.getCellCount(); ++i)
-        ids.push_back(cells[i].getMaterialId());
-    volume.unlockVoxels();
-    return ids;
-}
 
 float rounded(double value)
 {
     return QString::number(value, 'g', 6).toFloat();
-}
-
-QByteArray readAll(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
 // Accepts a few bytes, then fails every write, as a full disk would.
@@ -104,9 +92,9 @@ TEST_F(DocumentWriterTest, WritesTheExactText)
     ASSERT_TRUE(writer.saveToFile("small.fbr", document)) << writer.getErrorMessage().toStdString();
     EXPECT_EQ(document.getFileName(), "small.fbr");
 
-    const QByteArray golden = readAll(QStringLiteral(FABRISCA_TEST_DATA "/document/small.fbr"));
+    const QByteArray golden = readFile(QStringLiteral(FABRISCA_TEST_DATA "/document/small.fbr"));
     ASSERT_FALSE(golden.isEmpty());
-    EXPECT_EQ(readAll("small.fbr").toStdString(), golden.toStdString());
+    EXPECT_EQ(readFile("small.fbr").toStdString(), golden.toStdString());
 }
 
 TEST_F(DocumentWriterTest, WritesEveryCatalogueMaterialAndNoObjectForAnEmptyDocument)
@@ -170,11 +158,11 @@ TEST_F(DocumentWriterTest, TwoVolumesReadBackEqual)
         EXPECT_EQ(b->getCellSizeZ(), rounded(a->getCellSizeZ()));
         for (int axis = 0; axis < 3; ++axis)
             EXPECT_EQ(b->getPosition()[axis], rounded(a->getPosition()[axis])) << axis;
-        EXPECT_EQ(idsOf(*b), idsOf(*a));
+        EXPECT_EQ(materialIds(*b), materialIds(*a));
     }
     // Saving what was read writes the same file again.
     ASSERT_TRUE(writer.saveToFile("again.fbr", loaded));
-    EXPECT_EQ(readAll("again.fbr"), readAll("two.fbr"));
+    EXPECT_EQ(readFile("again.fbr"), readFile("two.fbr"));
 }
 
 TEST_F(DocumentWriterTest, AFailedSaveReportsWhyAndKeepsTheEarlierFile)
@@ -220,7 +208,7 @@ TEST_F(DocumentWriterTest, AFailedSaveReportsWhyAndKeepsTheEarlierFile)
         EXPECT_TRUE(writer.getErrorMessage().startsWith("Cannot write " + path))
             << writer.getErrorMessage().toStdString();
         EXPECT_EQ(target->getFileName(), "before.fbr");
-        EXPECT_EQ(readAll(path), QByteArray("earlier contents"));
+        EXPECT_EQ(readFile(path), QByteArray("earlier contents"));
         EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files), QStringList{"good.fbr"});
     }
 }

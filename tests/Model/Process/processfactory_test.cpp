@@ -13,6 +13,7 @@
 #include <vector>
 
 using CatalogueTest::goldenFile;
+using CatalogueTest::idsOf;
 using CatalogueTest::readFile;
 using CatalogueTest::TempHome;
 using Model::Materials::Material;
@@ -22,14 +23,6 @@ using Model::Process::ProcessFactory;
 namespace {
 
 const QByteArray header = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n";
-
-std::vector<int> idsOf(const std::vector<Process>& processes)
-{
-    std::vector<int> ids;
-    for (const Process& p : processes)
-        ids.push_back(p.getId());
-    return ids;
-}
 
 std::vector<int> oneTo(int last)
 {
@@ -47,12 +40,10 @@ std::vector<QString> namesOf(const std::vector<Material>& materials)
     return names;
 }
 
-class ProcessCatalogue : public ::testing::Test
+class ProcessCatalogue : public CatalogueTest::CatalogueFixture<ProcessFactory>
 {
 protected:
-    TempHome home;
-    ProcessFactory catalogue{home.path()};
-    QString file() const { return home.inFolder("processes.xml"); }
+    ProcessCatalogue() : CatalogueFixture("processes.xml") {}
 };
 
 } // namespace

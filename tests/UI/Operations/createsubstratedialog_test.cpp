@@ -5,6 +5,7 @@
 #include "UI/Observers/createsubstrateobserver.h"
 #include "UI/Operations/createsubstratedialog.h"
 #include "UI/mainwindow.h"
+#include "UI/mainwindowfixture.h"
 #include "UI/mainwindowpresenter.h"
 #include "UI/modalhelper.h"
 #include "UI/testoperations.h"
@@ -314,25 +315,10 @@ TEST(CreateSubstrateDialogTest, ParameterMapsSetTheWidgetsWithinTheVolumeLimits)
     EXPECT_EQ(dialog.getSubstrateRadius(), 7u);
 }
 
-class CreateSubstrateWindowTest : public testing::Test
+class CreateSubstrateWindowTest : public TestSupport::RecordingMainWindowFixture
 {
 protected:
-    void SetUp() override
-    {
-        window = new Ui::MainWindow;
-        window->show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
-        context = window->getPresenter()->getApplicationContext();
-        console.reset(new TestSupport::ConsoleRecorder(context->getConsoleInput()));
-        context->getConsoleInput()->addObserver(console);
-    }
-    void TearDown() override { delete window.data(); }
-
     QAction* action(const char* name) { return window->findChild<QAction*>(name); }
-
-    QPointer<Ui::MainWindow> window;
-    ApplicationContext* context = nullptr;
-    boost::shared_ptr<TestSupport::ConsoleRecorder> console;
 };
 
 // The user's road: Create Substrate, OK on the defaults, Undo, Redo.

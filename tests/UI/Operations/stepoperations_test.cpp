@@ -7,6 +7,7 @@
 #include "UI/mainwindowpresenter.h"
 #include "UI/modalhelper.h"
 #include "UI/testoperations.h"
+#include "support/testvolumes.h"
 
 #include <QComboBox>
 #include <QDialog>
@@ -30,9 +31,8 @@ using StepTest::pick;
 using StepTest::TotalVolume;
 using TestSupport::ConsoleRecorder;
 using TestSupport::Log;
+using TestSupport::MaterialAt;
 using TestSupport::ModalAnswer;
-
-using MaterialAt = std::function<unsigned(unsigned, unsigned, unsigned)>;
 
 // What the user does in a dialog: set the spin box and pick materials by id
 // in the named combo boxes, then press a button.
@@ -93,16 +93,6 @@ public:
     QString title;
     std::vector<unsigned> offered;
 };
-
-std::vector<unsigned> cellsOf(unsigned sx, unsigned sy, unsigned sz, const MaterialAt& materialAt)
-{
-    std::vector<unsigned> ids;
-    for (unsigned x = 0; x < sx; ++x)
-        for (unsigned y = 0; y < sy; ++y)
-            for (unsigned z = 0; z < sz; ++z)
-                ids.push_back(materialAt(x, y, z));
-    return ids;
-}
 
 struct StepCase
 {
@@ -233,8 +223,8 @@ TEST(StepOperations, EachStepRunsFromItsMenuIdThroughItsDialogAndUndoesAndRedoes
         SCOPED_TRACE(c.name);
         StepWindow window;
         auto volume = addVolume(*window.context, c.sx, c.sy, c.sz, c.before);
-        const std::vector<unsigned> before = cellsOf(c.sx, c.sy, c.sz, c.before);
-        const std::vector<unsigned> after = cellsOf(c.sx, c.sy, c.sz, c.after);
+        const std::vector<unsigned> before = TestSupport::cellIds(c.sx, c.sy, c.sz, c.before);
+        const std::vector<unsigned> after = TestSupport::cellIds(c.sx, c.sy, c.sz, c.after);
         ASSERT_EQ(materials(*volume), before);
         VolumeOperationRegistry* registry = window.context->getVolumeOperationRegistry();
         registry->setLatticeDirty(false, volume->getId());

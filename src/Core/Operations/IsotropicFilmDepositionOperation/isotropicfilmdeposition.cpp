@@ -11,6 +11,10 @@ IsotropicFilmDeposition::IsotropicFilmDeposition(Model::Automaton::TotalVolume* 
     computeNeighbourOffsets();
     propagationMaterials.insert(0);
     propagationMaterials.insert(material);
+    // Vectors change only by relaxation, and the only useful initial vectors
+    // are those of the occupied sources, whose empty neighbours all start in
+    // the front.
+    pushOnlyImprovableNeighbours = true;
 }
 
 IsotropicFilmDeposition::~IsotropicFilmDeposition() = default;

@@ -13,6 +13,10 @@ IsotropicFilmEtching::IsotropicFilmEtching(Model::Automaton::TotalVolume* volume
     computeNeighbourOffsets();
     propagationMaterials.insert(0);
     propagationMaterials.insert(material);
+    // Vectors change only by relaxation, and the only useful initial vectors
+    // are those of the empty sources, whose material neighbours all start in
+    // the front.
+    pushOnlyImprovableNeighbours = true;
 }
 
 IsotropicFilmEtching::~IsotropicFilmEtching() = default;

@@ -4,10 +4,10 @@
 #include "Core/Operations/DopingOperation/simpledoping.h"
 #include "Core/Operations/automatontestvolumes.h"
 #include "Model/Process/processfactory.h"
+#include "support/stepcounting.h"
 
 #include <gtest/gtest.h>
 
-#include <atomic>
 #include <list>
 #include <string>
 
@@ -18,24 +18,7 @@ using Core::Operations::SimpleDoping;
 using Model::Process::Process;
 using Model::Process::ProcessFactory;
 
-// Counts the steps a run takes (slab 0 processes once per step).
-class StepCountingDoping : public SimpleDoping
-{
-public:
-    using SimpleDoping::SimpleDoping;
-    unsigned getStepsRun() const { return stepsRun.load(); }
-
-protected:
-    void processSlab(unsigned x0, unsigned x1, unsigned slab) override
-    {
-        if (slab == 0)
-            ++stepsRun;
-        SimpleDoping::processSlab(x0, x1, slab);
-    }
-
-private:
-    std::atomic<unsigned> stepsRun{0};
-};
+using StepCountingDoping = TestSupport::StepCounting<SimpleDoping>;
 
 const unsigned silicon = 1;
 const unsigned nDoped = 14;

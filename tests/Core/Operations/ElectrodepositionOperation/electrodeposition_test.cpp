@@ -3,10 +3,10 @@
 
 #include "Core/Operations/ElectrodepositionOperation/electrodeposition.h"
 #include "Core/Operations/automatontestvolumes.h"
+#include "support/stepcounting.h"
 
 #include <gtest/gtest.h>
 
-#include <atomic>
 #include <string>
 
 namespace {
@@ -14,24 +14,7 @@ namespace {
 using namespace AutomatonTest;
 using Core::Operations::Electrodeposition;
 
-// Counts the steps a run takes (slab 0 processes once per step).
-class StepCountingPlating : public Electrodeposition
-{
-public:
-    using Electrodeposition::Electrodeposition;
-    unsigned getStepsRun() const { return stepsRun.load(); }
-
-protected:
-    void processSlab(unsigned x0, unsigned x1, unsigned slab) override
-    {
-        if (slab == 0)
-            ++stepsRun;
-        Electrodeposition::processSlab(x0, x1, slab);
-    }
-
-private:
-    std::atomic<unsigned> stepsRun{0};
-};
+using StepCountingPlating = TestSupport::StepCounting<Electrodeposition>;
 
 const unsigned conducting = 5; // Cu
 const unsigned deposited = 9;  // Au

@@ -91,6 +91,40 @@ TEST(IsotropicFilmEtching, OtherMaterialsStayAndStopTheEtch)
             }
 }
 
+TEST(IsotropicFilmEtching, ReachesAPocketOnlyThroughTheDetour)
+{
+    // One x plane, y to the right, z up; E empty, 1 etched, 3 other material:
+    //   z 6:  E 3 3 3 3 3
+    //   z 5:  1 3 P 3 3 3
+    //   z 4:  1 1 X 3 3 3
+    //   z 3:  3 3 3 3 3 3
+    // Depth 3 (6 steps). From E the etch runs down and right: (0, 5) at
+    // distance^2 1, (0, 4) at 4, (1, 4) at 5, X at 8. The pocket P, walled in
+    // but for X, is reached through X only and lies at distance^2 5 from E,
+    // so it goes as well, holding the vector back to E.
+    const char* rows[] = {"333333", "111333", "13P333", "E33333"};
+    PoolSize pool(1);
+    auto volume = makeVolume(1, 6, 7, [&](unsigned, unsigned y, unsigned z) {
+        if (z < 3)
+            return 3u;
+        const char c = rows[z - 3][y];
+        return c == 'E' ? 0u : c == '3' ? 3u : 1u;
+    });
+    IsotropicFilmEtching etching(volume.get(), 1, 3);
+    etching.etch();
+    const auto states = cellStates(*volume);
+    const auto at = [&](unsigned y, unsigned z) { return states[volume->index(0, y, z)]; };
+    EXPECT_EQ(at(0, 5), (CellState{0, false, 0, 0, 1}));
+    EXPECT_EQ(at(0, 4), (CellState{0, false, 0, 0, 2}));
+    EXPECT_EQ(at(1, 4), (CellState{0, false, 0, -1, 2}));
+    EXPECT_EQ(at(2, 4), (CellState{0, false, 0, -2, 2}));
+    EXPECT_EQ(at(2, 5), (CellState{0, false, 0, -2, 1}));
+    std::size_t empty = 0;
+    for (const CellState& s : states)
+        empty += s.material == 0 ? 1 : 0;
+    EXPECT_EQ(empty, 6u);
+}
+
 TEST(IsotropicFilmEtching, RemovesOnlyTheChosenMaterial)
 {
     PoolSize pool(3);

@@ -1,4 +1,4 @@
-#include "Core/Operations/slabpassrunner.h"
+#include "Util/slabpassrunner.h"
 
 #include <QRunnable>
 #include <QThreadPool>
@@ -6,8 +6,7 @@
 #include <atomic>
 #include <exception>
 
-namespace Core {
-namespace Operations {
+namespace Util {
 
 // One slab of one pass. The pool never deletes it (the runner owns it), so it
 // can be started again in the next pass.
@@ -107,5 +106,4 @@ void SlabPassRunner::runErased(const std::vector<SlabBounds>& bounds, Invoker in
         std::rethrow_exception(failure);
 }
 
-} // namespace Operations
-} // namespace Core
+} // namespace Util

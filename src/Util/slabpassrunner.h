@@ -6,10 +6,10 @@
 #include <utility>
 #include <vector>
 
-namespace Core {
-namespace Operations {
+namespace Util {
 
-// SlabPassRunner: runs one pass of slab work, work(x0, x1, slab) for every
+// SlabPassRunner: runs one pass of slab work (a simulation step, a surface
+// rebuild), work(x0, x1, slab) for every
 // slab, on the global thread pool and returns when all slabs are done. The
 // calling thread takes the last slab itself, then takes back every task no
 // pool thread has started yet and runs it too, and only then waits. No task
@@ -52,5 +52,4 @@ private:
     unsigned pending;
 };
 
-} // namespace Operations
-} // namespace Core
+} // namespace Util
