@@ -244,6 +244,9 @@ void TotalVolumePainter::rebuildFaces()
         appendParts(translucentFaces, translucentParts);
     }
     translucentTree = BSPTree::buildBSPTree(translucentFaces);
+    // Freshly built faces carry the plain material colours, so a selected
+    // volume is highlighted at its next paint, whenever it was selected.
+    selectionSeen = false;
 }
 
 void TotalVolumePainter::rebuildEmptyCellFaces()

@@ -1,6 +1,7 @@
 #include "Model/Automaton/totalvolume.h"
 #include "Model/Automaton/totalvolumepainter.h"
 #include "Model/Materials/materialfactory.h"
+#include "Util/colorpalette.h"
 
 #include <QImage>
 #include <QOffscreenSurface>
@@ -129,6 +130,47 @@ TEST_F(PainterDrawingTest, DrawsTheOpaqueFacesUnlessHiddenOrObjectsAreOff)
         beginFrame(false);
         painter->paintVolume(c.renderObjects, true, Util::Vector3D(2, 2, 100));
         EXPECT_EQ(c.expected, centre(frame()) & 0xFFFFFF);
+    }
+}
+
+TEST_F(PainterDrawingTest, VolumeSelectedBeforeItsFirstPaintIsDrawnHighlighted)
+{
+    float lit[4] = {1, 0, 0, 1};
+    Util::ColorPalette::highlightColor(lit);
+    // Within one step of 255 per channel: drivers round colours differently.
+    auto expectColour = [](const float* rgb, QRgb pixel) {
+        EXPECT_NEAR(rgb[0] * 255, qRed(pixel), 1.0);
+        EXPECT_NEAR(rgb[1] * 255, qGreen(pixel), 1.0);
+        EXPECT_NEAR(rgb[2] * 255, qBlue(pixel), 1.0);
+    };
+    auto volume = redBlock(4);
+    TotalVolumePainter* painter = volume->getPainter();
+    volume->setSelected(true);
+    painter->update();
+    beginFrame(false);
+    painter->paintVolume(true, false, Util::Vector3D(2, 2, 100));
+    {
+        SCOPED_TRACE("selected before the first paint");
+        expectColour(lit, centre(frame()));
+    }
+
+    // A rebuild while selected leaves plain faces, highlighted again at the
+    // next paint.
+    painter->update();
+    beginFrame(false);
+    painter->paintVolume(true, false, Util::Vector3D(2, 2, 100));
+    {
+        SCOPED_TRACE("rebuilt while selected");
+        expectColour(lit, centre(frame()));
+    }
+
+    volume->setSelected(false);
+    beginFrame(false);
+    painter->paintVolume(true, false, Util::Vector3D(2, 2, 100));
+    const float plain[3] = {1, 0, 0};
+    {
+        SCOPED_TRACE("deselected");
+        expectColour(plain, centre(frame()));
     }
 }
 
