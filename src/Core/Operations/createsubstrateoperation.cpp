@@ -86,12 +86,12 @@ void CreateSubstrateOperation::finish()
         context->operationCanceled();
         return;
     }
-    SubstrateSpec spec =
+    SubstrateSpec substrate =
         spherical ? SubstrateSpec::sphere(materialId, sizeX, sizeY, sizeZ, corner, centerX, centerY,
                                           centerZ, radius)
                   : SubstrateSpec::box(materialId, sizeX, sizeY, sizeZ, corner, deltaX, deltaY,
                                        deltaZ, substrateSizeX, substrateSizeY, substrateSizeZ);
-    volume = spec.buildVolume();
+    volume = substrate.buildVolume();
     if (!volume) {
         // The dialog allows sizes far beyond any memory.
         context->getConsoleInput()->printMessage(

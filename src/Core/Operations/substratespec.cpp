@@ -19,18 +19,18 @@ SubstrateSpec SubstrateSpec::sphere(std::uint32_t materialId, std::uint32_t size
                                     std::uint32_t centerY, std::uint32_t centerZ,
                                     std::uint32_t radius)
 {
-    SubstrateSpec spec;
-    spec.materialId = materialId;
-    spec.sizeX = sizeX;
-    spec.sizeY = sizeY;
-    spec.sizeZ = sizeZ;
-    spec.corner = corner;
-    spec.centerX = centerX;
-    spec.centerY = centerY;
-    spec.centerZ = centerZ;
-    spec.radius = radius;
-    spec.spherical = true;
-    return spec;
+    SubstrateSpec substrate;
+    substrate.materialId = materialId;
+    substrate.sizeX = sizeX;
+    substrate.sizeY = sizeY;
+    substrate.sizeZ = sizeZ;
+    substrate.corner = corner;
+    substrate.centerX = centerX;
+    substrate.centerY = centerY;
+    substrate.centerZ = centerZ;
+    substrate.radius = radius;
+    substrate.spherical = true;
+    return substrate;
 }
 
 SubstrateSpec SubstrateSpec::box(std::uint32_t materialId, std::uint32_t sizeX, std::uint32_t sizeY,
@@ -39,20 +39,20 @@ SubstrateSpec SubstrateSpec::box(std::uint32_t materialId, std::uint32_t sizeX, 
                                  std::uint32_t boxSizeX, std::uint32_t boxSizeY,
                                  std::uint32_t boxSizeZ)
 {
-    SubstrateSpec spec;
-    spec.materialId = materialId;
-    spec.sizeX = sizeX;
-    spec.sizeY = sizeY;
-    spec.sizeZ = sizeZ;
-    spec.corner = corner;
-    spec.boxDeltaX = deltaX;
-    spec.boxDeltaY = deltaY;
-    spec.boxDeltaZ = deltaZ;
-    spec.boxSizeX = boxSizeX;
-    spec.boxSizeY = boxSizeY;
-    spec.boxSizeZ = boxSizeZ;
-    spec.spherical = false;
-    return spec;
+    SubstrateSpec substrate;
+    substrate.materialId = materialId;
+    substrate.sizeX = sizeX;
+    substrate.sizeY = sizeY;
+    substrate.sizeZ = sizeZ;
+    substrate.corner = corner;
+    substrate.boxDeltaX = deltaX;
+    substrate.boxDeltaY = deltaY;
+    substrate.boxDeltaZ = deltaZ;
+    substrate.boxSizeX = boxSizeX;
+    substrate.boxSizeY = boxSizeY;
+    substrate.boxSizeZ = boxSizeZ;
+    substrate.spherical = false;
+    return substrate;
 }
 
 std::uint64_t SubstrateSpec::getCellCount() const

@@ -23,9 +23,9 @@ std::size_t countOf(const std::vector<std::uint32_t>& cells, std::uint32_t id)
 
 TEST(SubstrateSpecTest, DefaultBoxOfTheDialogFillsTheLowestThirtyLayers)
 {
-    SubstrateSpec spec =
+    SubstrateSpec substrate =
         SubstrateSpec::box(1, 100, 100, 80, Util::Vector3D(0, 0, 0), 0, 0, 0, 100, 100, 30);
-    const boost::shared_ptr<Model::Automaton::TotalVolume> volume = spec.buildVolume();
+    const boost::shared_ptr<Model::Automaton::TotalVolume> volume = substrate.buildVolume();
     ASSERT_TRUE(volume);
     EXPECT_EQ(volume->getSizeX(), 100u);
     EXPECT_EQ(volume->getSizeY(), 100u);
@@ -43,9 +43,9 @@ TEST(SubstrateSpecTest, DefaultBoxOfTheDialogFillsTheLowestThirtyLayers)
 
 TEST(SubstrateSpecTest, SphereOfRadiusOneIsTheCentreAndItsSixFaceNeighbours)
 {
-    SubstrateSpec spec = SubstrateSpec::sphere(7, 11, 11, 11, Util::Vector3D(), 5, 5, 5, 1);
-    ASSERT_TRUE(spec.fillCells());
-    const std::vector<std::uint32_t>& cells = spec.getCells();
+    SubstrateSpec substrate = SubstrateSpec::sphere(7, 11, 11, 11, Util::Vector3D(), 5, 5, 5, 1);
+    ASSERT_TRUE(substrate.fillCells());
+    const std::vector<std::uint32_t>& cells = substrate.getCells();
     EXPECT_EQ(countOf(cells, 7), 7u);
     const auto at = [&cells](unsigned x, unsigned y, unsigned z) {
         return cells[(x * 11 + y) * 11 + z];
@@ -75,10 +75,10 @@ TEST(SubstrateSpecTest, LargeSpheresHoldExactlyTheCellsOfTheirDefinition)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        SubstrateSpec spec = SubstrateSpec::sphere(3, c.sizeX, c.sizeY, c.sizeZ, Util::Vector3D(),
+        SubstrateSpec substrate = SubstrateSpec::sphere(3, c.sizeX, c.sizeY, c.sizeZ, Util::Vector3D(),
                                                    c.cx, c.cy, c.cz, c.r);
-        ASSERT_TRUE(spec.fillCells());
-        const std::vector<std::uint32_t>& cells = spec.getCells();
+        ASSERT_TRUE(substrate.fillCells());
+        const std::vector<std::uint32_t>& cells = substrate.getCells();
         ASSERT_EQ(cells.size(), std::size_t(c.sizeX) * c.sizeY * c.sizeZ);
         std::size_t wrong = 0;
         std::size_t inside = 0;
@@ -113,9 +113,9 @@ TEST(SubstrateSpecTest, BoxIsClippedToTheVolume)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        SubstrateSpec spec = SubstrateSpec::box(9, 6, 5, 4, Util::Vector3D(1, 2, 3), c.dx, c.dy,
+        SubstrateSpec substrate = SubstrateSpec::box(9, 6, 5, 4, Util::Vector3D(1, 2, 3), c.dx, c.dy,
                                                 c.dz, c.sx, c.sy, c.sz);
-        const boost::shared_ptr<Model::Automaton::TotalVolume> volume = spec.buildVolume();
+        const boost::shared_ptr<Model::Automaton::TotalVolume> volume = substrate.buildVolume();
         ASSERT_TRUE(volume);
         EXPECT_EQ(volume->getPosition().x, 1.0);
         EXPECT_EQ(volume->getPosition().z, 3.0);
