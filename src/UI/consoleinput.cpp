@@ -36,51 +36,45 @@ void ConsoleInput::displaceReceiver(Core::Operations::Operation* requester)
         runStep(receiver, &Core::Operations::Operation::finish);
 }
 
-void ConsoleInput::requestVector(Core::Operations::Operation* requester, Util::Vector4D* target,
-                                 bool* received)
+void ConsoleInput::beginRequest(Core::Operations::Operation* requester, int newMode,
+                                bool* received)
 {
     displaceReceiver(requester);
     receivedPlace = received;
     if (receivedPlace)
         *receivedPlace = false;
     receiver = requester;
+    mode = newMode;
+}
+
+void ConsoleInput::requestVector(Core::Operations::Operation* requester, Util::Vector4D* target,
+                                 bool* received)
+{
+    beginRequest(requester, VectorMode, received);
     vectorPlace = target;
-    mode = VectorMode;
 }
 
 void ConsoleInput::requestString(Core::Operations::Operation* requester, std::string* target)
 {
-    displaceReceiver(requester);
+    beginRequest(requester, StringMode, nullptr);
     stringPlace = target;
-    receivedPlace = nullptr;
-    receiver = requester;
-    mode = StringMode;
 }
 
 void ConsoleInput::requestInt(Core::Operations::Operation* requester, int* target)
 {
-    displaceReceiver(requester);
+    beginRequest(requester, IntMode, nullptr);
     intPlace = target;
-    receivedPlace = nullptr;
-    receiver = requester;
-    mode = IntMode;
 }
 
 void ConsoleInput::requestDouble(Core::Operations::Operation* requester, double* target)
 {
-    displaceReceiver(requester);
+    beginRequest(requester, DoubleMode, nullptr);
     doublePlace = target;
-    receivedPlace = nullptr;
-    receiver = requester;
-    mode = DoubleMode;
 }
 
 void ConsoleInput::requestAnyLine(Core::Operations::Operation* requester)
 {
-    displaceReceiver(requester);
-    receivedPlace = nullptr;
-    receiver = requester;
-    mode = AnyLineMode;
+    beginRequest(requester, AnyLineMode, nullptr);
 }
 
 void ConsoleInput::waitForEnter(Core::Operations::Operation* requester)

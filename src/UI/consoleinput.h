@@ -64,6 +64,10 @@ public:
 
 private:
     void displaceReceiver(Core::Operations::Operation* requester);
+    // Finishes another waiting operation, then makes the requester the
+    // receiver of a value in the given mode; received, when given, is
+    // cleared now and set once the value arrives.
+    void beginRequest(Core::Operations::Operation* requester, int newMode, bool* received);
     void meetRequest();
     bool parseVector(const std::string& line);
 
