@@ -36,8 +36,7 @@ void ConsoleInput::displaceReceiver(Core::Operations::Operation* requester)
         runStep(receiver, &Core::Operations::Operation::finish);
 }
 
-void ConsoleInput::beginRequest(Core::Operations::Operation* requester, int newMode,
-                                bool* received)
+void ConsoleInput::beginRequest(Core::Operations::Operation* requester, int newMode, bool* received)
 {
     displaceReceiver(requester);
     receivedPlace = received;
