@@ -7,6 +7,7 @@
 #include "Core/Operations/copyobject.h"
 #include "Core/Operations/createsubstrateoperation.h"
 #include "Core/Operations/deleteobject.h"
+#include "Core/Operations/extractfilm.h"
 #include "Core/Operations/moveobject.h"
 #include "Core/Operations/opendocumentoperation.h"
 #include "Core/Operations/operation.h"
@@ -14,6 +15,7 @@
 #include "UI/Observers/createsubstrateobserver.h"
 #include "UI/Observers/documentopenedobserver.h"
 #include "UI/Observers/documentsavedobserver.h"
+#include "UI/Observers/extractfilmobserver.h"
 #include "UI/Observers/materialconflictobserver.h"
 #include "UI/Operations/dopingoptionsobserver.h"
 #include "UI/Operations/electrodepositionobserver.h"
@@ -56,7 +58,9 @@ boost::shared_ptr<Core::Operations::Operation> OperationFactory::create(unsigned
     case 4:    return makeOperation<DeleteObject>();
     case 6:    return {}; // actionChange_Viewing_Options: ChangeTotalVolumeVisualizationOptions, ChangeTotalVolumeViewOptionsObserver, setObserver (per class)
     case 7:    return makeOperation<MoveObject>();
-    case 8:    return {}; // actionExtract_Film: ExtractFilm, ExtractFilmObserver, setObserver
+    case 8:    return attach(makeOperation<ExtractFilm>(),
+                         &ExtractFilm::setObserver,
+                         makeObserver<Observers::ExtractFilmObserver>());
     case 9: {
         const boost::shared_ptr<SaveDocumentOperation> save =
             makeOperation<SaveDocumentOperation>();
