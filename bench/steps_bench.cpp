@@ -11,9 +11,9 @@
 
 #include "Core/Operations/IsotropicFilmDepositionOperation/isotropicfilmdeposition.h"
 #include "Core/Operations/IsotropicFilmDepositionOperation/isotropicfilmdepositionoperation.h"
+#include "Core/Operations/volumesnapshot.h"
 #include "Model/Automaton/totalvolume.h"
 #include "UI/applicationcontext.h"
-#include "UI/volumesnapshot.h"
 #include "Util/iobserver.h"
 
 #include <QCoreApplication>

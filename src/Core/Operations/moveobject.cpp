@@ -1,12 +1,12 @@
 #include "Core/Operations/moveobject.h"
 
+#include "Core/Operations/operationcontext.h"
 #include "Model/object.h"
-#include "UI/applicationcontext.h"
 
 namespace Core {
 namespace Operations {
 
-MoveObject::MoveObject(ApplicationContext* context)
+MoveObject::MoveObject(OperationContext* context)
     : DisplacementOperation("Move Objects", 7, context,
                             {"Move: Select the object(s) to be moved and press Enter/Return",
                              "Move: Left click or enter the distance into the console (x, y, z):",
@@ -28,8 +28,8 @@ void MoveObject::cancel()
         return;
     releaseInput();
     stopMoving();
-    context->getConsoleInput()->printMessage("Move: Operation canceled");
-    context->notifyUpdate(context->getUpdateObservers());
+    context->printMessage("Move: Operation canceled");
+    context->notifyUpdate();
     context->operationCanceled();
 }
 
@@ -38,7 +38,7 @@ int MoveObject::undo()
     const Util::Vector3D back = -1.0 * displacement;
     for (const boost::shared_ptr<Model::Object>& object : objects)
         object->translate(back);
-    context->notifyUpdate(context->getUpdateObservers());
+    context->notifyUpdate();
     return 1;
 }
 

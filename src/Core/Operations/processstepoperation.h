@@ -7,7 +7,7 @@
 
 #include <string>
 
-class ApplicationContext;
+#include "Core/Operations/operationcontext.h"
 
 namespace Model {
 namespace Automaton {
@@ -44,7 +44,7 @@ public:
     bool isVolumeSelected() const { return volumeSelected; }
 
 protected:
-    ProcessStepOperation(ApplicationContext* context, std::string name, int operationId,
+    ProcessStepOperation(OperationContext* context, std::string name, int operationId,
                          std::string cancelText);
 
     // Whether every value the simulation needs has been given.
@@ -62,7 +62,7 @@ protected:
 
     void printMessage(const std::string& suffix);
 
-    ApplicationContext* context;
+    OperationContext* context;
     boost::shared_ptr<Model::Automaton::TotalVolume> volume;
     boost::shared_ptr<Util::IObserver> observer;
     bool volumeSelected;

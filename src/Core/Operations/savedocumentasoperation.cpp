@@ -3,7 +3,7 @@
 namespace Core {
 namespace Operations {
 
-SaveDocumentAsOperation::SaveDocumentAsOperation(ApplicationContext* context)
+SaveDocumentAsOperation::SaveDocumentAsOperation(OperationContext* context)
     : SaveDocumentOperation(context, "Save Document As", 10)
 {
 }

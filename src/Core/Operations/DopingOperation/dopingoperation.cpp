@@ -5,7 +5,7 @@
 namespace Core {
 namespace Operations {
 
-DopingOperation::DopingOperation(ApplicationContext* context)
+DopingOperation::DopingOperation(OperationContext* context)
     : UndoableProcessStepOperation(context, "Doping", 17, ": Operation canceled.",
                                    QStringLiteral("Doping")),
       material(0), depth(0), materialGiven(false), depthGiven(false)

@@ -11,7 +11,7 @@ namespace Operations {
 class DopingOperation : public UndoableProcessStepOperation
 {
 public:
-    explicit DopingOperation(ApplicationContext* context);
+    explicit DopingOperation(OperationContext* context);
 
     void setDopedMaterial(unsigned value);
     void setDepth(float value);

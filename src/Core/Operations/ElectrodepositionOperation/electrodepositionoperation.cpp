@@ -5,7 +5,7 @@
 namespace Core {
 namespace Operations {
 
-ElectrodepositionOperation::ElectrodepositionOperation(ApplicationContext* context)
+ElectrodepositionOperation::ElectrodepositionOperation(OperationContext* context)
     : UndoableProcessStepOperation(context, "Electroplating", 15, ": Operation canceled.",
                                    QStringLiteral("Electroplating")),
       depositedMaterial(0), conductingMaterial(0), thickness(0), thicknessGiven(false),

@@ -10,7 +10,7 @@ namespace Operations {
 class ElectrodepositionOperation : public UndoableProcessStepOperation
 {
 public:
-    explicit ElectrodepositionOperation(ApplicationContext* context);
+    explicit ElectrodepositionOperation(OperationContext* context);
 
     void setThickness(float value);
     void setDepositedMaterial(unsigned value);

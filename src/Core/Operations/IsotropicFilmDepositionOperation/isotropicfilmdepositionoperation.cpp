@@ -7,7 +7,7 @@
 namespace Core {
 namespace Operations {
 
-IsotropicFilmDepositionOperation::IsotropicFilmDepositionOperation(ApplicationContext* context,
+IsotropicFilmDepositionOperation::IsotropicFilmDepositionOperation(OperationContext* context,
                                                                    std::string name)
     : UndoableProcessStepOperation(context, std::move(name), 13, ": Operation canceled.",
                                    QStringLiteral("IsotropicDeposition")),

@@ -14,7 +14,7 @@ namespace Operations {
 class IsotropicFilmDepositionOperation : public UndoableProcessStepOperation
 {
 public:
-    IsotropicFilmDepositionOperation(ApplicationContext* context, std::string name);
+    IsotropicFilmDepositionOperation(OperationContext* context, std::string name);
 
     void setThickness(float value);
     void setMaterial(unsigned value);

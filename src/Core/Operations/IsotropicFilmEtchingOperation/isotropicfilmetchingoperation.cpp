@@ -5,7 +5,7 @@
 namespace Core {
 namespace Operations {
 
-IsotropicFilmEtchingOperation::IsotropicFilmEtchingOperation(ApplicationContext* context)
+IsotropicFilmEtchingOperation::IsotropicFilmEtchingOperation(OperationContext* context)
     : UndoableProcessStepOperation(context, "Isotropic Etching", 14, ": Operation canceled.",
                                    QStringLiteral("IsotropicEtching")),
       material(0), depth(0), depthGiven(false), materialGiven(false)

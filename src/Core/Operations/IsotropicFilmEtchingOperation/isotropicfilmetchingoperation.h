@@ -10,7 +10,7 @@ namespace Operations {
 class IsotropicFilmEtchingOperation : public UndoableProcessStepOperation
 {
 public:
-    explicit IsotropicFilmEtchingOperation(ApplicationContext* context);
+    explicit IsotropicFilmEtchingOperation(OperationContext* context);
 
     void setDepth(float value);
     void setMaterial(unsigned value);
