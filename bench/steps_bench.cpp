@@ -94,7 +94,7 @@ void BM_DepositionPhases(benchmark::State& state)
             snapshots += millisecondsSince(start);
 
             start = Clock::now();
-            IsotropicFilmDeposition deposition(&volume, film, thickness);
+            IsotropicFilmDeposition deposition(&volume, {film, thickness});
             deposition.deposit();
             simulation += millisecondsSince(start);
 
@@ -130,8 +130,7 @@ public:
     {
         auto operation = boost::dynamic_pointer_cast<IsotropicFilmDepositionOperation>(
             context->currentOperation);
-        operation->setThickness(thickness);
-        operation->setMaterial(film);
+        operation->setParameters({film, thickness});
     }
 
 private:

@@ -1,4 +1,5 @@
 #include "Core/Operations/copyobject.h"
+#include "Core/Operations/operationids.h"
 
 #include "Core/Operations/operationcontext.h"
 #include "Model/Automaton/totalvolume.h"
@@ -10,7 +11,7 @@ namespace Core {
 namespace Operations {
 
 CopyObject::CopyObject(OperationContext* context)
-    : DisplacementOperation("Copy Objects", 1, context,
+    : DisplacementOperation("Copy Objects", OperationIds::CopyObjects, context,
                             {"Copy: Select the object(s) to be copied and press Enter",
                              "Copy: Left click or enter the distance into the console (x, y, z):",
                              "Copy: Left click on destination.", "Copy: Object(s) copied"})

@@ -1,4 +1,5 @@
 #include "Core/Operations/createsubstrateoperation.h"
+#include "Core/Operations/operationids.h"
 
 #include "Core/Operations/operationcontext.h"
 #include "Core/Operations/substratespec.h"
@@ -11,10 +12,10 @@ namespace Core {
 namespace Operations {
 
 CreateSubstrateOperation::CreateSubstrateOperation(OperationContext* context)
-    : ObjectOperation("Create Substrate", 2), context(context), materialId(0), sizeX(0), sizeY(0),
-      sizeZ(0), substrateSizeX(0), substrateSizeY(0), substrateSizeZ(0), deltaX(0), deltaY(0),
-      deltaZ(0), radius(0), centerX(0), centerY(0), centerZ(0), spherical(false),
-      parametersGiven(false)
+    : ObjectOperation("Create Substrate", OperationIds::CreateSubstrate), context(context),
+      materialId(0), sizeX(0), sizeY(0), sizeZ(0), substrateSizeX(0), substrateSizeY(0),
+      substrateSizeZ(0), deltaX(0), deltaY(0), deltaZ(0), radius(0), centerX(0), centerY(0),
+      centerZ(0), spherical(false), parametersGiven(false)
 {
 }
 

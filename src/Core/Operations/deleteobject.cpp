@@ -1,4 +1,5 @@
 #include "Core/Operations/deleteobject.h"
+#include "Core/Operations/operationids.h"
 
 #include "Core/Operations/operationcontext.h"
 #include "Model/object.h"
@@ -7,7 +8,8 @@ namespace Core {
 namespace Operations {
 
 DeleteObject::DeleteObject(OperationContext* context)
-    : ObjectOperation("Delete Objects", 4), context(context), started(false)
+    : ObjectOperation("Delete Objects", OperationIds::DeleteObjects), context(context),
+      started(false)
 {
 }
 

@@ -1,4 +1,5 @@
 #include "Core/Operations/moveobject.h"
+#include "Core/Operations/operationids.h"
 
 #include "Core/Operations/operationcontext.h"
 #include "Model/object.h"
@@ -7,7 +8,7 @@ namespace Core {
 namespace Operations {
 
 MoveObject::MoveObject(OperationContext* context)
-    : DisplacementOperation("Move Objects", 7, context,
+    : DisplacementOperation("Move Objects", OperationIds::MoveObjects, context,
                             {"Move: Select the object(s) to be moved and press Enter/Return",
                              "Move: Left click or enter the distance into the console (x, y, z):",
                              "Move: Left click on destination.", "Move: Object(s) moved"})

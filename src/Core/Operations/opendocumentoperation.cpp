@@ -1,4 +1,5 @@
 #include "Core/Operations/opendocumentoperation.h"
+#include "Core/Operations/operationids.h"
 
 #include "Core/Operations/documentdialogs.h"
 #include "Core/Operations/operationcontext.h"
@@ -39,7 +40,7 @@ void resolveAs(int resolution, int otherId)
 } // namespace
 
 OpenDocumentOperation::OpenDocumentOperation(OperationContext* context)
-    : Operation("Open document", 11), context(context)
+    : Operation("Open document", OperationIds::OpenDocument), context(context)
 {
 }
 

@@ -47,8 +47,9 @@ protected:
     ProcessStepOperation(OperationContext* context, std::string name, int operationId,
                          std::string cancelText);
 
-    // Whether every value the simulation needs has been given.
-    virtual bool valuesGiven() const = 0;
+    // Whether every value the simulation needs has been given (and is
+    // usable); may complete the values before the run.
+    virtual bool valuesGiven() = 0;
     // Runs the simulation on the volume; the cell mutex is not held.
     virtual void runSimulation(Model::Automaton::TotalVolume* volume) = 0;
     // Whether the finished step leaves the volume's silicon lattice stale.

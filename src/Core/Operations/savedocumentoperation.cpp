@@ -1,4 +1,5 @@
 #include "Core/Operations/savedocumentoperation.h"
+#include "Core/Operations/operationids.h"
 
 #include "Core/Operations/documentdialogs.h"
 #include "Core/Operations/documentfile.h"
@@ -13,7 +14,7 @@ namespace Core {
 namespace Operations {
 
 SaveDocumentOperation::SaveDocumentOperation(OperationContext* context)
-    : SaveDocumentOperation(context, "Save document", 9)
+    : SaveDocumentOperation(context, "Save document", OperationIds::SaveDocument)
 {
 }
 
