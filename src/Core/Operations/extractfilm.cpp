@@ -1,10 +1,11 @@
 #include "Core/Operations/extractfilm.h"
 
 #include "Core/Operations/connectedfilm.h"
+#include "Core/Operations/operationcontext.h"
+#include "Core/Operations/operationids.h"
 #include "Model/Automaton/totalvolume.h"
 #include "Model/Materials/materialfactory.h"
 #include "Model/object.h"
-#include "UI/applicationcontext.h"
 #include "Util/iobserver.h"
 
 #include <QString>
@@ -15,9 +16,9 @@
 namespace Core {
 namespace Operations {
 
-ExtractFilm::ExtractFilm(ApplicationContext* context)
-    : ObjectOperation("Extract Film", 8), stage(0), context(context), materialId(0),
-      materialChosen(false), invert(false)
+ExtractFilm::ExtractFilm(OperationContext* context)
+    : ObjectOperation("Extract Film", OperationIds::ExtractFilm), stage(0), context(context),
+      materialId(0), materialChosen(false), invert(false)
 {
 }
 
@@ -51,23 +52,21 @@ void ExtractFilm::start()
 {
     if (stage != 0)
         return;
-    for (const boost::shared_ptr<Model::Object>& object :
-         context->getInteractionState()->getSelectedObjects()) {
+    for (const boost::shared_ptr<Model::Object>& object : context->getSelectedObjects()) {
         source = boost::dynamic_pointer_cast<Model::Automaton::TotalVolume>(object);
         if (source)
             break;
     }
     if (!source) {
-        context->getConsoleInput()->printMessage(
-            "Extract Film: select a cell volume and press Enter/Return.");
-        context->getConsoleInput()->waitForEnter(this);
-        context->getSelectionManager()->setSelectionMode(true);
+        context->printMessage("Extract Film: select a cell volume and press Enter/Return.");
+        context->waitForEnter(this);
+        context->setSelectionMode(true);
         return;
     }
-    context->getConsoleInput()->printMessage("Extract Film: cell volume selected.");
+    context->printMessage("Extract Film: cell volume selected.");
     stage = 1;
-    context->getSelectionManager()->clearSelection();
-    context->getSelectionManager()->setSelectionMode(false);
+    context->clearSelection();
+    context->setSelectionMode(false);
     if (observer)
         observer->notify();
     finish();
@@ -75,8 +74,8 @@ void ExtractFilm::start()
 
 void ExtractFilm::cancel()
 {
-    ApplicationContext* const window = context;
-    window->getConsoleInput()->reset();
+    OperationContext* const window = context;
+    window->resetInput();
     window->operationCanceled();
 }
 
@@ -84,14 +83,14 @@ void ExtractFilm::finish()
 {
     // Ending the operation may free it, so nothing of it is touched after
     // that: the context is kept here.
-    ApplicationContext* const window = context;
+    OperationContext* const window = context;
     if (stage == 1 && !materialChosen) {
         cancel();
-        window->notifyUpdate(window->getUpdateObservers());
+        window->notifyUpdate();
         return;
     }
     if (stage != 1) {
-        window->notifyUpdate(window->getUpdateObservers());
+        window->notifyUpdate();
         return;
     }
 
@@ -109,25 +108,24 @@ void ExtractFilm::finish()
             Model::Materials::MaterialFactory::getInstance()->getMaterial(parameters().materialId);
         const QString materialName =
             material.getId() != 0 ? material.getName() : QString::number(materialId);
-        window->getConsoleInput()->printMessage(
-            QStringLiteral("%1: The cell volume holds no %2. Operation canceled.")
-                .arg(name, materialName)
-                .toStdString());
+        window->printMessage(QStringLiteral("%1: The cell volume holds no %2. Operation canceled.")
+                                 .arg(name, materialName)
+                                 .toStdString());
         cancel();
-        window->notifyUpdate(window->getUpdateObservers());
+        window->notifyUpdate();
         return;
     }
     boost::shared_ptr<Model::Automaton::TotalVolume> volume;
     if (enoughMemory)
         volume = ConnectedFilm::buildVolume(*source, film);
     if (!volume) {
-        window->getConsoleInput()->printMessage(
+        window->printMessage(
             QStringLiteral("%1: There is not enough memory for the film's cell volume. "
                            "Operation canceled.")
                 .arg(name)
                 .toStdString());
         cancel();
-        window->notifyUpdate(window->getUpdateObservers());
+        window->notifyUpdate();
         return;
     }
 
@@ -135,24 +133,24 @@ void ExtractFilm::finish()
     extracted = volume;
     extracted->getPainter()->update();
     window->getDocument()->addObject(extracted);
-    window->notifyUpdate(window->getUpdateObservers());
-    window->getConsoleInput()->printMessage("Extract Film: film extracted.");
-    window->getConsoleInput()->reset();
+    window->notifyUpdate();
+    window->printMessage("Extract Film: film extracted.");
+    window->resetInput();
     window->operationFinished();
-    window->notifyUpdate(window->getUpdateObservers());
+    window->notifyUpdate();
 }
 
 int ExtractFilm::undo()
 {
     context->getDocument()->removeObject(extracted);
-    context->notifyUpdate(context->getUpdateObservers());
+    context->notifyUpdate();
     return 1;
 }
 
 void ExtractFilm::redo()
 {
     context->getDocument()->addObject(extracted);
-    context->notifyUpdate(context->getUpdateObservers());
+    context->notifyUpdate();
 }
 
 std::vector<unsigned>

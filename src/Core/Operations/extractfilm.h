@@ -7,8 +7,6 @@
 
 #include <vector>
 
-class ApplicationContext;
-
 namespace Model {
 namespace Automaton {
 class TotalVolume;
@@ -21,6 +19,8 @@ class IObserver;
 namespace Core {
 namespace Operations {
 
+class OperationContext;
+
 // ExtractFilm: copies one connected body of a chosen material out of the
 // selected cell volume into a new volume of the same size beside it,
 // dropped to its bottom and, when asked, turned upside down. The source
@@ -30,7 +30,7 @@ namespace Operations {
 class ExtractFilm : public ObjectOperation
 {
 public:
-    explicit ExtractFilm(ApplicationContext* context);
+    explicit ExtractFilm(OperationContext* context);
     ~ExtractFilm() override;
 
     void setObserver(boost::shared_ptr<Util::IObserver> observer);
@@ -59,7 +59,7 @@ private:
     ExtractFilmParameters parameters() const;
 
     int stage;
-    ApplicationContext* context;
+    OperationContext* context;
     boost::shared_ptr<Model::Automaton::TotalVolume> source;
     boost::shared_ptr<Model::Automaton::TotalVolume> extracted;
     int materialId;
