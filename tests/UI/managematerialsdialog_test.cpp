@@ -382,9 +382,9 @@ TEST_F(ManageMaterialsTest, OkStoresTheEditsWritesTheFileAndRedrawsInTheNewColou
     const Material brass = catalogue()->getMaterial(unsigned(addedId));
     EXPECT_EQ(brass.getName(), "Brass");
     EXPECT_EQ(brass.getDensity(), 8500.0f);
-    const float* red = catalogue()->getMaterial(1).getColor();
-    EXPECT_EQ(red[0], 1.0f);
-    EXPECT_EQ(red[1], 0.0f);
+    const Material si = catalogue()->getMaterial(1);
+    EXPECT_EQ(si.getColor()[0], 1.0f);
+    EXPECT_EQ(si.getColor()[1], 0.0f);
     EXPECT_EQ(catalogue()->getMaterials().size(), 16u);
 
     // The file reads back as the catalogue now stands.
