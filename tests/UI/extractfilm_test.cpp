@@ -204,6 +204,24 @@ TEST_F(ExtractFilmTest, InvertedFilmIsTurnedAboutXThenDropped)
               }));
 }
 
+// The operation's own fill call takes the turn as set on it; the cells are
+// those of the two tests above.
+TEST_F(ExtractFilmTest, ConnectedFilmOfTheOperationFollowsItsTurn)
+{
+    ExtractFilm op(context);
+    EXPECT_EQ(op.extractConnectedFilm(source, int(Al)),
+              TestSupport::cellIds(50, 2, 10, [](unsigned, unsigned y, unsigned z) {
+                  return (y == 0 && z <= 2) || (y == 1 && z == 0) ? Al : 0u;
+              }));
+    op.setInvert(true);
+    EXPECT_EQ(op.extractConnectedFilm(source, int(Al)),
+              TestSupport::cellIds(50, 2, 10, [](unsigned, unsigned y, unsigned z) {
+                  return (y == 1 && z <= 2) || (y == 0 && z == 2) ? Al : 0u;
+              }));
+    EXPECT_EQ(op.extractConnectedFilm(source, 13), std::vector<unsigned>(1000, 0u))
+        << "no PDMS in the volume";
+}
+
 TEST_F(ExtractFilmTest, WithNothingSelectedItAsksAndGoesOnAtEnter)
 {
     trigger("actionExtract_Film");
