@@ -3,6 +3,7 @@
 #include "Model/Automaton/totalvolume.h"
 
 #include <algorithm>
+#include <limits>
 #include <new>
 
 namespace Core {
@@ -42,44 +43,30 @@ private:
     std::vector<std::uint64_t> words;
 };
 
-} // namespace
-
-ConnectedFilm::Result ConnectedFilm::extract(Model::Automaton::TotalVolume& source,
-                                             const ExtractFilmParameters& parameters)
+// The fill of one body, seed cell given, with stack entries of type Index
+// (32 bits whenever the volume's cell count allows, which halves the stack).
+// Writes the body into ids and returns its lowest and highest height.
+template <typename Index> class BodyFill
 {
-    const std::uint32_t material = parameters.materialId;
-    const std::size_t sizeX = source.getSizeX();
-    const std::size_t sizeY = source.getSizeY();
-    const std::size_t sizeZ = source.getSizeZ();
-    const std::size_t layer = sizeY * sizeZ;
-    const std::size_t count = source.getCellCount();
-
-    Result result;
-    result.materialIds.assign(count, 0);
-    if (material == 0 || count == 0)
-        return result;
-
-    OpenCells open(count);
-    std::size_t lowest = sizeZ;
-    std::size_t highest = 0;
+public:
+    BodyFill(const Model::Automaton::TotalVolume& volume, const Model::Automaton::Voxel* cells,
+             std::uint32_t material, bool invert, unsigned* ids)
+        : sizeX(volume.getSizeX()), sizeY(volume.getSizeY()), sizeZ(volume.getSizeZ()),
+          layer(sizeY * sizeZ), cells(cells), material(material), invert(invert), ids(ids),
+          open(volume.getCellCount())
     {
-        CellLock lock(source);
-        const Model::Automaton::Voxel* cells = lock.get();
-        const auto joins = [&](std::size_t i) {
-            return open.isOpen(i) && cells[i].getMaterialId() == material;
-        };
+    }
 
-        std::size_t seed = 0;
-        while (seed < count && cells[seed].getMaterialId() != material)
-            ++seed;
-        if (seed == count)
-            return result;
-
+    // Returns the number of cells of the body.
+    std::size_t fill(std::size_t seed)
+    {
         // Filled a run of one column at a time: the stack holds one cell of
         // each run still to fill, a run being the cells of the body that
-        // follow each other along z. Runs are taken whole when popped, so each
-        // cell is taken once, and the stack holds a few entries per column.
-        std::vector<std::size_t> stack{seed};
+        // follow each other along z. Runs are taken whole when popped, so
+        // each cell is taken once, and the stack holds a few entries per
+        // column.
+        std::size_t taken = 0;
+        stack.push_back(static_cast<Index>(seed));
         while (!stack.empty()) {
             const std::size_t start = stack.back();
             stack.pop_back();
@@ -95,50 +82,111 @@ ConnectedFilm::Result ConnectedFilm::extract(Model::Automaton::TotalVolume& sour
                 ++last;
             for (std::size_t z = first; z <= last; ++z)
                 open.take(base + z);
-            result.cellCount += last - first + 1;
+            taken += last - first + 1;
 
             const std::size_t x = column / sizeY;
             const std::size_t y = column - x * sizeY;
-            if (parameters.invert) {
+            if (invert) {
                 // Turned by 180 degrees about the x axis: (x, Y-1-y, Z-1-z).
-                unsigned* target = result.materialIds.data() +
-                                   (x * sizeY + (sizeY - 1 - y)) * sizeZ + (sizeZ - 1 - last);
+                unsigned* target = ids + (x * sizeY + (sizeY - 1 - y)) * sizeZ + (sizeZ - 1 - last);
                 std::fill(target, target + (last - first + 1), material);
                 lowest = std::min(lowest, sizeZ - 1 - last);
                 highest = std::max(highest, sizeZ - 1 - first);
             } else {
-                std::fill(result.materialIds.data() + base + first,
-                          result.materialIds.data() + base + last + 1, material);
+                std::fill(ids + base + first, ids + base + last + 1, material);
                 lowest = std::min(lowest, first);
                 highest = std::max(highest, last);
             }
 
-            // One entry for each run of the body beside this one, in the four
-            // neighbouring columns; the run's own ends were reached above.
-            const auto besides = [&](std::size_t neighbour) {
-                bool inRun = false;
-                for (std::size_t z = first; z <= last; ++z) {
-                    const bool joined = joins(neighbour + z);
-                    if (joined && !inRun)
-                        stack.push_back(neighbour + z);
-                    inRun = joined;
-                }
-            };
+            // One entry for each run of the body beside this one, in the
+            // four neighbouring columns; the run's own ends were reached above.
             if (x > 0)
-                besides(base - layer);
+                besides(base - layer, first, last);
             if (x + 1 < sizeX)
-                besides(base + layer);
+                besides(base + layer, first, last);
             if (y > 0)
-                besides(base - sizeZ);
+                besides(base - sizeZ, first, last);
             if (y + 1 < sizeY)
-                besides(base + sizeZ);
+                besides(base + sizeZ, first, last);
+        }
+        return taken;
+    }
+
+    std::size_t lowest = std::numeric_limits<std::size_t>::max();
+    std::size_t highest = 0;
+
+private:
+    bool joins(std::size_t i) const
+    {
+        return open.isOpen(i) && cells[i].getMaterialId() == material;
+    }
+
+    void besides(std::size_t neighbour, std::size_t first, std::size_t last)
+    {
+        bool inRun = false;
+        for (std::size_t z = first; z <= last; ++z) {
+            const bool joined = joins(neighbour + z);
+            if (joined && !inRun)
+                stack.push_back(static_cast<Index>(neighbour + z));
+            inRun = joined;
+        }
+    }
+
+    const std::size_t sizeX;
+    const std::size_t sizeY;
+    const std::size_t sizeZ;
+    const std::size_t layer;
+    const Model::Automaton::Voxel* const cells;
+    const std::uint32_t material;
+    const bool invert;
+    unsigned* const ids;
+    OpenCells open;
+    std::vector<Index> stack;
+};
+
+} // namespace
+
+ConnectedFilm::Result ConnectedFilm::extract(Model::Automaton::TotalVolume& source,
+                                             const ExtractFilmParameters& parameters)
+{
+    const std::uint32_t material = parameters.materialId;
+    const std::size_t sizeZ = source.getSizeZ();
+    const std::size_t count = source.getCellCount();
+
+    Result result;
+    result.materialIds.assign(count, 0);
+    if (material == 0 || count == 0)
+        return result;
+
+    std::size_t lowest = 0;
+    std::size_t highest = 0;
+    {
+        CellLock lock(source);
+        const Model::Automaton::Voxel* cells = lock.get();
+        std::size_t seed = 0;
+        while (seed < count && cells[seed].getMaterialId() != material)
+            ++seed;
+        if (seed == count)
+            return result;
+
+        unsigned* ids = result.materialIds.data();
+        if (count <= std::numeric_limits<std::uint32_t>::max()) {
+            BodyFill<std::uint32_t> body(source, cells, material, parameters.invert, ids);
+            result.cellCount = body.fill(seed);
+            lowest = body.lowest;
+            highest = body.highest;
+        } else {
+            BodyFill<std::size_t> body(source, cells, material, parameters.invert, ids);
+            result.cellCount = body.fill(seed);
+            lowest = body.lowest;
+            highest = body.highest;
         }
     }
 
     // Down to the bottom: every column moves by the body's lowest height.
     if (lowest > 0) {
         const std::size_t span = highest - lowest + 1;
-        for (std::size_t column = 0; column < sizeX * sizeY; ++column) {
+        for (std::size_t column = 0; column < count / sizeZ; ++column) {
             unsigned* ids = result.materialIds.data() + column * sizeZ;
             std::copy(ids + lowest, ids + highest + 1, ids);
             std::fill(ids + std::max(span, lowest), ids + highest + 1, 0u);
