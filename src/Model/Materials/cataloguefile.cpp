@@ -99,6 +99,10 @@ bool CatalogueFile::read(const QString& path, const QString& rootName,
 bool CatalogueFile::read(QIODevice* device, const QString& rootName,
                          const std::function<void(QXmlStreamReader*)>& readElement, QString* error)
 {
+    if (!device->isSequential() && device->size() == 0) {
+        setError(error, QStringLiteral("the file is empty"));
+        return false;
+    }
     QXmlStreamReader reader(device);
     if (!reader.readNextStartElement()) {
         setError(error, reader.hasError()
