@@ -45,9 +45,11 @@ ASAN_OPTIONS=detect_leaks=1 ./build-fuzz/document_fuzz -max_total_time=60 -max_l
 
 echo "== catalogue reader fuzzing (libFuzzer, 30 s each)"
 cmake --build build-fuzz -j"$jobs" --target material_catalogue_fuzz process_catalogue_fuzz
-for catalogue in material process; do
-    mkdir -p "build-fuzz/corpus-$catalogue"
-    ASAN_OPTIONS=detect_leaks=1 "./build-fuzz/${catalogue}_catalogue_fuzz" -max_total_time=30 \
+for catalogue in material:materials process:processes; do
+    target="${catalogue%%:*}"
+    seeds="${catalogue##*:}"
+    mkdir -p "build-fuzz/corpus-$seeds"
+    ASAN_OPTIONS=detect_leaks=1 "./build-fuzz/${target}_catalogue_fuzz" -max_total_time=30 \
         -max_len=65536 -dict=fuzz/catalogue.dict -artifact_prefix=build-fuzz/ \
-        "build-fuzz/corpus-$catalogue" "fuzz/corpus/${catalogue}s" </dev/null
+        "build-fuzz/corpus-$seeds" "fuzz/corpus/$seeds" </dev/null
 done

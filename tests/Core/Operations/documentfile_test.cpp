@@ -332,7 +332,11 @@ TEST_F(DocumentFileTest, HandEditedFilesReportWhatTheyCouldNotUse)
              volume({1}),
          1,
          {1},
-         {"WARNING: A cell volume of size 99999999999 x 1 x 1 was not loaded: it has more than "}},
+         {"WARNING: A cell volume of size 99999999999 x 1 x 1 was not loaded: it has more than ",
+          "WARNING: " + QDir::current().absoluteFilePath("doc.fbr").toStdString() +
+              " was read only in part: 1 of its objects could not be loaded. The window holds "
+              "the other objects and no file name, so that saving asks for one and the file "
+              "stays as it is."}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
