@@ -22,8 +22,8 @@ bool saveDocumentToFile(const QString& path, ApplicationContext* context, Docume
 // Reads the file into the document, remembering it as the last file opened.
 // On success the document's file name becomes the path and the views are
 // told; a file read without some of its objects leaves the document without
-// a file name, and the console says so. On failure nothing is added, no file name is set and "Error
-// reading from file" is shown with the reason.
+// a file name, and the console says so. On failure nothing is added, no file
+// name is set and "Error reading from file" is shown with the reason.
 bool loadDocumentFromFile(const QString& path, ApplicationContext* context,
                           DocumentDialogs* dialogs);
 
