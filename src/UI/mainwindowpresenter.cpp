@@ -1,6 +1,7 @@
 #include "UI/mainwindowpresenter.h"
 
 #include "Model/Automaton/totalvolume.h"
+#include "Model/Materials/cataloguefile.h"
 #include "Model/Materials/materialfactory.h"
 #include "Model/Process/processfactory.h"
 #include "Model/document.h"
@@ -11,6 +12,7 @@
 #include "UI/mainwindow.h"
 #include "UI/managematerialsdialog.h"
 #include "UI/operationfactory.h"
+#include "UI/startup.h"
 
 #include <QGLWidget>
 #include <QMainWindow>
@@ -36,6 +38,11 @@ MainWindowPresenter::MainWindowPresenter(QWidget* mainWindow)
     consoleWindow.move(static_cast<int>(0.9 * (available.width() - consoleWindow.width())),
                        static_cast<int>(0.9 * (available.height() - consoleWindow.height())));
     consoleWindow.show();
+
+    // What start-up did to the catalogue files goes to the first console.
+    initialiseProcessState();
+    for (const QString& message : Model::Materials::CatalogueFile::takeStartupMessages())
+        context.getConsoleInput()->printMessage(message.toStdString());
 
     boost::shared_ptr<Observers::UndoRedoObserver> undoObserver(new Observers::UndoRedoObserver);
     context.getOperationHistory()->addUndoObserver(undoObserver);
