@@ -14,6 +14,7 @@
 #include <functional>
 #include <ostream>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 namespace {
@@ -23,34 +24,34 @@ using namespace Core::Operations;
 using Bounds = std::vector<AbstractDistanceCountingAutomatonBase::SlabBounds>;
 
 // What one run reports besides the cells: the slabs the simulation cut the
-// volume into and the thread count it ran with.
+// volume into and the thread count it ran with (for simulations on the
+// distance automaton; known is false for others).
 struct RunShape
 {
+    bool known;
     Bounds slabs;
     int threads;
 };
 using Run = std::function<RunShape(TotalVolume*)>;
 
-// Builds Simulation(volume, parameters) and runs it; parameters made when
-// the run starts, so rows can read the catalogues then.
-template <typename Simulation, typename Parameters>
-Run runOf(std::function<Parameters()> parameters, bool pushAll = false)
+template <typename Simulation> RunShape shapeOf(const Simulation& simulation)
 {
-    // The simulation with every neighbour of a changed cell pushed, as
-    // without the pruning of pushes that cannot help.
-    struct PushAll : Simulation
-    {
-        PushAll(TotalVolume* volume, const Parameters& values) : Simulation(volume, values)
-        {
-            this->pushOnlyImprovableNeighbours = false;
-        }
-    };
-    return [parameters, pushAll](TotalVolume* volume) {
-        const Parameters values = parameters();
-        std::unique_ptr<Simulation> simulation(pushAll ? new PushAll(volume, values)
-                                                       : new Simulation(volume, values));
-        RunShape shape{simulation->getSlabBounds(), simulation->getThreadCount()};
-        simulation->simulate();
+    if constexpr (std::is_base_of<AbstractDistanceCountingAutomatonBase, Simulation>::value)
+        return {true, simulation.getSlabBounds(), simulation.getThreadCount()};
+    else
+        return {false, {}, 0};
+}
+
+// Builds Simulation(volume, parameters) and runs it (simulate). The
+// parameters are made when the run starts, so rows can read the catalogues
+// then.
+template <typename Simulation, typename Parameters>
+Run runOf(std::function<Parameters()> parameters)
+{
+    return [parameters](TotalVolume* volume) {
+        Simulation simulation(volume, parameters());
+        const RunShape shape = shapeOf(simulation);
+        simulation.simulate();
         return shape;
     };
 }
@@ -60,9 +61,18 @@ template <typename Simulation, typename Parameters> Run runOf(Parameters values)
     return runOf<Simulation, Parameters>([values] { return values; });
 }
 
+// The simulation with every neighbour of a changed cell pushed, as without
+// the pruning of pushes that cannot help (distance automaton only).
 template <typename Simulation, typename Parameters> Run pushAllOf(Parameters values)
 {
-    return runOf<Simulation, Parameters>([values] { return values; }, true);
+    struct PushAll : Simulation
+    {
+        PushAll(TotalVolume* volume, const Parameters& parameters) : Simulation(volume, parameters)
+        {
+            this->pushOnlyImprovableNeighbours = false;
+        }
+    };
+    return runOf<PushAll, Parameters>([values] { return values; });
 }
 
 struct DeterminismCase
@@ -111,7 +121,9 @@ TEST_P(StepDeterminism, ResultDoesNotDependOnThreadCount)
     const DeterminismCase& c = GetParam();
     RunShape single;
     const auto reference = simulate(c, c.run, 1, &single);
-    EXPECT_EQ(single.threads, 1);
+    if (single.known) {
+        EXPECT_EQ(single.threads, 1);
+    }
 
     auto untouched = makeCaseVolume(c);
     const auto before = materialIds(*untouched);
