@@ -1,0 +1,152 @@
+#include "Core/Operations/ExportData/csvdataexporter.h"
+
+#include <QDebug>
+#include <QLocale>
+#include <QMessageLogger>
+#include <QSaveFile>
+#include <QTextStream>
+#include <QVariant>
+
+#include <string>
+
+namespace Core {
+namespace Operations {
+
+const QString CSVDataExporter::particleCountTypeP =
+    QStringLiteral("Random Walk Particle Count Type P");
+const QString CSVDataExporter::particleCountTypeN =
+    QStringLiteral("Random Walk Particle Count Type N");
+
+namespace {
+
+constexpr std::uint64_t countersPerCell = 7;
+// Text is handed to the stream in pieces of about this size.
+constexpr std::size_t chunkSize = 1 << 20;
+
+#define FABRISCA_DEBUG QMessageLogger(__FILE__, __LINE__, Q_FUNC_INFO).debug().noquote
+
+// Appends a total as the stream writes a double in scientific notation with
+// 10 digits after the point. A 32-bit total has at most 10 digits, so the
+// mantissa is exact and its digits are those of the integer.
+void appendTotal(std::string& out, std::uint32_t total)
+{
+    char digits[10];
+    int count = 0;
+    do {
+        digits[count++] = static_cast<char>('0' + total % 10);
+        total /= 10;
+    } while (total != 0);
+    char field[16];
+    int n = 0;
+    field[n++] = digits[count - 1];
+    field[n++] = '.';
+    for (int i = count - 2; i >= 0; --i)
+        field[n++] = digits[i];
+    while (n < 12)
+        field[n++] = '0';
+    field[n++] = 'e';
+    field[n++] = '+';
+    field[n++] = '0';
+    field[n++] = static_cast<char>('0' + (count - 1));
+    out.append(field, static_cast<std::size_t>(n));
+}
+
+} // namespace
+
+CSVDataExporter::CSVDataExporter(QString& fileName) : fileName(fileName)
+{
+    FABRISCA_DEBUG() << "Opening file";
+}
+
+int CSVDataExporter::saveDataToFile(const QString& dataName, const QVariant& data,
+                                    std::uint64_t sizeX, std::uint64_t sizeY, std::uint64_t sizeZ)
+{
+    errorMessage.clear();
+    // Name and value are checked before the file is opened, so a wrong
+    // choice does not empty an existing file.
+    if (dataName != particleCountTypeP && dataName != particleCountTypeN) {
+        FABRISCA_DEBUG() << "Unexpected data type";
+        errorMessage = QStringLiteral("\"%1\" is no particle-count field").arg(dataName);
+        return -1;
+    }
+    FABRISCA_DEBUG() << "Data type is one of the expected values";
+    // The stored pointer, or what the value converts to; a value without
+    // an array is never read through.
+    const void* array = data.value<void*>();
+    if (!array) {
+        FABRISCA_DEBUG() << "No counter array";
+        errorMessage = QStringLiteral("The volume holds no counts under \"%1\"").arg(dataName);
+        return -1;
+    }
+
+    QSaveFile file(fileName);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Text)) {
+        errorMessage =
+            QStringLiteral("Cannot open %1 for writing: %2").arg(fileName, file.errorString());
+        FABRISCA_DEBUG() << "Done";
+        return -1;
+    }
+    FABRISCA_DEBUG() << "File is open";
+    QTextStream stream(&file);
+    int result =
+        saveParticleData(stream, static_cast<const std::uint32_t*>(array), sizeX, sizeY, sizeZ);
+    stream.flush();
+    // A short write (a full disk) shows in the stream's status or in the
+    // bytes that reached the file.
+    if (stream.status() != QTextStream::Ok || file.error() != QFileDevice::NoError ||
+        file.size() != file.pos()) {
+        errorMessage = QStringLiteral("Cannot write %1: %2").arg(fileName, file.errorString());
+        file.cancelWriting();
+        result = -1;
+    } else if (!file.commit()) {
+        errorMessage = QStringLiteral("Cannot write %1: %2").arg(fileName, file.errorString());
+        result = -1;
+    }
+    FABRISCA_DEBUG() << "Done";
+    return result;
+}
+
+int CSVDataExporter::saveParticleData(QTextStream& stream, const std::uint32_t* counters,
+                                      std::uint64_t sizeX, std::uint64_t sizeY, std::uint64_t sizeZ)
+{
+    const QLocale english(QLocale::English, QLocale::UnitedStates);
+    stream.setLocale(english);
+    stream.setRealNumberNotation(QTextStream::ScientificNotation);
+    stream.setRealNumberPrecision(10);
+    FABRISCA_DEBUG() << "Writing to stream";
+
+    std::string text;
+    text.reserve(chunkSize + 4096);
+    auto handOver = [&stream, &text]() {
+        stream << QLatin1String(text.data(), static_cast<int>(text.size()));
+        text.clear();
+    };
+    const std::uint32_t* cell = counters;
+    for (std::uint64_t x = 0; x < sizeX; ++x) {
+        text += "X: ";
+        text += english.toString(static_cast<qulonglong>(x)).toStdString();
+        text += '\n';
+        for (std::uint64_t y = 0; y < sizeY; ++y) {
+            for (std::uint64_t z = 0; z < sizeZ; ++z) {
+                // Unsigned arithmetic wraps past 4294967295, as the
+                // counters do.
+                std::uint32_t total = 0;
+                for (std::uint64_t k = 0; k < countersPerCell; ++k)
+                    total += cell[k];
+                cell += countersPerCell;
+                appendTotal(text, total);
+                text += " ; ";
+            }
+            text += '\n';
+            if (text.size() >= chunkSize)
+                handOver();
+        }
+        text += "\n\n";
+    }
+    handOver();
+    FABRISCA_DEBUG() << "Done writing to stream.";
+    return 0;
+}
+
+} // namespace Operations
+} // namespace Core
