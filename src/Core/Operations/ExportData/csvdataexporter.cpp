@@ -4,10 +4,12 @@
 #include <QLocale>
 #include <QMessageLogger>
 #include <QSaveFile>
+#include <QTextCodec>
 #include <QTextStream>
 #include <QVariant>
 
-#include <string>
+#include <cstring>
+#include <vector>
 
 namespace Core {
 namespace Operations {
@@ -22,13 +24,18 @@ namespace {
 constexpr std::uint64_t countersPerCell = 7;
 // Text is handed to the stream in pieces of about this size.
 constexpr std::size_t chunkSize = 1 << 20;
+constexpr int utf8Mib = 106;
+constexpr int latin1Mib = 4;
+constexpr int asciiMib = 3;
 
 #define FABRISCA_DEBUG QMessageLogger(__FILE__, __LINE__, Q_FUNC_INFO).debug().noquote
 
-// Appends a total as the stream writes a double in scientific notation with
-// 10 digits after the point. A 32-bit total has at most 10 digits, so the
-// mantissa is exact and its digits are those of the integer.
-void appendTotal(std::string& out, std::uint32_t total)
+// Writes a total as the stream writes a double in scientific notation with
+// 10 digits after the point, followed by the separator " ; ": 19 bytes. A
+// 32-bit total has at most 10 digits, so the mantissa is exact and its
+// digits are those of the integer.
+constexpr std::size_t fieldLength = 19;
+char* writeField(char* out, std::uint32_t total)
 {
     char digits[10];
     int count = 0;
@@ -36,19 +43,17 @@ void appendTotal(std::string& out, std::uint32_t total)
         digits[count++] = static_cast<char>('0' + total % 10);
         total /= 10;
     } while (total != 0);
-    char field[16];
-    int n = 0;
-    field[n++] = digits[count - 1];
-    field[n++] = '.';
+    out[0] = digits[count - 1];
+    out[1] = '.';
+    int n = 2;
     for (int i = count - 2; i >= 0; --i)
-        field[n++] = digits[i];
+        out[n++] = digits[i];
     while (n < 12)
-        field[n++] = '0';
-    field[n++] = 'e';
-    field[n++] = '+';
-    field[n++] = '0';
-    field[n++] = static_cast<char>('0' + (count - 1));
-    out.append(field, static_cast<std::size_t>(n));
+        out[n++] = '0';
+    std::memcpy(out + 12, "e+0", 3);
+    out[15] = static_cast<char>('0' + (count - 1));
+    std::memcpy(out + 16, " ; ", 3);
+    return out + fieldLength;
 }
 
 } // namespace
@@ -115,17 +120,39 @@ int CSVDataExporter::saveParticleData(QTextStream& stream, const std::uint32_t* 
     stream.setRealNumberPrecision(10);
     FABRISCA_DEBUG() << "Writing to stream";
 
-    std::string text;
-    text.reserve(chunkSize + 4096);
-    auto handOver = [&stream, &text]() {
-        stream << QLatin1String(text.data(), static_cast<int>(text.size()));
-        text.clear();
+    // The table is plain ASCII, which an ASCII-compatible encoding leaves
+    // as it is: then the pieces go to the stream's device directly, saving
+    // the stream's conversion to UTF-16 and back.
+    QIODevice* device = stream.device();
+    const QTextCodec* codec = stream.codec();
+    const bool direct = device && codec && !stream.generateByteOrderMark() &&
+                        (codec->mibEnum() == utf8Mib || codec->mibEnum() == latin1Mib ||
+                         codec->mibEnum() == asciiMib);
+    if (direct)
+        stream.flush();
+
+    std::vector<char> buffer(chunkSize);
+    char* const begin = buffer.data();
+    char* const end = begin + buffer.size();
+    char* out = begin;
+    auto handOver = [&]() {
+        const qint64 length = out - begin;
+        if (!direct)
+            stream << QLatin1String(begin, static_cast<int>(length));
+        else if (device->write(begin, length) != length)
+            stream.setStatus(QTextStream::WriteFailed);
+        out = begin;
     };
+    // Room for a field, or for a layer line with its line ends.
+    const std::size_t room = 64;
     const std::uint32_t* cell = counters;
     for (std::uint64_t x = 0; x < sizeX; ++x) {
-        text += "X: ";
-        text += english.toString(static_cast<qulonglong>(x)).toStdString();
-        text += '\n';
+        if (static_cast<std::size_t>(end - out) < room)
+            handOver();
+        const QByteArray layer = "X: " + english.toString(static_cast<qulonglong>(x)).toLatin1();
+        std::memcpy(out, layer.constData(), static_cast<std::size_t>(layer.size()));
+        out += layer.size();
+        *out++ = '\n';
         for (std::uint64_t y = 0; y < sizeY; ++y) {
             for (std::uint64_t z = 0; z < sizeZ; ++z) {
                 // Unsigned arithmetic wraps past 4294967295, as the
@@ -134,14 +161,18 @@ int CSVDataExporter::saveParticleData(QTextStream& stream, const std::uint32_t* 
                 for (std::uint64_t k = 0; k < countersPerCell; ++k)
                     total += cell[k];
                 cell += countersPerCell;
-                appendTotal(text, total);
-                text += " ; ";
+                if (static_cast<std::size_t>(end - out) < room)
+                    handOver();
+                out = writeField(out, total);
             }
-            text += '\n';
-            if (text.size() >= chunkSize)
+            if (static_cast<std::size_t>(end - out) < room)
                 handOver();
+            *out++ = '\n';
         }
-        text += "\n\n";
+        if (static_cast<std::size_t>(end - out) < room)
+            handOver();
+        *out++ = '\n';
+        *out++ = '\n';
     }
     handOver();
     FABRISCA_DEBUG() << "Done writing to stream.";
