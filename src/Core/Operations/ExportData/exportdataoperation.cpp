@@ -1,8 +1,9 @@
 #include "Core/Operations/ExportData/exportdataoperation.h"
 
 #include "Core/Operations/ExportData/csvdataexporter.h"
+#include "Core/Operations/operationcontext.h"
+#include "Core/Operations/operationids.h"
 #include "Model/Automaton/totalvolume.h"
-#include "UI/applicationcontext.h"
 #include "Util/iobserver.h"
 
 #include <boost/pointer_cast.hpp>
@@ -13,8 +14,8 @@
 namespace Core {
 namespace Operations {
 
-ExportDataOperation::ExportDataOperation(ApplicationContext* context)
-    : Operation("Export Data", 37), context(context)
+ExportDataOperation::ExportDataOperation(OperationContext* context)
+    : Operation("Export Data", OperationIds::ExportData), context(context)
 {
 }
 
@@ -37,23 +38,22 @@ void ExportDataOperation::setFileName(QString name)
 
 void ExportDataOperation::print(const std::string& suffix)
 {
-    context->getConsoleInput()->printMessage(getName() + suffix);
+    context->printMessage(getName() + suffix);
 }
 
 void ExportDataOperation::start()
 {
     if (volume)
         return;
-    for (const boost::shared_ptr<Model::Object>& object :
-         context->getInteractionState()->getSelectedObjects()) {
+    for (const boost::shared_ptr<Model::Object>& object : context->getSelectedObjects()) {
         volume = boost::dynamic_pointer_cast<Model::Automaton::TotalVolume>(object);
         if (volume)
             break;
     }
     if (volume) {
-        context->getSelectionManager()->clearSelection();
-        context->getSelectionManager()->setSelectionMode(false);
-        context->notifyUpdate(context->getUpdateObservers());
+        context->clearSelection();
+        context->setSelectionMode(false);
+        context->notifyUpdate();
         print(": Cell volume selected.");
         if (observer)
             observer->notify();
@@ -66,7 +66,7 @@ void ExportDataOperation::start()
     if (objects.size() == 1) {
         volume = boost::dynamic_pointer_cast<Model::Automaton::TotalVolume>(objects.front());
         if (volume) {
-            context->getSelectionManager()->setSelectionMode(false);
+            context->setSelectionMode(false);
             print(": Using only cell volume.");
             if (observer)
                 observer->notify();
@@ -77,8 +77,8 @@ void ExportDataOperation::start()
     }
 
     print(": Select a cell volume and press Enter/Return.");
-    context->getConsoleInput()->waitForEnter(this);
-    context->getSelectionManager()->setSelectionMode(true);
+    context->waitForEnter(this);
+    context->setSelectionMode(true);
 }
 
 void ExportDataOperation::finish()
@@ -95,16 +95,16 @@ void ExportDataOperation::finish()
         print(":  data saved.");
     else
         print(": Data not saved. " + exporter.getErrorMessage().toStdString() + ".");
-    context->getConsoleInput()->reset();
-    context->getInteractionState()->clearRequests();
+    context->resetInput();
+    context->clearPointerRequests();
     // Ends the operation; nothing of it is touched after this.
     context->operationFinished();
 }
 
 void ExportDataOperation::cancel()
 {
-    context->getConsoleInput()->reset();
-    context->getInteractionState()->clearRequests();
+    context->resetInput();
+    context->clearPointerRequests();
     context->operationCanceled();
 }
 

@@ -5,8 +5,6 @@
 #include <QString>
 #include <boost/shared_ptr.hpp>
 
-class ApplicationContext;
-
 namespace Model {
 namespace Automaton {
 class TotalVolume;
@@ -19,6 +17,8 @@ class IObserver;
 namespace Core {
 namespace Operations {
 
+class OperationContext;
+
 // ExportDataOperation: writes a particle-count field of a cell volume as a
 // CSV table. It takes the first selected volume (or the document's only
 // object when that is a volume), lets its input observer ask for the file
@@ -27,7 +27,7 @@ namespace Operations {
 class ExportDataOperation : public Operation
 {
 public:
-    explicit ExportDataOperation(ApplicationContext* context);
+    explicit ExportDataOperation(OperationContext* context);
     ~ExportDataOperation() override;
 
     void setObserver(boost::shared_ptr<Util::IObserver> observer);
@@ -42,7 +42,7 @@ public:
 private:
     void print(const std::string& suffix);
 
-    ApplicationContext* context;
+    OperationContext* context;
     QString fileName;
     QString dataName;
     boost::shared_ptr<Model::Automaton::TotalVolume> volume;

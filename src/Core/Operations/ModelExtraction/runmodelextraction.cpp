@@ -1,11 +1,12 @@
 #include "Core/Operations/ModelExtraction/runmodelextraction.h"
 
+#include "Core/Operations/operationcontext.h"
+#include "Core/Operations/operationids.h"
 #include "Model/Automaton/totalvolume.h"
 #include "Model/ModelExtraction/cantilevermodelrule.h"
 #include "Model/ModelExtraction/envelopebuilder.h"
 #include "Model/ModelExtraction/extractedmodel.h"
 #include "Model/ModelExtraction/istructure.h"
-#include "UI/applicationcontext.h"
 #include "Util/iobserver.h"
 
 #include <boost/pointer_cast.hpp>
@@ -13,8 +14,8 @@
 namespace Core {
 namespace Operations {
 
-RunModelExtraction::RunModelExtraction(ApplicationContext* context)
-    : Operation("Extract Model", 1000), state(NoVolume), context(context)
+RunModelExtraction::RunModelExtraction(OperationContext* context)
+    : Operation("Extract Model", OperationIds::ModelExtraction), state(NoVolume), context(context)
 {
 }
 
@@ -32,7 +33,7 @@ void RunModelExtraction::setDestroyDialogObserver(boost::shared_ptr<Util::IObser
 
 void RunModelExtraction::print(const char* message)
 {
-    context->getConsoleInput()->printMessage(std::string("Model Extraction: ") + message);
+    context->printMessage(std::string("Model Extraction: ") + message);
 }
 
 void RunModelExtraction::start()
@@ -40,25 +41,24 @@ void RunModelExtraction::start()
     if (state != NoVolume)
         return;
     // Only a selected volume: the document's only object is no fallback.
-    for (const boost::shared_ptr<Model::Object>& object :
-         context->getInteractionState()->getSelectedObjects()) {
+    for (const boost::shared_ptr<Model::Object>& object : context->getSelectedObjects()) {
         volume = boost::dynamic_pointer_cast<Model::Automaton::TotalVolume>(object);
         if (volume)
             break;
     }
     if (!volume) {
         print("Select a cell volume and press Enter/Return.");
-        context->getConsoleInput()->waitForEnter(this);
-        context->getSelectionManager()->setSelectionMode(true);
+        context->waitForEnter(this);
+        context->setSelectionMode(true);
         return;
     }
     print("Cell volume selected.");
     state = DialogOpen;
     if (observer)
         observer->notify();
-    context->getSelectionManager()->clearSelection();
-    context->getSelectionManager()->setSelectionMode(false);
-    context->notifyUpdate(context->getUpdateObservers());
+    context->clearSelection();
+    context->setSelectionMode(false);
+    context->notifyUpdate();
 }
 
 void RunModelExtraction::runPreprocessing()
@@ -70,7 +70,7 @@ void RunModelExtraction::runPreprocessing()
     envelopeModel = Model::ModelExtraction::EnvelopeBuilder(volume.get()).build();
     envelopeObject = envelopeModel;
     context->getDocument()->addObject(envelopeObject);
-    context->notifyUpdate(context->getUpdateObservers());
+    context->notifyUpdate();
 }
 
 void RunModelExtraction::runFeatureDetection()
@@ -89,7 +89,7 @@ void RunModelExtraction::runFeatureDetection()
     model->translate(Util::Vector3D(offset, 0, 0));
     segmentObject = model;
     context->getDocument()->addObject(segmentObject);
-    context->notifyUpdate(context->getUpdateObservers());
+    context->notifyUpdate();
 }
 
 QString RunModelExtraction::getNetlist() const
@@ -104,7 +104,7 @@ void RunModelExtraction::removeModels()
     if (segmentObject)
         context->getDocument()->removeObject(segmentObject);
     volume->getPainter()->setHidden(false);
-    context->notifyUpdate(context->getUpdateObservers());
+    context->notifyUpdate();
 }
 
 void RunModelExtraction::finish()
@@ -114,7 +114,7 @@ void RunModelExtraction::finish()
     state = Ended;
     removeModels();
     print("Model extracted.");
-    context->getConsoleInput()->reset();
+    context->resetInput();
     // Ends the operation; nothing of it is touched after this.
     context->operationFinished();
 }
@@ -128,7 +128,7 @@ void RunModelExtraction::cancel()
             dialogCloser->notify();
         removeModels();
     }
-    context->getConsoleInput()->reset();
+    context->resetInput();
     context->operationCanceled();
 }
 

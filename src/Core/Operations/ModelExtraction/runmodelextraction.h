@@ -5,8 +5,6 @@
 #include <QString>
 #include <boost/shared_ptr.hpp>
 
-class ApplicationContext;
-
 namespace Model {
 class Object;
 namespace Automaton {
@@ -24,6 +22,8 @@ class IObserver;
 namespace Core {
 namespace Operations {
 
+class OperationContext;
+
 // RunModelExtraction: reduces a cantilever in a cell volume to a circuit
 // netlist in three steps run from its dialog: the volume's envelopes are
 // shown in place of the volume, then the merged beam segments beside them,
@@ -40,7 +40,7 @@ public:
         Ended = 2
     };
 
-    explicit RunModelExtraction(ApplicationContext* context);
+    explicit RunModelExtraction(OperationContext* context);
     ~RunModelExtraction() override;
 
     // Notified once a volume is chosen; opens the dialog.
@@ -67,7 +67,7 @@ private:
     void removeModels();
 
     int state;
-    ApplicationContext* context;
+    OperationContext* context;
     boost::shared_ptr<Model::Automaton::TotalVolume> volume;
     boost::shared_ptr<Model::Object> envelopeObject;
     boost::shared_ptr<Model::Object> segmentObject;
