@@ -141,6 +141,9 @@ protected:
     QImage screenshot(const QString& name)
     {
         Ui::GLWidget* view = window->findChild<Ui::GLWidget*>();
+        // Zoomed in, so that the small volume and both models fill the
+        // picture.
+        view->setZoom(0.07);
         view->updateGL();
         const QImage image = view->grabFrameBuffer().convertToFormat(QImage::Format_RGB32);
         const QString folder = QStringLiteral(FABRISCA_SCREENSHOT_DIR);
