@@ -12,6 +12,7 @@
 #include "Model/Automaton/totalvolume.h"
 #include "Model/ModelExtraction/envelopebuilder.h"
 #include "Model/ModelExtraction/extractedmodel.h"
+#include "Model/ModelExtraction/rectangularcuboidenvelope.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -119,6 +120,38 @@ void BM_Envelopes(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(volume.getCellCount()));
 }
 BENCHMARK(BM_Envelopes)->Unit(benchmark::kMillisecond);
+
+// Linking by testing every pair of envelopes, as a plain reading of the
+// rule would, against the grid-neighbour pairs the builder tests.
+void BM_AllPairsLinking(benchmark::State& state)
+{
+    TotalVolume& volume = sharedBeamVolume();
+    Model::ModelExtraction::EnvelopeBuilder builder(&volume);
+    builder.decompose();
+    const Model::ModelExtraction::EnvelopeBuilder::EnvelopeList list = builder.getEnvelopes();
+    const std::vector<Model::ModelExtraction::RectangularCuboidEnvelope*> envelopes = [&] {
+        std::vector<Model::ModelExtraction::RectangularCuboidEnvelope*> all;
+        for (const auto& envelope : list)
+            all.push_back(envelope.get());
+        return all;
+    }();
+    for (auto _ : state)
+        for (std::size_t a = 0; a < envelopes.size(); ++a)
+            for (std::size_t b = a + 1; b < envelopes.size(); ++b)
+                builder.linkIfAdjacent(envelopes[a], envelopes[b]);
+    state.counters["envelopes"] = static_cast<double>(envelopes.size());
+}
+BENCHMARK(BM_AllPairsLinking)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+void BM_GridLinking(benchmark::State& state)
+{
+    TotalVolume& volume = sharedBeamVolume();
+    Model::ModelExtraction::EnvelopeBuilder builder(&volume);
+    builder.decompose();
+    for (auto _ : state)
+        builder.linkNeighbours();
+}
+BENCHMARK(BM_GridLinking)->Unit(benchmark::kMillisecond);
 
 // One read of every cell's material: the least any decomposition costs.
 void BM_CellSweepFloor(benchmark::State& state)
