@@ -352,4 +352,42 @@ TEST_F(ModelExtractionTest, AFileThatCannotBeWrittenShowsAnErrorAndTheDialogStay
     EXPECT_TRUE(button("btnStepThree")->isEnabled());
 }
 
+// The form's fixed places and texts, and its window kind.
+TEST(ExtractModelDialogTest, FormHasItsFixedWidgets)
+{
+    Ui::Operations::ExtractModelDialog* dialog =
+        new Ui::Operations::ExtractModelDialog(nullptr, nullptr);
+    EXPECT_EQ(dialog->windowTitle(), "Extract Model");
+    EXPECT_EQ(dialog->size(), QSize(175, 247));
+    EXPECT_TRUE(dialog->windowFlags() & Qt::Tool);
+    EXPECT_TRUE(dialog->testAttribute(Qt::WA_DeleteOnClose));
+    struct Widget
+    {
+        const char* name;
+        QRect geometry;
+        const char* text;
+        bool enabled;
+    };
+    const Widget widgets[] = {
+        {"btnStepOne", QRect(30, 40, 114, 32), "Run Step 1", true},
+        {"label", QRect(20, 10, 151, 21), "Preprocessing", true},
+        {"label_2", QRect(20, 80, 151, 21), "Feature Detection", true},
+        {"btnStepTwo", QRect(30, 110, 114, 32), "Run Step 2", false},
+        {"btnStepThree", QRect(30, 190, 114, 32), "Run Step 3", false},
+        {"label_3", QRect(20, 160, 151, 21), "Model Extraction", true},
+    };
+    for (const Widget& w : widgets) {
+        SCOPED_TRACE(w.name);
+        QWidget* widget = dialog->findChild<QWidget*>(w.name);
+        ASSERT_NE(widget, nullptr);
+        EXPECT_EQ(widget->geometry(), w.geometry);
+        EXPECT_EQ(widget->isEnabled(), w.enabled);
+        if (QPushButton* button = qobject_cast<QPushButton*>(widget))
+            EXPECT_EQ(button->text(), w.text);
+        else
+            EXPECT_EQ(qobject_cast<QLabel*>(widget)->text(), w.text);
+    }
+    delete dialog;
+}
+
 } // namespace
