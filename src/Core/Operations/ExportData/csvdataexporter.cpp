@@ -8,6 +8,7 @@
 #include <QTextStream>
 #include <QVariant>
 
+#include <charconv>
 #include <cstring>
 #include <vector>
 
@@ -38,18 +39,11 @@ constexpr std::size_t fieldLength = 19;
 char* writeField(char* out, std::uint32_t total)
 {
     char digits[10];
-    int count = 0;
-    do {
-        digits[count++] = static_cast<char>('0' + total % 10);
-        total /= 10;
-    } while (total != 0);
-    out[0] = digits[count - 1];
+    const int count = static_cast<int>(std::to_chars(digits, digits + 10, total).ptr - digits);
+    out[0] = digits[0];
     out[1] = '.';
-    int n = 2;
-    for (int i = count - 2; i >= 0; --i)
-        out[n++] = digits[i];
-    while (n < 12)
-        out[n++] = '0';
+    std::memcpy(out + 2, digits + 1, static_cast<std::size_t>(count - 1));
+    std::memset(out + 1 + count, '0', static_cast<std::size_t>(11 - count));
     std::memcpy(out + 12, "e+0", 3);
     out[15] = static_cast<char>('0' + (count - 1));
     std::memcpy(out + 16, " ; ", 3);
