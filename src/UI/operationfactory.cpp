@@ -2,8 +2,10 @@
 
 #include "Core/Operations/DopingOperation/dopingoperation.h"
 #include "Core/Operations/ElectrodepositionOperation/electrodepositionoperation.h"
+#include "Core/Operations/ExportData/exportdataoperation.h"
 #include "Core/Operations/IsotropicFilmDepositionOperation/isotropicfilmdepositionoperation.h"
 #include "Core/Operations/IsotropicFilmEtchingOperation/isotropicfilmetchingoperation.h"
+#include "Core/Operations/ModelExtraction/runmodelextraction.h"
 #include "Core/Operations/copyobject.h"
 #include "Core/Operations/createsubstrateoperation.h"
 #include "Core/Operations/deleteobject.h"
@@ -18,7 +20,9 @@
 #include "UI/Observers/documentopenedobserver.h"
 #include "UI/Observers/documentsavedobserver.h"
 #include "UI/Observers/extractfilmobserver.h"
+#include "UI/Observers/exportdataobserver.h"
 #include "UI/Observers/materialconflictobserver.h"
+#include "UI/Observers/runmodelextractionobserver.h"
 #include "UI/Operations/dopingoptionsobserver.h"
 #include "UI/Operations/electrodepositionobserver.h"
 #include "UI/Operations/isotropicfilmdepositionobserver.h"
@@ -123,8 +127,17 @@ boost::shared_ptr<Core::Operations::Operation> OperationFactory::create(unsigned
     case FactoryIds::MaskedVolumeCut: return {}; // actionMasked_Volume_Cut: MaskedCutCellVolumeOperation, MaskedCutObserver, setObserver (per class)
     case FactoryIds::RemoveMaskedCuts: return {}; // actionRemove_Masked_Cuts: RemoveCutsFromVolumeOperation, no observer
     case FactoryIds::RandomWalkDoping: return {}; // actionRandom_Walk_Doping: RandomWalkDopingOperation, RandomWalkDopingObserver, setObserver
-    case FactoryIds::ExportData: return {}; // actionExport_Data: ExportDataOperation, ExportDataObserver, setObserver
-    case FactoryIds::ModelExtraction: return {}; // actionModel_Extraction: RunModelExtraction, RunModelExtractionObserver(operation), setObserver
+    case FactoryIds::ExportData:
+        return attach(makeOperation<ExportDataOperation>(), &ExportDataOperation::setObserver,
+                      makeObserver<Observers::ExportDataObserver>());
+    case FactoryIds::ModelExtraction: {
+        // The observer serves this one operation and hands it the observer
+        // that closes the dialog.
+        const boost::shared_ptr<RunModelExtraction> extraction =
+            makeOperation<RunModelExtraction>();
+        return attach(extraction, &RunModelExtraction::setObserver,
+                      makeObserver<Observers::RunModelExtractionObserver>(extraction.get()));
+    }
     default:   return {};
     }
     // clang-format on
