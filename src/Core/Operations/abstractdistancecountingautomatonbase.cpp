@@ -37,8 +37,8 @@ AbstractDistanceCountingAutomatonBase::AbstractDistanceCountingAutomatonBase(
     : volume(volume), threadCount(1), slabWidth(0), sizeX(volume->getSizeX()),
       sizeY(volume->getSizeY()), sizeZ(volume->getSizeZ()), cellSizeX(volume->getCellSizeX()),
       cellSizeY(volume->getCellSizeY()), cellSizeZ(volume->getCellSizeZ()), neighbourOffsets(),
-      voxels(nullptr), pushOnlyImprovableNeighbours(false), planeSize(sizeY * sizeZ),
-      cellCount(planeSize * sizeX), setsPrepared(false)
+      voxels(nullptr), pushOnlyImprovableNeighbours(false), setUpStep(false),
+      planeSize(sizeY * sizeZ), cellCount(planeSize * sizeX), setsPrepared(false)
 {
     // A pool limited to 0 or fewer threads still runs one.
     const int poolThreads = std::max(1, QThreadPool::globalInstance()->maxThreadCount());
@@ -159,6 +159,13 @@ void AbstractDistanceCountingAutomatonBase::runPasses(unsigned steps, bool withF
     // update without any task waiting for another.
     passRunner->run(slabBounds,
                     [this](unsigned x0, unsigned x1, unsigned k) { initSlab(x0, x1, k); });
+    if (setUpStep) {
+        passRunner->run(slabBounds, [this](unsigned x0, unsigned x1, unsigned k) {
+            processFront(x0, x1, k, true);
+        });
+        passRunner->run(slabBounds,
+                        [this](unsigned x0, unsigned x1, unsigned k) { completeSlab(x0, x1, k); });
+    }
     for (unsigned step = 0; step < steps; ++step) {
         // Stepping on with every front empty would change nothing.
         bool anyFront = false;
@@ -207,6 +214,16 @@ void AbstractDistanceCountingAutomatonBase::prefetchNeighbourhood(unsigned cell)
 
 void AbstractDistanceCountingAutomatonBase::processSlab(unsigned x0, unsigned x1, unsigned slab)
 {
+    processFront(x0, x1, slab, false);
+}
+
+void AbstractDistanceCountingAutomatonBase::setUpCell(unsigned, int, int, CellIndexSet&, unsigned)
+{
+}
+
+void AbstractDistanceCountingAutomatonBase::processFront(unsigned x0, unsigned x1, unsigned slab,
+                                                         bool settingUp)
+{
     QMutexLocker lock(&slabMutexes[slab]);
     toNext[slab].clear();
     toPrevious[slab].clear();
@@ -224,7 +241,10 @@ void AbstractDistanceCountingAutomatonBase::processSlab(unsigned x0, unsigned x1
         // cells a little ahead while this one is worked on.
         if (i + prefetchDistance < count)
             prefetchNeighbourhood(cells[i + prefetchDistance]);
-        processCell(cells[i], static_cast<int>(x0), static_cast<int>(x1), newFront, slab);
+        if (settingUp)
+            setUpCell(cells[i], static_cast<int>(x0), static_cast<int>(x1), newFront, slab);
+        else
+            processCell(cells[i], static_cast<int>(x0), static_cast<int>(x1), newFront, slab);
     }
 }
 

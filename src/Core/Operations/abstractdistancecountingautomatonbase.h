@@ -2,8 +2,8 @@
 
 #include "Core/Operations/cellchange.h"
 #include "Core/Operations/cellindexset.h"
-#include "Util/slabpassrunner.h"
 #include "Model/Automaton/voxel.h"
+#include "Util/slabpassrunner.h"
 
 #include <QMutex>
 
@@ -88,6 +88,15 @@ protected:
     virtual void processCell(unsigned cell, int x0, int x1, CellIndexSet& newFront,
                              unsigned slab) = 0;
     virtual void finalizeCell(unsigned cell, unsigned slab) = 0;
+    // The set-up of an automaton whose initialisation must read the cells as
+    // they were before it and write some of them afterwards: with setUpStep
+    // on, the initialisation pass is followed by one extra step whose
+    // processing half calls setUpCell for every cell initSlab put into the
+    // front (instead of processCell), so it may queue changes and push cells
+    // like processCell; its completion half writes the changes and hands the
+    // pushed cells over as the first real step's front. The step count of a
+    // run does not include it.
+    virtual void setUpCell(unsigned cell, int x0, int x1, CellIndexSet& newFront, unsigned slab);
 
     // The whole run, with or without the final pass.
     void runPasses(unsigned steps, bool withFinalPass);
@@ -208,6 +217,9 @@ protected:
     // base's pushNeighbours, may switch it on.
     bool pushOnlyImprovableNeighbours;
 
+    // Whether the run has the set-up step (see setUpCell). Off by default.
+    bool setUpStep;
+
 private:
     // Exact unsigned 32-bit division by a fixed divisor through one
     // multiplication (ceil(2^64 / d) as the multiplier), since decoding cell
@@ -234,6 +246,9 @@ private:
                                   const float (&vector)[3], float limitSquared, int x0, int x1,
                                   CellIndexSet& newFront, unsigned slab);
     void prefetchNeighbourhood(unsigned cell) const;
+    // The processing half of a step with processCell, or of the set-up step
+    // with setUpCell.
+    void processFront(unsigned x0, unsigned x1, unsigned slab, bool settingUp);
 
     // How many cells ahead the step loops fetch cell data.
     static constexpr std::size_t prefetchDistance = 16;

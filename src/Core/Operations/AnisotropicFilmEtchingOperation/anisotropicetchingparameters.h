@@ -1,0 +1,16 @@
+#pragma once
+
+namespace Core {
+namespace Operations {
+
+// The inputs of an anisotropic etch: the etched material, the etch depth in
+// volume length units and the horizontal-to-vertical ratio.
+struct AnisotropicEtchingParameters
+{
+    unsigned material = 0;
+    float depth = 0;
+    float horizontalRatio = 0;
+};
+
+} // namespace Operations
+} // namespace Core

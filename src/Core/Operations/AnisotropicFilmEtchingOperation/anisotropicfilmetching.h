@@ -1,0 +1,39 @@
+#pragma once
+
+#include "Core/Operations/AnisotropicFilmEtchingOperation/anisotropicetchingparameters.h"
+#include "Core/Operations/abstractdistancecountingautomatonnofinalize.h"
+
+namespace Core {
+namespace Operations {
+
+// AnisotropicFilmEtching: removes one material within the etch depth of the
+// empty region, measuring sideways with the cell sizes divided by the
+// horizontal-to-vertical ratio, so the etch reaches that many times as far
+// sideways as downward. The distance runs only through empty and etched
+// cells; every other material stays and stops the etch.
+class AnisotropicFilmEtching : public AbstractDistanceCountingAutomatonNoFinalize
+{
+public:
+    AnisotropicFilmEtching(Model::Automaton::TotalVolume* volume,
+                           const AnisotropicEtchingParameters& parameters);
+    ~AnisotropicFilmEtching() override;
+
+    // Runs the automaton with the distance step rule for the depth, on the
+    // smallest of the measuring cell sizes.
+    void etch();
+
+protected:
+    void initSlab(unsigned x0, unsigned x1, unsigned slab) override;
+    void initCell(unsigned cell, unsigned slab) override;
+    void processCell(unsigned cell, int x0, int x1, CellIndexSet& newFront, unsigned slab) override;
+
+private:
+    void initCellAt(unsigned cell, unsigned x, unsigned y, unsigned z, unsigned slab);
+
+    unsigned material;
+    float depth;
+    float depthSquared;
+};
+
+} // namespace Operations
+} // namespace Core
