@@ -80,9 +80,14 @@ bool SimpleSiOxidation::oxidizeThickness(double micrometres)
     totalThickness = thickness;
     outerLimitSquared = outward * outward;
     innerLimitSquared = consumed * consumed;
-    run(toStepCount(std::ceil(static_cast<double>(outward) * distanceFactor /
-                              static_cast<double>(getSmallestCellSize()))));
+    run(getStepCount(outward, getSmallestCellSize()));
     return true;
+}
+
+unsigned SimpleSiOxidation::getStepCount(float outward, float smallestCellSize)
+{
+    return toStepCount(std::ceil(static_cast<double>(outward) * distanceFactor /
+                                 static_cast<double>(smallestCellSize)));
 }
 
 bool SimpleSiOxidation::hasEmptyNeighbour(unsigned x, unsigned y, unsigned z) const

@@ -47,6 +47,10 @@ public:
     bool oxidizeForTime(double hours, double kelvin, double atmospheres);
 
     static DealGroveGrowth dealGrove(double hours, double kelvin, double atmospheres);
+    // The oxidation step rule: ceil(outward growth * distanceFactor /
+    // smallest cell size) in double; none when that is negative or not a
+    // number.
+    static unsigned getStepCount(float outward, float smallestCellSize);
 
     bool isOxidizable(unsigned materialId) const
     {
