@@ -37,7 +37,7 @@ AbstractDistanceCountingAutomatonBase::AbstractDistanceCountingAutomatonBase(
     : volume(volume), threadCount(1), slabWidth(0), sizeX(volume->getSizeX()),
       sizeY(volume->getSizeY()), sizeZ(volume->getSizeZ()), cellSizeX(volume->getCellSizeX()),
       cellSizeY(volume->getCellSizeY()), cellSizeZ(volume->getCellSizeZ()), neighbourOffsets(),
-      voxels(nullptr), pushOnlyImprovableNeighbours(false), setUpStep(false),
+      voxels(nullptr), pushOnlyImprovableNeighbours(false), completesInit(false),
       planeSize(sizeY * sizeZ), cellCount(planeSize * sizeX), setsPrepared(false)
 {
     // A pool limited to 0 or fewer threads still runs one.
@@ -159,13 +159,10 @@ void AbstractDistanceCountingAutomatonBase::runPasses(unsigned steps, bool withF
     // update without any task waiting for another.
     passRunner->run(slabBounds,
                     [this](unsigned x0, unsigned x1, unsigned k) { initSlab(x0, x1, k); });
-    if (setUpStep) {
+    if (completesInit)
         passRunner->run(slabBounds, [this](unsigned x0, unsigned x1, unsigned k) {
-            processFront(x0, x1, k, true);
+            completeInitSlab(x0, x1, k);
         });
-        passRunner->run(slabBounds,
-                        [this](unsigned x0, unsigned x1, unsigned k) { completeSlab(x0, x1, k); });
-    }
     for (unsigned step = 0; step < steps; ++step) {
         // Stepping on with every front empty would change nothing.
         bool anyFront = false;
@@ -212,17 +209,9 @@ void AbstractDistanceCountingAutomatonBase::prefetchNeighbourhood(unsigned cell)
         __builtin_prefetch(at + planeSize);
 }
 
+void AbstractDistanceCountingAutomatonBase::completeInitSlab(unsigned, unsigned, unsigned) {}
+
 void AbstractDistanceCountingAutomatonBase::processSlab(unsigned x0, unsigned x1, unsigned slab)
-{
-    processFront(x0, x1, slab, false);
-}
-
-void AbstractDistanceCountingAutomatonBase::setUpCell(unsigned, int, int, CellIndexSet&, unsigned)
-{
-}
-
-void AbstractDistanceCountingAutomatonBase::processFront(unsigned x0, unsigned x1, unsigned slab,
-                                                         bool settingUp)
 {
     QMutexLocker lock(&slabMutexes[slab]);
     toNext[slab].clear();
@@ -241,10 +230,7 @@ void AbstractDistanceCountingAutomatonBase::processFront(unsigned x0, unsigned x
         // cells a little ahead while this one is worked on.
         if (i + prefetchDistance < count)
             prefetchNeighbourhood(cells[i + prefetchDistance]);
-        if (settingUp)
-            setUpCell(cells[i], static_cast<int>(x0), static_cast<int>(x1), newFront, slab);
-        else
-            processCell(cells[i], static_cast<int>(x0), static_cast<int>(x1), newFront, slab);
+        processCell(cells[i], static_cast<int>(x0), static_cast<int>(x1), newFront, slab);
     }
 }
 

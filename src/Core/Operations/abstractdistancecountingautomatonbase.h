@@ -88,15 +88,11 @@ protected:
     virtual void processCell(unsigned cell, int x0, int x1, CellIndexSet& newFront,
                              unsigned slab) = 0;
     virtual void finalizeCell(unsigned cell, unsigned slab) = 0;
-    // The set-up of an automaton whose initialisation must read the cells as
-    // they were before it and write some of them afterwards: with setUpStep
-    // on, the initialisation pass is followed by one extra step whose
-    // processing half calls setUpCell for every cell initSlab put into the
-    // front (instead of processCell), so it may queue changes and push cells
-    // like processCell; its completion half writes the changes and hands the
-    // pushed cells over as the first real step's front. The step count of a
-    // run does not include it.
-    virtual void setUpCell(unsigned cell, int x0, int x1, CellIndexSet& newFront, unsigned slab);
+    // The second half of an initialisation that must read the cells as they
+    // were before it and write some of them afterwards: with completesInit
+    // on, a second pass calls it on every slab once every slab's initSlab has
+    // ended. A slab writes only its own cells in it.
+    virtual void completeInitSlab(unsigned x0, unsigned x1, unsigned slab);
 
     // The whole run, with or without the final pass.
     void runPasses(unsigned steps, bool withFinalPass);
@@ -217,8 +213,9 @@ protected:
     // base's pushNeighbours, may switch it on.
     bool pushOnlyImprovableNeighbours;
 
-    // Whether the run has the set-up step (see setUpCell). Off by default.
-    bool setUpStep;
+    // Whether the initialisation has a second pass (see completeInitSlab).
+    // Off by default.
+    bool completesInit;
 
 private:
     // Exact unsigned 32-bit division by a fixed divisor through one
@@ -246,9 +243,6 @@ private:
                                   const float (&vector)[3], float limitSquared, int x0, int x1,
                                   CellIndexSet& newFront, unsigned slab);
     void prefetchNeighbourhood(unsigned cell) const;
-    // The processing half of a step with processCell, or of the set-up step
-    // with setUpCell.
-    void processFront(unsigned x0, unsigned x1, unsigned slab, bool settingUp);
 
     // How many cells ahead the step loops fetch cell data.
     static constexpr std::size_t prefetchDistance = 16;

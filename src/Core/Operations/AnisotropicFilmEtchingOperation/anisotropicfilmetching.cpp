@@ -18,6 +18,7 @@ AnisotropicFilmEtching::AnisotropicFilmEtching(Model::Automaton::TotalVolume* vo
     // are those of the empty sources, whose etchable neighbours all start in
     // the front.
     pushOnlyImprovableNeighbours = true;
+    emptyRings.resize(static_cast<std::size_t>(threadCount));
 }
 
 AnisotropicFilmEtching::~AnisotropicFilmEtching() = default;
@@ -47,11 +48,58 @@ inline void AnisotropicFilmEtching::initCellAt(unsigned cell, unsigned x, unsign
         fronts[slab].insert(cell);
 }
 
+void AnisotropicFilmEtching::fillEmpty(unsigned x, std::uint8_t* empty) const
+{
+    const std::size_t plane = static_cast<std::size_t>(sizeY) * sizeZ;
+    const Model::Automaton::Voxel* cells = voxels + x * plane;
+    for (std::size_t i = 0; i < plane; ++i)
+        empty[i] = cells[i].getMaterialId() == 0;
+}
+
 void AnisotropicFilmEtching::initSlab(unsigned x0, unsigned x1, unsigned slab)
 {
-    initSlabCells(x0, x1, slab, [this, slab](unsigned cell, unsigned x, unsigned y, unsigned z) {
-        initCellAt(cell, x, y, z, slab);
-    });
+    CellIndexSet& front = fronts[slab];
+    front.clear();
+    // The rule of initCellAt, with the emptiness of the planes x - 1, x and
+    // x + 1 kept as bytes in a ring: the cells of the etched material, most
+    // of the volume, then test their six neighbours in a few kilobytes
+    // instead of in three planes of cell records.
+    const std::size_t plane = static_cast<std::size_t>(sizeY) * sizeZ;
+    std::vector<std::uint8_t>& ring = emptyRings[slab];
+    ring.resize(3 * plane);
+    const auto emptyOf = [&](long p) -> std::uint8_t* {
+        return p < 0 || p >= static_cast<long>(sizeX) ? nullptr : ring.data() + (p % 3) * plane;
+    };
+    for (long p = static_cast<long>(x0) - 1; p <= static_cast<long>(x0); ++p)
+        if (std::uint8_t* empty = emptyOf(p))
+            fillEmpty(static_cast<unsigned>(p), empty);
+    for (long x = x0; x < static_cast<long>(x1); ++x) {
+        if (std::uint8_t* empty = emptyOf(x + 1))
+            fillEmpty(static_cast<unsigned>(x + 1), empty);
+        const std::uint8_t* below = emptyOf(x - 1);
+        const std::uint8_t* here = emptyOf(x);
+        const std::uint8_t* above = emptyOf(x + 1);
+        unsigned cell = static_cast<unsigned>(x) * sizeY * sizeZ;
+        std::size_t i = 0;
+        for (unsigned y = 0; y < sizeY; ++y)
+            for (unsigned z = 0; z < sizeZ; ++z, ++i, ++cell) {
+                Model::Automaton::Voxel& voxel = voxels[cell];
+                const unsigned current = voxel.getMaterialId();
+                if (current == 0) {
+                    voxel.setFixed(true);
+                    voxel.setDistance(0, 0, 0);
+                    continue;
+                }
+                voxel.setDistance(depth, depth, depth);
+                voxel.setFixed(current != material);
+                if (current == material &&
+                    ((z > 0 && here[i - 1]) || (z + 1 < sizeZ && here[i + 1]) ||
+                     (y > 0 && here[i - sizeZ]) || (y + 1 < sizeY && here[i + sizeZ]) ||
+                     (below && below[i]) || (above && above[i])))
+                    front.insert(cell);
+            }
+    }
+    front.seal();
 }
 
 void AnisotropicFilmEtching::initCell(unsigned cell, unsigned slab)

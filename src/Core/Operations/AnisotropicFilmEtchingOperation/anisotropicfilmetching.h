@@ -3,6 +3,9 @@
 #include "Core/Operations/AnisotropicFilmEtchingOperation/anisotropicetchingparameters.h"
 #include "Core/Operations/abstractdistancecountingautomatonnofinalize.h"
 
+#include <cstdint>
+#include <vector>
+
 namespace Core {
 namespace Operations {
 
@@ -29,10 +32,14 @@ protected:
 
 private:
     void initCellAt(unsigned cell, unsigned x, unsigned y, unsigned z, unsigned slab);
+    void fillEmpty(unsigned x, std::uint8_t* empty) const;
 
     unsigned material;
     float depth;
     float depthSquared;
+    // Per slab: which cells of three neighbouring planes are empty, reused as
+    // the initialisation moves along x.
+    std::vector<std::vector<std::uint8_t>> emptyRings;
 };
 
 } // namespace Operations

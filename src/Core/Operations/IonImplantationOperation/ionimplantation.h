@@ -2,6 +2,7 @@
 
 #include "Core/Operations/IonImplantationOperation/ionimplantationparameters.h"
 #include "Core/Operations/abstractdistancecountingautomatonnofinalize.h"
+#include "Core/Operations/materialset.h"
 
 #include <vector>
 
@@ -16,9 +17,10 @@ namespace Operations {
 // dopable cells. The dopable materials are those process 13 of the process
 // catalogue lists when the automaton is built.
 //
-// The column scan only reads materials; the band's dopant is written by a
-// set-up step after every slab has finished reading, so no slab reads a cell
-// that another slab is writing.
+// The column scan only reads materials: it sets the working fields and
+// puts into the first front every free dopable cell next to a band cell. A
+// second pass writes the band's dopant once every slab has finished
+// reading, so no slab reads a cell that another slab is writing.
 class IonImplantation : public AbstractDistanceCountingAutomatonNoFinalize
 {
 public:
@@ -30,19 +32,13 @@ public:
     // the annealing distance.
     void implant();
 
-    bool isDopable(unsigned materialId) const
-    {
-        for (unsigned id : dopableLookup)
-            if (id == materialId)
-                return true;
-        return false;
-    }
+    bool isDopable(unsigned materialId) const { return dopable.contains(materialId); }
 
 protected:
     void initSlab(unsigned x0, unsigned x1, unsigned slab) override;
     // Never called: initSlab scans whole columns instead.
     void initCell(unsigned cell, unsigned slab) override;
-    void setUpCell(unsigned cell, int x0, int x1, CellIndexSet& newFront, unsigned slab) override;
+    void completeInitSlab(unsigned x0, unsigned x1, unsigned slab) override;
     void processCell(unsigned cell, int x0, int x1, CellIndexSet& newFront, unsigned slab) override;
 
 private:
@@ -51,8 +47,21 @@ private:
     float verticalSpread;
     float annealingDistance;
     float annealingDistanceSquared;
-    // The dopable ids as a flat list: the catalogue lists a handful of them.
-    std::vector<unsigned> dopableLookup;
+    MaterialSet dopable;
+    // The half-width of the band, dz / 2 + spread.
+    float band;
+    // Per slab: the top (z of the topmost occupied cell + 1, or 0) of every
+    // column of the slab's planes and of the planes next to them.
+    std::vector<std::vector<unsigned>> columnTops;
+    std::vector<unsigned> firstTopPlane;
+
+    // The band's depth indexes, bandFirst to bandLast (none when the first
+    // exceeds the last): depth grows monotonically with the index, so they
+    // are one run.
+    int bandFirst;
+    int bandLast;
+
+    unsigned topAt(unsigned slab, unsigned x, unsigned y) const;
 };
 
 } // namespace Operations

@@ -24,7 +24,7 @@ SimpleSiOxidation::SimpleSiOxidation(Model::Automaton::TotalVolume* volume,
     for (int id : process.getCompatibleMaterialIds())
         if (id >= 0)
             oxidizableMaterials.insert(static_cast<unsigned>(id));
-    oxidizableLookup.assign(oxidizableMaterials.begin(), oxidizableMaterials.end());
+    oxidizable = MaterialSet(oxidizableMaterials);
     propagationMaterials = oxidizableMaterials;
     propagationMaterials.insert(0);
     kindRings.resize(static_cast<std::size_t>(threadCount));

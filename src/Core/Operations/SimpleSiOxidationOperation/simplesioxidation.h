@@ -2,6 +2,7 @@
 
 #include "Core/Operations/SimpleSiOxidationOperation/oxidationparameters.h"
 #include "Core/Operations/abstractdistancecountingautomatonbase.h"
+#include "Core/Operations/materialset.h"
 
 #include <cstdint>
 #include <set>
@@ -52,13 +53,7 @@ public:
     // number.
     static unsigned getStepCount(float outward, float smallestCellSize);
 
-    bool isOxidizable(unsigned materialId) const
-    {
-        for (unsigned id : oxidizableLookup)
-            if (id == materialId)
-                return true;
-        return false;
-    }
+    bool isOxidizable(unsigned materialId) const { return oxidizable.contains(materialId); }
 
     double getTotalThickness() const { return totalThickness; }
     float getOuterLimitSquared() const { return outerLimitSquared; }
@@ -107,7 +102,7 @@ private:
     float outerLimitSquared;
     float innerLimitSquared;
     std::set<unsigned> oxidizableMaterials;
-    std::vector<unsigned> oxidizableLookup;
+    MaterialSet oxidizable;
     OxidationParameters parameters;
     // Per slab: the kinds of four planes and the seeds of three, reused as
     // the scan moves along x.
