@@ -239,7 +239,7 @@ void runStep(benchmark::State& state, const char* workload, const Shape& s,
 void BM_EtchStripes(benchmark::State& state)
 {
     static const std::vector<unsigned> ids = stripedMask();
-    AnisotropicEtchingParameters p;
+    AnisotropicFilmEtchingParameters p;
     p.material = 1;
     p.depth = 20;
     p.horizontalRatio = 0.5f;
@@ -257,6 +257,7 @@ void BM_ImplantDefaults(benchmark::State& state)
     p.implantationDepth = 50;
     p.verticalSpread = 20;
     p.annealingDistance = 10;
+    p.dopableMaterials = {1, 14, 15, 16};
     runStep<IonImplantation>(
         state, "implant", shapes[1], ids,
         [&](TotalVolume* v) { return new Timed<IonImplantation>(v, p); },
@@ -266,12 +267,13 @@ void BM_ImplantDefaults(benchmark::State& state)
 void BM_OxidizeForTime(benchmark::State& state)
 {
     static const std::vector<unsigned> ids = siliconBelow(shapes[2], 128, true);
-    OxidationParameters p;
+    SimpleSiOxidationParameters p;
     p.timeGiven = true;
     p.oxidationTime = 2;
     p.temperature = 1273;
     p.pressure = 1;
     p.micronConversion = 100;
+    p.oxidizableMaterials = {1, 14, 15, 16};
     runStep<SimpleSiOxidation>(
         state, "oxidize", shapes[2], ids,
         [&](TotalVolume* v) { return new Timed<SimpleSiOxidation>(v, p); },

@@ -31,7 +31,7 @@ struct StepCase
 std::function<void(TotalVolume*)> anisotropicDeposition(float thickness, float ratio)
 {
     return [=](TotalVolume* volume) {
-        AnisotropicDepositionParameters p;
+        AnisotropicFilmDepositionParameters p;
         p.material = 3;
         p.thickness = thickness;
         p.horizontalRatio = ratio;
@@ -42,7 +42,7 @@ std::function<void(TotalVolume*)> anisotropicDeposition(float thickness, float r
 std::function<void(TotalVolume*)> vapourDeposition(int depositOn, float thickness, float ratio)
 {
     return [=](TotalVolume* volume) {
-        PVDParameters p;
+        SimplePhysicalVaporDepositionParameters p;
         p.material = 4;
         p.thickness = thickness;
         p.horizontalRatio = ratio;
@@ -54,7 +54,7 @@ std::function<void(TotalVolume*)> vapourDeposition(int depositOn, float thicknes
 std::function<void(TotalVolume*)> anisotropicEtching(unsigned material, float depth, float ratio)
 {
     return [=](TotalVolume* volume) {
-        AnisotropicEtchingParameters p;
+        AnisotropicFilmEtchingParameters p;
         p.material = material;
         p.depth = depth;
         p.horizontalRatio = ratio;
@@ -72,6 +72,7 @@ std::function<void(TotalVolume*)> implantation(unsigned dopant, float depth, flo
         p.implantationDepth = depth;
         p.verticalSpread = spread;
         p.annealingDistance = annealing;
+        p.dopableMaterials = {1, 14, 15, 16};
         IonImplantation(volume, p).implant();
     };
 }
@@ -80,13 +81,14 @@ std::function<void(TotalVolume*)> implantation(unsigned dopant, float depth, flo
 std::function<void(TotalVolume*)> oxidation(bool byTime, double value, double conversion)
 {
     return [=](TotalVolume* volume) {
-        OxidationParameters p;
+        SimpleSiOxidationParameters p;
         p.timeGiven = byTime;
         p.oxideThickness = value;
         p.oxidationTime = value;
         p.temperature = 1273;
         p.pressure = 1;
         p.micronConversion = conversion;
+        p.oxidizableMaterials = {1, 14, 15, 16};
         SimpleSiOxidation(volume, p).oxidize();
     };
 }
@@ -145,11 +147,13 @@ INSTANTIATE_TEST_SUITE_P(
         StepCase{"AnisotropicDepositUnevenCells", 21, 6, 7, 0.5f, 1, 0.75f, 33, 8, 1, 1,
                  anisotropicDeposition(2, 0.7f)},
         StepCase{"VapourOnTop", 10, 9, 8, 1, 1, 1, 34, 5, 1, 1,
-                 vapourDeposition(PVDParameters::depositOnTop, 3, 0.5f)},
-        StepCase{"VapourOnBottom", 13, 8, 7, 1, 1, 1, 35, 5, 1, 1,
-                 vapourDeposition(PVDParameters::depositOnBottom, 2.5f, 1.5f)},
-        StepCase{"VapourOnBoth", 21, 6, 7, 1, 0.5f, 1, 36, 5, 1, 1,
-                 vapourDeposition(PVDParameters::depositOnTopAndBottom, 2, 1)},
+                 vapourDeposition(SimplePhysicalVaporDepositionParameters::depositOnTop, 3, 0.5f)},
+        StepCase{
+            "VapourOnBottom", 13, 8, 7, 1, 1, 1, 35, 5, 1, 1,
+            vapourDeposition(SimplePhysicalVaporDepositionParameters::depositOnBottom, 2.5f, 1.5f)},
+        StepCase{
+            "VapourOnBoth", 21, 6, 7, 1, 0.5f, 1, 36, 5, 1, 1,
+            vapourDeposition(SimplePhysicalVaporDepositionParameters::depositOnTopAndBottom, 2, 1)},
         StepCase{"AnisotropicEtchRatio2", 10, 9, 8, 1, 1, 1, 37, 2, 5, 2,
                  anisotropicEtching(1, 3, 2)},
         StepCase{"AnisotropicEtchUnevenCells", 21, 6, 7, 1, 0.5f, 1, 38, 2, 5, 2,

@@ -6,7 +6,7 @@ namespace Core {
 namespace Operations {
 
 AnisotropicFilmDeposition::AnisotropicFilmDeposition(
-    Model::Automaton::TotalVolume* volume, const AnisotropicDepositionParameters& parameters)
+    Model::Automaton::TotalVolume* volume, const AnisotropicFilmDepositionParameters& parameters)
     : AbstractDistanceCountingAutomatonNoFinalize(volume), material(parameters.material),
       thickness(parameters.thickness), thicknessSquared(parameters.thickness * parameters.thickness)
 {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Core/Operations/AnisotropicFilmDepositionOperation/anisotropicdepositionparameters.h"
+#include "Core/Operations/AnisotropicFilmDepositionOperation/anisotropicfilmdepositionparameters.h"
 #include "Core/Operations/abstractdistancecountingautomatonnofinalize.h"
 
 namespace Core {
@@ -15,12 +15,13 @@ class AnisotropicFilmDeposition : public AbstractDistanceCountingAutomatonNoFina
 {
 public:
     AnisotropicFilmDeposition(Model::Automaton::TotalVolume* volume,
-                              const AnisotropicDepositionParameters& parameters);
+                              const AnisotropicFilmDepositionParameters& parameters);
     ~AnisotropicFilmDeposition() override;
 
     // Runs the automaton with the distance step rule for the thickness, on
     // the smallest of the measuring cell sizes.
     void deposit();
+    void simulate() { deposit(); }
 
 protected:
     void initSlab(unsigned x0, unsigned x1, unsigned slab) override;

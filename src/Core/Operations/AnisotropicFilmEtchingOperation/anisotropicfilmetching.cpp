@@ -6,7 +6,7 @@ namespace Core {
 namespace Operations {
 
 AnisotropicFilmEtching::AnisotropicFilmEtching(Model::Automaton::TotalVolume* volume,
-                                               const AnisotropicEtchingParameters& parameters)
+                                               const AnisotropicFilmEtchingParameters& parameters)
     : AbstractDistanceCountingAutomatonNoFinalize(volume), material(parameters.material),
       depth(parameters.depth), depthSquared(parameters.depth * parameters.depth)
 {

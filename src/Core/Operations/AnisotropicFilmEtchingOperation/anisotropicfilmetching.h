@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Core/Operations/AnisotropicFilmEtchingOperation/anisotropicetchingparameters.h"
+#include "Core/Operations/AnisotropicFilmEtchingOperation/anisotropicfilmetchingparameters.h"
 #include "Core/Operations/abstractdistancecountingautomatonnofinalize.h"
 
 #include <cstdint>
@@ -18,12 +18,13 @@ class AnisotropicFilmEtching : public AbstractDistanceCountingAutomatonNoFinaliz
 {
 public:
     AnisotropicFilmEtching(Model::Automaton::TotalVolume* volume,
-                           const AnisotropicEtchingParameters& parameters);
+                           const AnisotropicFilmEtchingParameters& parameters);
     ~AnisotropicFilmEtching() override;
 
     // Runs the automaton with the distance step rule for the depth, on the
     // smallest of the measuring cell sizes.
     void etch();
+    void simulate() { etch(); }
 
 protected:
     void initSlab(unsigned x0, unsigned x1, unsigned slab) override;

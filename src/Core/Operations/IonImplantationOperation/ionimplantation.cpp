@@ -1,7 +1,5 @@
 #include "Core/Operations/IonImplantationOperation/ionimplantation.h"
 
-#include "Model/Process/processfactory.h"
-
 #include <QMutexLocker>
 
 #include <algorithm>
@@ -20,11 +18,8 @@ IonImplantation::IonImplantation(Model::Automaton::TotalVolume* volume,
                               static_cast<double>(parameters.verticalSpread)))
 {
     computeNeighbourOffsets();
-    const Model::Process::Process process =
-        Model::Process::ProcessFactory::getInstance()->getProcess(13);
-    for (int id : process.getCompatibleMaterialIds())
-        if (id >= 0)
-            propagationMaterials.insert(static_cast<unsigned>(id));
+    propagationMaterials.insert(parameters.dopableMaterials.begin(),
+                                parameters.dopableMaterials.end());
     dopable = MaterialSet(propagationMaterials);
     columnTops.resize(static_cast<std::size_t>(threadCount));
     firstTopPlane.resize(static_cast<std::size_t>(threadCount));

@@ -14,8 +14,7 @@ namespace Operations {
 // mask) included; the dopable cells whose depth lies within the vertical
 // spread (plus half a cell) of the implantation depth become the dopant, and
 // the dopant then spreads from that band by the annealing distance through
-// dopable cells. The dopable materials are those process 13 of the process
-// catalogue lists when the automaton is built.
+// dopable cells. The dopable materials come with the parameters.
 //
 // The column scan only reads materials: it sets the working fields and
 // puts into the first front every free dopable cell next to a band cell. A
@@ -31,6 +30,7 @@ public:
     // The column scan, the band's dopant and then the distance step rule for
     // the annealing distance.
     void implant();
+    void simulate() { implant(); }
 
     bool isDopable(unsigned materialId) const { return dopable.contains(materialId); }
 

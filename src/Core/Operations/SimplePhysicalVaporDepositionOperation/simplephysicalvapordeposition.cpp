@@ -5,9 +5,10 @@ namespace Operations {
 
 namespace {
 
-AnisotropicDepositionParameters filmOf(const PVDParameters& parameters)
+AnisotropicFilmDepositionParameters
+filmOf(const SimplePhysicalVaporDepositionParameters& parameters)
 {
-    AnisotropicDepositionParameters film;
+    AnisotropicFilmDepositionParameters film;
     film.material = parameters.material;
     film.thickness = parameters.thickness;
     film.horizontalRatio = parameters.horizontalRatio;
@@ -16,8 +17,9 @@ AnisotropicDepositionParameters filmOf(const PVDParameters& parameters)
 
 } // namespace
 
-SimplePhysicalVaporDeposition::SimplePhysicalVaporDeposition(Model::Automaton::TotalVolume* volume,
-                                                             const PVDParameters& parameters)
+SimplePhysicalVaporDeposition::SimplePhysicalVaporDeposition(
+    Model::Automaton::TotalVolume* volume,
+    const SimplePhysicalVaporDepositionParameters& parameters)
     : AnisotropicFilmDeposition(volume, filmOf(parameters)), depositOn(parameters.depositOn)
 {
 }
@@ -34,12 +36,14 @@ inline void SimplePhysicalVaporDeposition::initCellAt(unsigned cell, unsigned x,
     }
     voxel.setFixed(true);
     // The volume's own boundary is no exposed face.
-    const bool onTop = (depositOn == PVDParameters::depositOnTop ||
-                        depositOn == PVDParameters::depositOnTopAndBottom) &&
-                       z + 1 < sizeZ && voxels[cell + 1].getMaterialId() == 0;
-    const bool onBottom = (depositOn == PVDParameters::depositOnBottom ||
-                           depositOn == PVDParameters::depositOnTopAndBottom) &&
-                          z > 0 && voxels[cell - 1].getMaterialId() == 0;
+    const bool onTop =
+        (depositOn == SimplePhysicalVaporDepositionParameters::depositOnTop ||
+         depositOn == SimplePhysicalVaporDepositionParameters::depositOnTopAndBottom) &&
+        z + 1 < sizeZ && voxels[cell + 1].getMaterialId() == 0;
+    const bool onBottom =
+        (depositOn == SimplePhysicalVaporDepositionParameters::depositOnBottom ||
+         depositOn == SimplePhysicalVaporDepositionParameters::depositOnTopAndBottom) &&
+        z > 0 && voxels[cell - 1].getMaterialId() == 0;
     if (onTop || onBottom)
         voxel.setDistance(0, 0, 0);
     else

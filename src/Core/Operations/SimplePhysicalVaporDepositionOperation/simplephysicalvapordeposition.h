@@ -1,7 +1,7 @@
 #pragma once
 
 #include "Core/Operations/AnisotropicFilmDepositionOperation/anisotropicfilmdeposition.h"
-#include "Core/Operations/SimplePhysicalVaporDepositionOperation/pvdparameters.h"
+#include "Core/Operations/SimplePhysicalVaporDepositionOperation/simplephysicalvapordepositionparameters.h"
 
 namespace Core {
 namespace Operations {
@@ -16,7 +16,7 @@ class SimplePhysicalVaporDeposition : public AnisotropicFilmDeposition
 {
 public:
     SimplePhysicalVaporDeposition(Model::Automaton::TotalVolume* volume,
-                                  const PVDParameters& parameters);
+                                  const SimplePhysicalVaporDepositionParameters& parameters);
     ~SimplePhysicalVaporDeposition() override;
 
 protected:

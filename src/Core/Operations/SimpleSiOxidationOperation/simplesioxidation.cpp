@@ -1,14 +1,12 @@
 #include "Core/Operations/SimpleSiOxidationOperation/simplesioxidation.h"
 
-#include "Model/Process/processfactory.h"
-
 #include <cmath>
 
 namespace Core {
 namespace Operations {
 
 SimpleSiOxidation::SimpleSiOxidation(Model::Automaton::TotalVolume* volume,
-                                     const OxidationParameters& parameters)
+                                     const SimpleSiOxidationParameters& parameters)
     : AbstractDistanceCountingAutomatonBase(volume), totalThickness(0),
       micronConversion(parameters.micronConversion), outerLimitSquared(0), innerLimitSquared(0),
       parameters(parameters)
@@ -19,11 +17,8 @@ SimpleSiOxidation::SimpleSiOxidation(Model::Automaton::TotalVolume* volume,
     for (auto& offset : neighbourOffsets)
         for (float& component : offset)
             component = std::fabs(component);
-    const Model::Process::Process process =
-        Model::Process::ProcessFactory::getInstance()->getProcess(12);
-    for (int id : process.getCompatibleMaterialIds())
-        if (id >= 0)
-            oxidizableMaterials.insert(static_cast<unsigned>(id));
+    oxidizableMaterials.insert(parameters.oxidizableMaterials.begin(),
+                               parameters.oxidizableMaterials.end());
     oxidizable = MaterialSet(oxidizableMaterials);
     propagationMaterials = oxidizableMaterials;
     propagationMaterials.insert(0);

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Core/Operations/SimpleSiOxidationOperation/oxidationparameters.h"
+#include "Core/Operations/SimpleSiOxidationOperation/simplesioxidationparameters.h"
 #include "Core/Operations/abstractdistancecountingautomatonbase.h"
 #include "Core/Operations/materialset.h"
 
@@ -11,9 +11,8 @@
 namespace Core {
 namespace Operations {
 
-// SimpleSiOxidation: thermal oxidation of the oxidizable materials (those
-// process 12 of the process catalogue lists when the automaton is built)
-// into oxide, material 3. 56 % of the oxide thickness grows outward into the
+// SimpleSiOxidation: thermal oxidation of the oxidizable materials (given
+// with the parameters) into oxide, material 3. 56 % of the oxide thickness grows outward into the
 // empty space and 44 % consumes the oxidizable material beneath the exposed
 // surface. The steps only spread distances from the exposed oxidizable cells
 // (the seeds) through empty and oxidizable cells; the final pass turns every
@@ -36,7 +35,8 @@ public:
 
     static const unsigned oxideMaterial = 3;
 
-    SimpleSiOxidation(Model::Automaton::TotalVolume* volume, const OxidationParameters& parameters);
+    SimpleSiOxidation(Model::Automaton::TotalVolume* volume,
+                      const SimpleSiOxidationParameters& parameters);
     ~SimpleSiOxidation() override;
 
     // Oxidizes by the parameters' thickness or, when their time is given, by
@@ -44,6 +44,7 @@ public:
     // Returns false, changing nothing, when that thickness is not a finite
     // number in volume length units; a thickness of 0 or less grows nothing.
     bool oxidize();
+    void simulate() { oxidize(); }
     bool oxidizeThickness(double micrometres);
     bool oxidizeForTime(double hours, double kelvin, double atmospheres);
 
@@ -103,7 +104,7 @@ private:
     float innerLimitSquared;
     std::set<unsigned> oxidizableMaterials;
     MaterialSet oxidizable;
-    OxidationParameters parameters;
+    SimpleSiOxidationParameters parameters;
     // Per slab: the kinds of four planes and the seeds of three, reused as
     // the scan moves along x.
     std::vector<std::vector<std::uint8_t>> kindRings;

@@ -16,8 +16,8 @@
 namespace {
 
 using namespace AutomatonTest;
-using Core::Operations::AnisotropicDepositionParameters;
 using Core::Operations::AnisotropicFilmDeposition;
+using Core::Operations::AnisotropicFilmDepositionParameters;
 using Core::Operations::IsotropicFilmDeposition;
 using StepCountingDeposition = TestSupport::StepCounting<AnisotropicFilmDeposition>;
 
@@ -35,9 +35,9 @@ const Picture wall = {
     "##########", // z = 0
 };
 
-AnisotropicDepositionParameters film(float thickness, float ratio)
+AnisotropicFilmDepositionParameters film(float thickness, float ratio)
 {
-    AnisotropicDepositionParameters parameters;
+    AnisotropicFilmDepositionParameters parameters;
     parameters.material = 2;
     parameters.thickness = thickness;
     parameters.horizontalRatio = ratio;
@@ -131,7 +131,7 @@ TEST(AnisotropicFilmDeposition, RatioOneGivesTheCellsOfIsotropicDeposition)
         SCOPED_TRACE(thickness);
         auto anisotropic = makeRandomVolume(14, 9, 10, 31, 6, 1, 1, 1, 0.5f, 0.75f);
         auto isotropic = makeRandomVolume(14, 9, 10, 31, 6, 1, 1, 1, 0.5f, 0.75f);
-        AnisotropicDepositionParameters parameters = film(thickness, 1);
+        AnisotropicFilmDepositionParameters parameters = film(thickness, 1);
         parameters.material = 3;
         AnisotropicFilmDeposition(anisotropic.get(), parameters).deposit();
         IsotropicFilmDeposition(isotropic.get(), 3, thickness).deposit();

@@ -11,16 +11,16 @@
 namespace {
 
 using namespace AutomatonTest;
-using Core::Operations::AnisotropicEtchingParameters;
 using Core::Operations::AnisotropicFilmEtching;
+using Core::Operations::AnisotropicFilmEtchingParameters;
 using StepCountingEtching = TestSupport::StepCounting<AnisotropicFilmEtching>;
 
 const unsigned etched = 5;
 const Legend legend = {{'.', 0}, {'e', etched}, {'m', 3}};
 
-AnisotropicEtchingParameters etch(float depth, float ratio, unsigned material = etched)
+AnisotropicFilmEtchingParameters etch(float depth, float ratio, unsigned material = etched)
 {
-    AnisotropicEtchingParameters parameters;
+    AnisotropicFilmEtchingParameters parameters;
     parameters.material = material;
     parameters.depth = depth;
     parameters.horizontalRatio = ratio;
@@ -104,7 +104,7 @@ TEST(AnisotropicFilmEtching, OtherMaterialProtectsWhatLiesBeneathIt)
 struct SmallCase
 {
     const char* name;
-    AnisotropicEtchingParameters parameters;
+    AnisotropicFilmEtchingParameters parameters;
     bool removed;
     unsigned steps;
 };

@@ -4,7 +4,6 @@
 
 #include "Core/Operations/IonImplantationOperation/ionimplantation.h"
 #include "Core/Operations/crosssection.h"
-#include "support/processoverride.h"
 #include "support/stepcounting.h"
 
 #include <gtest/gtest.h>
@@ -31,18 +30,23 @@ IonImplantationParameters implant(unsigned dopant, float depth, float spread, fl
     parameters.implantationDepth = depth;
     parameters.verticalSpread = spread;
     parameters.annealingDistance = annealing;
+    // The built-in list of process 13.
+    parameters.dopableMaterials = {silicon, nDoped, pDoped, 16};
     return parameters;
 }
 
-TEST(IonImplantation, DopableMaterialsComeFromProcess13)
+TEST(IonImplantation, DopableMaterialsAreThoseGiven)
 {
     auto volume = makeVolume(2, 2, 2, [](unsigned, unsigned, unsigned) { return 0u; });
+    IonImplantationParameters parameters = implant(nDoped, 1, 1, 1);
     for (unsigned id : {silicon, nDoped, pDoped, 16u})
-        EXPECT_TRUE(IonImplantation(volume.get(), implant(nDoped, 1, 1, 1)).isDopable(id)) << id;
-    EXPECT_FALSE(IonImplantation(volume.get(), implant(nDoped, 1, 1, 1)).isDopable(oxide));
-    TestSupport::ProcessOverride only(13, {oxide});
-    EXPECT_TRUE(IonImplantation(volume.get(), implant(nDoped, 1, 1, 1)).isDopable(oxide));
-    EXPECT_FALSE(IonImplantation(volume.get(), implant(nDoped, 1, 1, 1)).isDopable(silicon));
+        EXPECT_TRUE(IonImplantation(volume.get(), parameters).isDopable(id)) << id;
+    EXPECT_FALSE(IonImplantation(volume.get(), parameters).isDopable(oxide));
+    parameters.dopableMaterials = {oxide, 40000};
+    EXPECT_TRUE(IonImplantation(volume.get(), parameters).isDopable(oxide));
+    EXPECT_TRUE(IonImplantation(volume.get(), parameters).isDopable(40000));
+    EXPECT_FALSE(IonImplantation(volume.get(), parameters).isDopable(silicon));
+    EXPECT_FALSE(IonImplantation(volume.get(), parameters).isDopable(80000));
 }
 
 // The dialog's defaults (depth 50, spread 20, annealing 10) on columns of
@@ -161,10 +165,11 @@ TEST(IonImplantation, NothingDopableOrAllEmptyChangesNoMaterial)
     PoolSize pool(2);
     {
         SCOPED_TRACE("empty dopable list");
-        TestSupport::ProcessOverride none(13, {});
         auto volume = makeRandomVolume(9, 5, 12, 3, 1, 4, 1);
         const auto before = materials(*volume);
-        IonImplantation(volume.get(), implant(nDoped, 2, 2, 3)).implant();
+        IonImplantationParameters parameters = implant(nDoped, 2, 2, 3);
+        parameters.dopableMaterials.clear();
+        IonImplantation(volume.get(), parameters).implant();
         EXPECT_EQ(materials(*volume), before);
     }
     {

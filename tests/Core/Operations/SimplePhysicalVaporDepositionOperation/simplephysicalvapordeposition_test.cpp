@@ -9,8 +9,8 @@
 namespace {
 
 using namespace AutomatonTest;
-using Core::Operations::PVDParameters;
 using Core::Operations::SimplePhysicalVaporDeposition;
+using Core::Operations::SimplePhysicalVaporDepositionParameters;
 
 const Legend legend = {{'.', 0}, {'#', 1}, {'f', 4}};
 
@@ -30,9 +30,9 @@ const Picture box = {
     ".........", // z = 0
 };
 
-PVDParameters vapour(int depositOn, float thickness = 2, float ratio = 1)
+SimplePhysicalVaporDepositionParameters vapour(int depositOn, float thickness = 2, float ratio = 1)
 {
-    PVDParameters parameters;
+    SimplePhysicalVaporDepositionParameters parameters;
     parameters.material = 4;
     parameters.thickness = thickness;
     parameters.horizontalRatio = ratio;
@@ -59,15 +59,15 @@ TEST(SimplePhysicalVaporDeposition, FilmGrowsFromTheFacesTowardTheVapour)
 {
     const ModeCase cases[] = {
         {"on top",
-         PVDParameters::depositOnTop,
+         SimplePhysicalVaporDepositionParameters::depositOnTop,
          {".........", ".........", ".........", "...fff...", "..fffff..", ".ff###ff.", "..f###f..",
           "...###...", ".........", ".........", ".........", "........."}},
         {"on bottom",
-         PVDParameters::depositOnBottom,
+         SimplePhysicalVaporDepositionParameters::depositOnBottom,
          {".........", ".........", ".........", ".........", ".........", "...###...", "..f###f..",
           ".ff###ff.", "..fffff..", "...fff...", ".........", "........."}},
         {"on both sides",
-         PVDParameters::depositOnTopAndBottom,
+         SimplePhysicalVaporDepositionParameters::depositOnTopAndBottom,
          {".........", ".........", ".........", "...fff...", "..fffff..", ".ff###ff.", "..f###f..",
           ".ff###ff.", "..fffff..", "...fff...", ".........", "........."}},
         {"no such mode", 0, box},
@@ -92,7 +92,8 @@ TEST(SimplePhysicalVaporDeposition, VolumeBoundaryIsNoExposedFace)
     const Picture column = {"#...", "#...", "####", "#...", "#..."};
     PoolSize pool(2);
     auto volume = makeFromPicture(column, legend, 1);
-    SimplePhysicalVaporDeposition(volume.get(), vapour(PVDParameters::depositOnTopAndBottom, 1))
+    SimplePhysicalVaporDeposition(
+        volume.get(), vapour(SimplePhysicalVaporDepositionParameters::depositOnTopAndBottom, 1))
         .deposit();
     expectPicture(*volume, legend, {"#...", "#fff", "####", "#fff", "#..."});
 }
@@ -106,7 +107,8 @@ TEST(SimplePhysicalVaporDeposition, DefaultsGrowTenUpAndFiveSideways)
     auto volume = makeVolume(14, 1, 14, [](unsigned x, unsigned, unsigned z) {
         return x >= 5 && x < 9 && z < 2 ? 1u : 0u;
     });
-    SimplePhysicalVaporDeposition(volume.get(), vapour(PVDParameters::depositOnTop, 10, 0.5f))
+    SimplePhysicalVaporDeposition(
+        volume.get(), vapour(SimplePhysicalVaporDepositionParameters::depositOnTop, 10, 0.5f))
         .deposit();
     const auto ids = materials(*volume);
     for (unsigned z = 2; z < 12; ++z)

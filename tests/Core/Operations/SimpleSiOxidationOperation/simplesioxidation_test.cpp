@@ -3,7 +3,6 @@
 
 #include "Core/Operations/SimpleSiOxidationOperation/simplesioxidation.h"
 #include "Core/Operations/crosssection.h"
-#include "support/processoverride.h"
 #include "support/stepcounting.h"
 
 #include <gtest/gtest.h>
@@ -15,30 +14,35 @@
 namespace {
 
 using namespace AutomatonTest;
-using Core::Operations::OxidationParameters;
 using Core::Operations::SimpleSiOxidation;
+using Core::Operations::SimpleSiOxidationParameters;
 using StepCountingOxidation = TestSupport::StepCounting<SimpleSiOxidation>;
 
 const unsigned silicon = 1;
 const unsigned oxide = 3;
 const unsigned nitride = 4;
 
-OxidationParameters byThickness(double micrometres, double conversion = 100)
+SimpleSiOxidationParameters byThickness(double micrometres, double conversion = 100)
 {
-    OxidationParameters parameters;
+    SimpleSiOxidationParameters parameters;
     parameters.oxideThickness = micrometres;
     parameters.micronConversion = conversion;
+    // The built-in list of process 12.
+    parameters.oxidizableMaterials = {silicon, 14, 15, 16};
     return parameters;
 }
 
-OxidationParameters byTime(double hours, double kelvin, double atmospheres, double conversion = 100)
+SimpleSiOxidationParameters byTime(double hours, double kelvin, double atmospheres,
+                                   double conversion = 100)
 {
-    OxidationParameters parameters;
+    SimpleSiOxidationParameters parameters;
     parameters.timeGiven = true;
     parameters.oxidationTime = hours;
     parameters.temperature = kelvin;
     parameters.pressure = atmospheres;
     parameters.micronConversion = conversion;
+    // The built-in list of process 12.
+    parameters.oxidizableMaterials = {silicon, 14, 15, 16};
     return parameters;
 }
 
@@ -121,7 +125,7 @@ TEST(SimpleSiOxidation, ThicknessRuleSplitsTheOxideOutwardAndInward)
 struct FlatCase
 {
     const char* name;
-    OxidationParameters parameters;
+    SimpleSiOxidationParameters parameters;
     unsigned lowest, highest;
 };
 
@@ -204,7 +208,7 @@ TEST(SimpleSiOxidation, OtherMaterialStopsTheOxideAndItGrowsAroundIt)
 struct NothingCase
 {
     const char* name;
-    OxidationParameters parameters;
+    SimpleSiOxidationParameters parameters;
     bool finished;
 };
 
@@ -236,7 +240,7 @@ TEST(SimpleSiOxidation, NoOrNonFiniteThicknessChangesNothing)
     }
 }
 
-TEST(SimpleSiOxidation, OxidizableMaterialsComeFromProcess12)
+TEST(SimpleSiOxidation, OnlyTheOxidizableMaterialsGivenOxidize)
 {
     PoolSize pool(2);
     // Silicon covered on every side by nitride: no seed, nothing changes.
@@ -249,16 +253,17 @@ TEST(SimpleSiOxidation, OxidizableMaterialsComeFromProcess12)
         ASSERT_TRUE(SimpleSiOxidation(volume.get(), byThickness(0.05)).oxidize());
         EXPECT_EQ(materials(*volume), before);
     }
-    // Once process 12 lists nitride instead of silicon, the nitride layer
-    // under empty space oxidizes and the silicon beneath does not: z = 2
-    // holds the seeds, and the cell below them needs X - G >= 1.5, which
-    // X = 5 (G = 2.8) meets with 2.2.
+    // With nitride oxidizable instead of silicon, the nitride layer under
+    // empty space oxidizes and the silicon beneath does not: z = 2 holds the
+    // seeds, and the cell below them needs X - G >= 1.5, which X = 5
+    // (G = 2.8) meets with 2.2.
     {
-        TestSupport::ProcessOverride nitrideOnly(12, {int(nitride)});
         auto volume = makeVolume(3, 3, 8, [](unsigned, unsigned, unsigned z) {
             return z == 0 ? silicon : z < 3 ? nitride : 0u;
         });
-        ASSERT_TRUE(SimpleSiOxidation(volume.get(), byThickness(0.05)).oxidize());
+        SimpleSiOxidationParameters parameters = byThickness(0.05);
+        parameters.oxidizableMaterials = {nitride};
+        ASSERT_TRUE(SimpleSiOxidation(volume.get(), parameters).oxidize());
         const auto ids = materials(*volume);
         EXPECT_EQ(ids[volume->index(1, 1, 0)], silicon);
         EXPECT_EQ(ids[volume->index(1, 1, 1)], oxide);

@@ -3,10 +3,11 @@
 namespace Core {
 namespace Operations {
 
-// The inputs of a physical vapour deposition: the film's material and
-// thickness, the horizontal-to-vertical ratio and the faces the vapour
-// reaches (depositOnTop, depositOnBottom or depositOnTopAndBottom).
-struct PVDParameters
+// SimplePhysicalVaporDepositionParameters: the values of a physical vapour
+// deposition: the film's material and thickness, the horizontal-to-vertical
+// ratio and the faces the vapour reaches (depositOnTop, depositOnBottom or
+// depositOnTopAndBottom, the values the dialog and process lists use).
+struct SimplePhysicalVaporDepositionParameters
 {
     static constexpr int depositOnTop = 1;
     static constexpr int depositOnBottom = 2;
