@@ -134,7 +134,7 @@ TEST(AnisotropicFilmDeposition, RatioOneGivesTheCellsOfIsotropicDeposition)
         AnisotropicFilmDepositionParameters parameters = film(thickness, 1);
         parameters.material = 3;
         AnisotropicFilmDeposition(anisotropic.get(), parameters).deposit();
-        IsotropicFilmDeposition(isotropic.get(), 3, thickness).deposit();
+        IsotropicFilmDeposition(isotropic.get(), {3, thickness}).deposit();
         const auto before = materials(*makeRandomVolume(14, 9, 10, 31, 6, 1, 1));
         EXPECT_GT(countChanged(before, materials(*anisotropic)), 0u);
         EXPECT_TRUE(cellStates(*anisotropic) == cellStates(*isotropic));
