@@ -59,15 +59,53 @@ bool SimpleSiOxidation::oxidizeForTime(double hours, double kelvin, double atmos
     return oxidizeThickness(dealGrove(hours, kelvin, atmospheres).thickness);
 }
 
+namespace {
+
+// The outward 56 % of a thickness, and the consumed rest, as the run uses
+// them.
+float outwardPart(double thickness)
+{
+    return static_cast<float>(thickness * static_cast<double>(0.56f));
+}
+
+float consumedPart(double thickness, float outward)
+{
+    return static_cast<float>(thickness - static_cast<double>(outward));
+}
+
+bool isFiniteGrowth(double thickness)
+{
+    const float outward = outwardPart(thickness);
+    return std::isfinite(thickness) && std::isfinite(outward) &&
+           std::isfinite(consumedPart(thickness, outward));
+}
+
+} // namespace
+
+double SimpleSiOxidation::getThickness(const SimpleSiOxidationParameters& parameters)
+{
+    const double micrometres =
+        parameters.timeGiven
+            ? dealGrove(parameters.oxidationTime, parameters.temperature, parameters.pressure)
+                  .thickness
+            : parameters.oxideThickness;
+    return micrometres * parameters.micronConversion;
+}
+
+bool SimpleSiOxidation::hasFiniteGrowth(const SimpleSiOxidationParameters& parameters)
+{
+    return isFiniteGrowth(getThickness(parameters));
+}
+
 bool SimpleSiOxidation::oxidizeThickness(double micrometres)
 {
     const double thickness = micrometres * micronConversion;
-    const float outward = static_cast<float>(thickness * static_cast<double>(0.56f));
-    const float consumed = static_cast<float>(thickness - static_cast<double>(outward));
     // A pressure or temperature of 0 gives no finite thickness; running on
     // would flood every reachable cell.
-    if (!std::isfinite(thickness) || !std::isfinite(outward) || !std::isfinite(consumed))
+    if (!isFiniteGrowth(thickness))
         return false;
+    const float outward = outwardPart(thickness);
+    const float consumed = consumedPart(thickness, outward);
     // No oxide at all: with limits of 0 every empty cell, which starts at
     // the thickness from everything, would pass as grown oxide.
     if (!(thickness > 0))

@@ -49,6 +49,11 @@ public:
     bool oxidizeForTime(double hours, double kelvin, double atmospheres);
 
     static DealGroveGrowth dealGrove(double hours, double kelvin, double atmospheres);
+    // The oxide thickness the parameters ask for, in volume length units.
+    static double getThickness(const SimpleSiOxidationParameters& parameters);
+    // Whether that thickness, and its outward and consumed parts as the run
+    // uses them, are finite numbers.
+    static bool hasFiniteGrowth(const SimpleSiOxidationParameters& parameters);
     // The oxidation step rule: ceil(outward growth * distanceFactor /
     // smallest cell size) in double; none when that is negative or not a
     // number.

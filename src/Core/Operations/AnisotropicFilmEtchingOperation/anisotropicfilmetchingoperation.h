@@ -1,0 +1,20 @@
+#pragma once
+
+#include "Core/Operations/AnisotropicFilmEtchingOperation/anisotropicfilmetching.h"
+#include "Core/Operations/AnisotropicFilmEtchingOperation/anisotropicfilmetchingparameters.h"
+#include "Core/Operations/stepoperation.h"
+
+namespace Core {
+namespace Operations {
+
+// AnisotropicFilmEtchingOperation: the undoable "Anisotropic Etching" step.
+// It records the deposition steps' operation id.
+class AnisotropicFilmEtchingOperation
+    : public StepOperation<AnisotropicFilmEtchingParameters, AnisotropicFilmEtching>
+{
+public:
+    explicit AnisotropicFilmEtchingOperation(OperationContext* context);
+};
+
+} // namespace Operations
+} // namespace Core
