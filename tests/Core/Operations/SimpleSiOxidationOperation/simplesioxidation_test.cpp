@@ -287,16 +287,23 @@ protected:
 
 TEST(SimpleSiOxidation, PlaneScanMatchesTheCellByCellRule)
 {
-    for (int threads : {1, 3, 8}) {
-        SCOPED_TRACE(std::to_string(threads) + " threads");
-        PoolSize pool(threads);
-        auto scanned = makeRandomVolume(17, 7, 9, 12, 3, 4, 1);
-        auto stepped = makeRandomVolume(17, 7, 9, 12, 3, 4, 1);
-        // Material 2 stands for any material that is not oxidizable.
-        ASSERT_TRUE(SimpleSiOxidation(scanned.get(), byThickness(0.03)).oxidize());
-        ASSERT_TRUE(CellByCellOxidation(stepped.get(), byThickness(0.03)).oxidize());
-        EXPECT_TRUE(cellStates(*scanned) == cellStates(*stepped));
-    }
+    struct Shape
+    {
+        unsigned sx, sy, sz;
+    };
+    // Slabs of one or two planes, a single plane, single rows.
+    for (const Shape& s : {Shape{17, 7, 9}, Shape{1, 5, 6}, Shape{2, 1, 7}, Shape{9, 6, 1}})
+        for (int threads : {1, 3, 8}) {
+            SCOPED_TRACE(std::to_string(s.sx) + " x " + std::to_string(s.sy) + " x " +
+                         std::to_string(s.sz) + ", " + std::to_string(threads) + " threads");
+            PoolSize pool(threads);
+            auto scanned = makeRandomVolume(s.sx, s.sy, s.sz, 12, 3, 4, 1);
+            auto stepped = makeRandomVolume(s.sx, s.sy, s.sz, 12, 3, 4, 1);
+            // Material 2 stands for any material that is not oxidizable.
+            ASSERT_TRUE(SimpleSiOxidation(scanned.get(), byThickness(0.03)).oxidize());
+            ASSERT_TRUE(CellByCellOxidation(stepped.get(), byThickness(0.03)).oxidize());
+            EXPECT_TRUE(cellStates(*scanned) == cellStates(*stepped));
+        }
 }
 
 } // namespace
