@@ -268,6 +268,33 @@ TEST_F(DistanceStepsFromTheMenu, IonImplantationReportsOnlyAfterItHasEnded)
     EXPECT_EQ(transcript->running, (std::vector<bool>{true, true}));
 }
 
+// Vapour deposition keeps its cells under the isotropic deposition's
+// snapshot key; the two must not share a serial, or undoing one would bring
+// back the other's cells.
+TEST_F(DistanceStepsFromTheMenu, VapourAndIsotropicDepositionUndoTheirOwnCells)
+{
+    const Picture start = {"...", "...", "...", "###"};
+    const Picture coated = {"...", "...", "ooo", "###"};
+    const Picture capped = {"...", "ccc", "ooo", "###"};
+    auto volume = addPicture(start, legend);
+    ASSERT_TRUE(runFromMenu("actionIsotropic_Deposition",
+                            {{{"dblFilmThickness", 1}}, {{"cbxFilm", 3}}, {}}));
+    expectPicture(*volume, legend, coated);
+    ASSERT_TRUE(runFromMenu("actionPVD", {{{"dbxFilmThickness", 1}, {"dbxHVRatio", 1}},
+                                          {{"cbxMaterials", 5}},
+                                          {"radDepositOnTop"}}));
+    expectPicture(*volume, legend, capped);
+
+    ASSERT_TRUE(presenter->undo());
+    expectPicture(*volume, legend, coated);
+    ASSERT_TRUE(presenter->undo());
+    expectPicture(*volume, legend, start);
+    ASSERT_TRUE(presenter->redo());
+    expectPicture(*volume, legend, coated);
+    ASSERT_TRUE(presenter->redo());
+    expectPicture(*volume, legend, capped);
+}
+
 struct CancelCase
 {
     const char* action;
