@@ -5,7 +5,7 @@
 // (highest z) first, one character per x; a legend maps the characters to
 // material ids. Every y slice of the volume holds the same picture.
 
-#include "Core/Operations/automatontestvolumes.h"
+#include "support/testvolumes.h"
 
 #include <gtest/gtest.h>
 
@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-namespace AutomatonTest {
+namespace TestSupport {
 
 using Picture = std::vector<std::string>;
 using Legend = std::map<char, unsigned>;
@@ -37,7 +37,7 @@ inline Picture pictureOf(TotalVolume& volume, const Legend& legend, unsigned y)
     std::map<unsigned, char> symbol;
     for (const auto& entry : legend)
         symbol[entry.second] = entry.first;
-    const std::vector<unsigned> ids = materials(volume);
+    const std::vector<unsigned> ids = materialIds(volume);
     Picture rows;
     for (unsigned z = volume.getSizeZ(); z-- > 0;) {
         std::string row;
@@ -57,4 +57,4 @@ inline void expectPicture(TotalVolume& volume, const Legend& legend, const Pictu
         EXPECT_EQ(pictureOf(volume, legend, y), expected) << "slice y = " << y;
 }
 
-} // namespace AutomatonTest
+} // namespace TestSupport

@@ -27,7 +27,7 @@
 
 namespace {
 
-using namespace AutomatonTest;
+using namespace TestSupport;
 using TestSupport::Log;
 using TestSupport::ModalAnswer;
 
@@ -334,11 +334,11 @@ TEST_F(DistanceStepsFromTheMenu, CancelledOrUnusableValuesPrintTheStepsCancelLin
         transcript->lines.clear();
         context->getDocument()->clear();
         auto volume = addPicture({"...", "...", "###", "###"}, legend);
-        const auto before = materials(*volume);
+        const auto before = materialIds(*volume);
         ASSERT_TRUE(runFromMenu(c.action, c.answer));
         ASSERT_EQ(transcript->lines.size(), 2u);
         EXPECT_EQ(transcript->lines[1], c.line);
-        EXPECT_EQ(materials(*volume), before);
+        EXPECT_EQ(materialIds(*volume), before);
         EXPECT_EQ(context->getOperationHistory()->getUndoName(), "");
         EXPECT_EQ(context->getVolumeOperationRegistry()->getLastOperation(volume->getId()), -1);
         EXPECT_FALSE(context->currentOperation);
@@ -369,21 +369,21 @@ TEST_F(DistanceStepsFromTheMenu, ImplantationWithoutADopantCancels)
     // gives 0, which would empty the band's cells.
     EditedProcess onlySilicon(15, {1, 16});
     auto volume = addPicture({"...", "###", "###"}, legend);
-    const auto before = materials(*volume);
+    const auto before = materialIds(*volume);
     ASSERT_TRUE(runFromMenu("actionIon_Implantation", {}));
     EXPECT_EQ(transcript->lines, (Log{"Ion Implantation: Cell volume selected.",
                                       "Ion Implantation: Operation Canceled!"}));
-    EXPECT_EQ(materials(*volume), before);
+    EXPECT_EQ(materialIds(*volume), before);
 }
 
 TEST_F(DistanceStepsFromTheMenu, OxideThicknessZeroFinishesAndChangesNothing)
 {
     auto volume = addPicture({"...", "...", "###", "###"}, legend);
-    const auto before = materials(*volume);
+    const auto before = materialIds(*volume);
     ASSERT_TRUE(runFromMenu("actionSi_Oxidation", {{{"sbxOxideThickness", 0}}, {}, {}}));
     EXPECT_EQ(transcript->lines, (Log{"Simple Si Oxidation: Cell volume selected.",
                                       "Simple Si Oxidation: Operation finished."}));
-    EXPECT_EQ(materials(*volume), before);
+    EXPECT_EQ(materialIds(*volume), before);
 }
 
 TEST_F(DistanceStepsFromTheMenu, ImplantationAndOxidationTakeTheirMaterialListsFromTheCatalogue)

@@ -15,7 +15,7 @@
 
 namespace {
 
-using namespace AutomatonTest;
+using namespace TestSupport;
 using Core::Operations::AnisotropicFilmDeposition;
 using Core::Operations::AnisotropicFilmDepositionParameters;
 using Core::Operations::IsotropicFilmDeposition;
@@ -135,8 +135,8 @@ TEST(AnisotropicFilmDeposition, RatioOneGivesTheCellsOfIsotropicDeposition)
         parameters.material = 3;
         AnisotropicFilmDeposition(anisotropic.get(), parameters).deposit();
         IsotropicFilmDeposition(isotropic.get(), {3, thickness}).deposit();
-        const auto before = materials(*makeRandomVolume(14, 9, 10, 31, 6, 1, 1));
-        EXPECT_GT(countChanged(before, materials(*anisotropic)), 0u);
+        const auto before = materialIds(*makeRandomVolume(14, 9, 10, 31, 6, 1, 1));
+        EXPECT_GT(countChanged(before, materialIds(*anisotropic)), 0u);
         EXPECT_TRUE(cellStates(*anisotropic) == cellStates(*isotropic));
     }
 }
@@ -184,7 +184,7 @@ TEST(AnisotropicFilmDeposition, HugeRatioOrThicknessStopsOnceEveryFrontIsEmpty)
         auto volume = makeFromPicture(wall, legend);
         StepCountingDeposition deposition(volume.get(), film(ratio > 1 ? 2 : 1e30f, ratio));
         deposition.deposit();
-        const auto after = materials(*volume);
+        const auto after = materialIds(*volume);
         EXPECT_EQ(std::count(after.begin(), after.end(), 0u), 0);
         EXPECT_LT(deposition.getStepsRun(), 40u);
     }

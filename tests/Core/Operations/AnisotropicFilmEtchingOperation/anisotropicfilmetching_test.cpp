@@ -12,7 +12,7 @@
 
 namespace {
 
-using namespace AutomatonTest;
+using namespace TestSupport;
 using Core::Operations::AnisotropicFilmEtching;
 using Core::Operations::AnisotropicFilmEtchingParameters;
 using StepCountingEtching = TestSupport::StepCounting<AnisotropicFilmEtching>;
@@ -132,7 +132,7 @@ TEST(AnisotropicFilmEtching, LoneCellGoesInTheFirstStepAndNothingElseChanges)
         });
         StepCountingEtching etching(volume.get(), c.parameters);
         etching.etch();
-        EXPECT_EQ(materials(*volume)[volume->index(1, 1, 1)], c.removed ? 0u : etched);
+        EXPECT_EQ(materialIds(*volume)[volume->index(1, 1, 1)], c.removed ? 0u : etched);
         EXPECT_EQ(etching.getStepsRun(), c.steps);
     }
 }

@@ -13,7 +13,7 @@
 
 namespace {
 
-using namespace AutomatonTest;
+using namespace TestSupport;
 using Core::Operations::IonImplantation;
 using Core::Operations::IonImplantationParameters;
 using StepCountingImplantation = TestSupport::StepCounting<IonImplantation>;
@@ -166,11 +166,11 @@ TEST(IonImplantation, NothingDopableOrAllEmptyChangesNoMaterial)
     {
         SCOPED_TRACE("empty dopable list");
         auto volume = makeRandomVolume(9, 5, 12, 3, 1, 4, 1);
-        const auto before = materials(*volume);
+        const auto before = materialIds(*volume);
         IonImplantationParameters parameters = implant(nDoped, 2, 2, 3);
         parameters.dopableMaterials.clear();
         IonImplantation(volume.get(), parameters).implant();
-        EXPECT_EQ(materials(*volume), before);
+        EXPECT_EQ(materialIds(*volume), before);
     }
     {
         SCOPED_TRACE("empty columns");
@@ -192,7 +192,7 @@ TEST(IonImplantation, SecondRunOfTheSameAutomatonGivesTheSameCells)
     IonImplantation implantation(twice.get(), implant(nDoped, 3, 1, 2));
     implantation.implant();
     implantation.implant();
-    EXPECT_EQ(materials(*twice), materials(*once));
+    EXPECT_EQ(materialIds(*twice), materialIds(*once));
 }
 
 } // namespace

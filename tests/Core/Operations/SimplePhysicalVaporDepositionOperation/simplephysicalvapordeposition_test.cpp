@@ -8,7 +8,7 @@
 
 namespace {
 
-using namespace AutomatonTest;
+using namespace TestSupport;
 using Core::Operations::SimplePhysicalVaporDeposition;
 using Core::Operations::SimplePhysicalVaporDepositionParameters;
 
@@ -110,7 +110,7 @@ TEST(SimplePhysicalVaporDeposition, DefaultsGrowTenUpAndFiveSideways)
     SimplePhysicalVaporDeposition(
         volume.get(), vapour(SimplePhysicalVaporDepositionParameters::depositOnTop, 10, 0.5f))
         .deposit();
-    const auto ids = materials(*volume);
+    const auto ids = materialIds(*volume);
     for (unsigned z = 2; z < 12; ++z)
         EXPECT_EQ(ids[volume->index(6, 0, z)], 4u) << "z " << z;
     EXPECT_EQ(ids[volume->index(6, 0, 12)], 0u);

@@ -13,7 +13,7 @@
 
 namespace {
 
-using namespace AutomatonTest;
+using namespace TestSupport;
 using Core::Operations::SimpleSiOxidation;
 using Core::Operations::SimpleSiOxidationParameters;
 using StepCountingOxidation = TestSupport::StepCounting<SimpleSiOxidation>;
@@ -150,7 +150,7 @@ TEST(SimpleSiOxidation, FlatSurfaceGrowsOutwardAndConsumesInward)
         auto volume = makeVolume(
             5, 3, 20, [](unsigned, unsigned, unsigned z) { return z < 10 ? silicon : 0u; });
         ASSERT_TRUE(SimpleSiOxidation(volume.get(), c.parameters).oxidize());
-        const auto ids = materials(*volume);
+        const auto ids = materialIds(*volume);
         for (unsigned x = 0; x < 5; ++x)
             for (unsigned y = 0; y < 3; ++y)
                 for (unsigned z = 0; z < 20; ++z) {
@@ -249,9 +249,9 @@ TEST(SimpleSiOxidation, OnlyTheOxidizableMaterialsGivenOxidize)
             const bool inside = x > 0 && x < 4 && y > 0 && y < 4 && z > 0 && z < 4;
             return inside ? silicon : nitride;
         });
-        const auto before = materials(*volume);
+        const auto before = materialIds(*volume);
         ASSERT_TRUE(SimpleSiOxidation(volume.get(), byThickness(0.05)).oxidize());
-        EXPECT_EQ(materials(*volume), before);
+        EXPECT_EQ(materialIds(*volume), before);
     }
     // With nitride oxidizable instead of silicon, the nitride layer under
     // empty space oxidizes and the silicon beneath does not: z = 2 holds the
@@ -264,7 +264,7 @@ TEST(SimpleSiOxidation, OnlyTheOxidizableMaterialsGivenOxidize)
         SimpleSiOxidationParameters parameters = byThickness(0.05);
         parameters.oxidizableMaterials = {nitride};
         ASSERT_TRUE(SimpleSiOxidation(volume.get(), parameters).oxidize());
-        const auto ids = materials(*volume);
+        const auto ids = materialIds(*volume);
         EXPECT_EQ(ids[volume->index(1, 1, 0)], silicon);
         EXPECT_EQ(ids[volume->index(1, 1, 1)], oxide);
         EXPECT_EQ(ids[volume->index(1, 1, 2)], oxide);
