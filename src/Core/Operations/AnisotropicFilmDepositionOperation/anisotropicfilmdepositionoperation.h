@@ -2,6 +2,7 @@
 
 #include "Core/Operations/AnisotropicFilmDepositionOperation/anisotropicfilmdeposition.h"
 #include "Core/Operations/AnisotropicFilmDepositionOperation/anisotropicfilmdepositionparameters.h"
+#include "Core/Operations/operationids.h"
 #include "Core/Operations/stepoperation.h"
 
 namespace Core {
@@ -13,7 +14,11 @@ class AnisotropicFilmDepositionOperation
     : public StepOperation<AnisotropicFilmDepositionParameters, AnisotropicFilmDeposition>
 {
 public:
-    explicit AnisotropicFilmDepositionOperation(OperationContext* context);
+    explicit AnisotropicFilmDepositionOperation(OperationContext* context)
+        : StepOperation(context, "Anisotropic Deposition", OperationIds::IsotropicDeposition,
+                        ": Operation canceled.", QStringLiteral("AnisotropicDeposition"))
+    {
+    }
 };
 
 } // namespace Operations

@@ -2,6 +2,7 @@
 
 #include "Core/Operations/AnisotropicFilmEtchingOperation/anisotropicfilmetching.h"
 #include "Core/Operations/AnisotropicFilmEtchingOperation/anisotropicfilmetchingparameters.h"
+#include "Core/Operations/operationids.h"
 #include "Core/Operations/stepoperation.h"
 
 namespace Core {
@@ -13,7 +14,11 @@ class AnisotropicFilmEtchingOperation
     : public StepOperation<AnisotropicFilmEtchingParameters, AnisotropicFilmEtching>
 {
 public:
-    explicit AnisotropicFilmEtchingOperation(OperationContext* context);
+    explicit AnisotropicFilmEtchingOperation(OperationContext* context)
+        : StepOperation(context, "Anisotropic Etching", OperationIds::IsotropicDeposition,
+                        ": Operation canceled.", QStringLiteral("AnisotropicEtching"))
+    {
+    }
 };
 
 } // namespace Operations

@@ -2,6 +2,7 @@
 
 #include "Core/Operations/SimplePhysicalVaporDepositionOperation/simplephysicalvapordeposition.h"
 #include "Core/Operations/SimplePhysicalVaporDepositionOperation/simplephysicalvapordepositionparameters.h"
+#include "Core/Operations/operationids.h"
 #include "Core/Operations/stepoperation.h"
 
 namespace Core {
@@ -16,7 +17,11 @@ class SimplePhysicalVaporDepositionOperation
     : public StepOperation<SimplePhysicalVaporDepositionParameters, SimplePhysicalVaporDeposition>
 {
 public:
-    explicit SimplePhysicalVaporDepositionOperation(OperationContext* context);
+    explicit SimplePhysicalVaporDepositionOperation(OperationContext* context)
+        : StepOperation(context, "Isotropic Deposition", OperationIds::IsotropicDeposition,
+                        ": Operation canceled.", QStringLiteral("IsotropicDeposition"))
+    {
+    }
 };
 
 } // namespace Operations
