@@ -12,6 +12,7 @@
 #include "Core/Operations/copyobject.h"
 #include "Core/Operations/createsubstrateoperation.h"
 #include "Core/Operations/deleteobject.h"
+#include "Core/Operations/extractfilm.h"
 #include "Core/Operations/factoryids.h"
 #include "Core/Operations/moveobject.h"
 #include "Core/Operations/opendocumentoperation.h"
@@ -21,6 +22,7 @@
 #include "UI/Observers/createsubstrateobserver.h"
 #include "UI/Observers/documentopenedobserver.h"
 #include "UI/Observers/documentsavedobserver.h"
+#include "UI/Observers/extractfilmobserver.h"
 #include "UI/Observers/materialconflictobserver.h"
 #include "UI/Operations/anisotropicdepositionobserver.h"
 #include "UI/Operations/anisotropicetchingobserver.h"
@@ -72,7 +74,9 @@ boost::shared_ptr<Core::Operations::Operation> OperationFactory::create(unsigned
     case FactoryIds::Delete: return makeOperation<DeleteObject>();
     case FactoryIds::ChangeViewingOptions: return {}; // actionChange_Viewing_Options: ChangeTotalVolumeVisualizationOptions, ChangeTotalVolumeViewOptionsObserver, setObserver (per class)
     case FactoryIds::Move: return makeOperation<MoveObject>();
-    case FactoryIds::ExtractFilm: return {}; // actionExtract_Film: ExtractFilm, ExtractFilmObserver, setObserver
+    case FactoryIds::ExtractFilm: return attach(makeOperation<ExtractFilm>(),
+                         &ExtractFilm::setObserver,
+                         makeObserver<Observers::ExtractFilmObserver>());
     case FactoryIds::Save: {
         const boost::shared_ptr<SaveDocumentOperation> save =
             makeOperation<SaveDocumentOperation>();
