@@ -1,10 +1,16 @@
 #include "UI/BatchRun/processexecutor.h"
 
+#include "Core/Operations/AnisotropicFilmDepositionOperation/anisotropicfilmdeposition.h"
+#include "Core/Operations/AnisotropicFilmEtchingOperation/anisotropicfilmetching.h"
 #include "Core/Operations/DopingOperation/dopingoperation.h"
 #include "Core/Operations/DopingOperation/simpledoping.h"
 #include "Core/Operations/ElectrodepositionOperation/electrodeposition.h"
+#include "Core/Operations/IonImplantationOperation/ionimplantation.h"
 #include "Core/Operations/IsotropicFilmDepositionOperation/isotropicfilmdeposition.h"
 #include "Core/Operations/IsotropicFilmEtchingOperation/isotropicfilmetching.h"
+#include "Core/Operations/SimplePhysicalVaporDepositionOperation/simplephysicalvapordeposition.h"
+#include "Core/Operations/SimpleSiOxidationOperation/simplesioxidation.h"
+#include "Core/Operations/SimpleSiOxidationOperation/simplesioxidationoperation.h"
 #include "Core/Operations/operationcontext.h"
 #include "Core/Operations/operationids.h"
 #include "Core/Operations/substratespec.h"
@@ -420,13 +426,14 @@ int ProcessExecutor::runPVD()
     if (!present({&material, &thickness}))
         return MissingParameter;
     Conversion convert;
-    convert.toUInt(material);
-    convert.toDouble(thickness);
-    convert.toDouble(ratio);
-    convert.toInt(depositOn);
+    Core::Operations::SimplePhysicalVaporDepositionParameters values;
+    values.material = convert.toUInt(material);
+    values.thickness = static_cast<float>(convert.toDouble(thickness));
+    values.horizontalRatio = static_cast<float>(convert.toDouble(ratio));
+    values.depositOn = convert.toInt(depositOn);
     if (!convert.valid)
         return InvalidValue;
-    return NotImplemented;
+    return simulate<Core::Operations::SimplePhysicalVaporDeposition>(values, Ids::BatchPvd);
 }
 
 int ProcessExecutor::runSimpleRIE()
@@ -452,13 +459,19 @@ int ProcessExecutor::runIonImplantation()
     const QVariant material = parameter("Doped Material_Id");
     if (!present({&annealing, &depth, &material}))
         return MissingParameter;
+    const QVariant spread = parameter("Vertical Spread");
     Conversion convert;
-    convert.toFloat(annealing);
-    convert.toFloat(depth);
-    convert.toUInt(material);
+    Core::Operations::IonImplantationParameters values;
+    values.annealingDistance = convert.toFloat(annealing);
+    values.implantationDepth = convert.toFloat(depth);
+    values.dopant = convert.toUInt(material);
+    // Optional, and taken as it converts.
+    values.verticalSpread = spread.isValid() ? spread.toFloat() : 0.0f;
     if (!convert.valid)
         return InvalidValue;
-    return NotImplemented;
+    // The dopable materials as the Simulation menu's step takes them.
+    values.dopableMaterials = Core::Operations::DopingOperation::getDopableMaterials();
+    return simulate<Core::Operations::IonImplantation>(values, Ids::IonImplantation);
 }
 
 int ProcessExecutor::runSiOxidation()
@@ -468,26 +481,31 @@ int ProcessExecutor::runSiOxidation()
     if (!present({&timeSet}))
         return MissingParameter;
     Conversion convert;
-    if (timeSet.toBool()) {
+    Core::Operations::SimpleSiOxidationParameters values;
+    values.timeGiven = timeSet.toBool();
+    if (values.timeGiven) {
         const QVariant pressure = parameter("Oxidation Pressure");
         const QVariant temperature = parameter("Oxidation Temperature");
         const QVariant time = parameter("Oxidation Time");
         if (!present({&pressure, &temperature, &time}))
             return MissingParameter;
-        convert.toDouble(micronConversion);
-        convert.toDouble(pressure);
-        convert.toDouble(temperature);
-        convert.toDouble(time);
+        values.micronConversion = convert.toDouble(micronConversion);
+        values.pressure = convert.toDouble(pressure);
+        values.temperature = convert.toDouble(temperature);
+        values.oxidationTime = convert.toDouble(time);
     } else {
         const QVariant thickness = parameter("Oxidation Thickness");
         if (!present({&thickness}))
             return MissingParameter;
-        convert.toDouble(micronConversion);
-        convert.toDouble(thickness);
+        values.micronConversion = convert.toDouble(micronConversion);
+        values.oxideThickness = convert.toDouble(thickness);
     }
-    if (!convert.valid)
+    // Values whose growth is not a finite thickness would never end the run.
+    if (!convert.valid || !Core::Operations::SimpleSiOxidation::hasFiniteGrowth(values))
         return InvalidValue;
-    return NotImplemented;
+    values.oxidizableMaterials =
+        Core::Operations::SimpleSiOxidationOperation::getOxidizableMaterials();
+    return simulate<Core::Operations::SimpleSiOxidation>(values, Ids::SiOxidation);
 }
 
 int ProcessExecutor::runIsotropicDeposition()
@@ -512,12 +530,12 @@ int ProcessExecutor::runAnisotropicDeposition()
     if (!present({&material, &thickness, &ratio}))
         return MissingParameter;
     Conversion convert;
-    convert.toUInt(material);
-    convert.toFloat(thickness);
-    convert.toFloat(ratio);
+    const Core::Operations::AnisotropicFilmDepositionParameters values{
+        convert.toUInt(material), convert.toFloat(thickness), convert.toFloat(ratio)};
     if (!convert.valid)
         return InvalidValue;
-    return NotImplemented;
+    return simulate<Core::Operations::AnisotropicFilmDeposition>(values,
+                                                                 Ids::BatchAnisotropicDeposition);
 }
 
 int ProcessExecutor::runAnisotropicEtching()
@@ -528,12 +546,11 @@ int ProcessExecutor::runAnisotropicEtching()
     if (!present({&material, &depth, &ratio}))
         return MissingParameter;
     Conversion convert;
-    convert.toUInt(material);
-    convert.toFloat(depth);
-    convert.toFloat(ratio);
+    const Core::Operations::AnisotropicFilmEtchingParameters values{
+        convert.toUInt(material), convert.toFloat(depth), convert.toFloat(ratio)};
     if (!convert.valid)
         return InvalidValue;
-    return NotImplemented;
+    return simulate<Core::Operations::AnisotropicFilmEtching>(values, Ids::BatchAnisotropicEtching);
 }
 
 int ProcessExecutor::runRandomWalkDoping()
