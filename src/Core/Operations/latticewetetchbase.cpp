@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <array>
+#include <chrono>
 #include <cmath>
 #include <limits>
 #include <list>
@@ -26,6 +27,12 @@ constexpr unsigned emptyId = 0;
 constexpr unsigned siliconId = 1;
 
 using Model::Automaton::SiAtom;
+using Clock = std::chrono::steady_clock;
+
+double secondsSince(Clock::time_point start)
+{
+    return std::chrono::duration<double>(Clock::now() - start).count();
+}
 
 // Where the partner in slot k of the atom at a site would lie: its site and
 // the offset of its unit cell in i, j, k. Read off a block of 3 x 3 x 3 unit
@@ -119,6 +126,9 @@ struct LatticeWetEtchBase::Slab
     // per cell once sorted.
     std::vector<int> removedCells;
     std::list<boost::shared_ptr<SiAtom>> virtualAtoms;
+    // The atoms of this slab's run of unit cells, sorted by slab during the
+    // set-up.
+    std::vector<std::vector<AtomPlace>> sorted;
     QMutex mutex;
     bool changed = false;
     std::uint64_t removedCount = 0;
@@ -170,6 +180,7 @@ void LatticeWetEtchBase::run()
 {
     passesRun = 0;
     removedAtoms = 0;
+    phaseTimes = PhaseTimes();
     if (!volume->getSiLattice())
         volume->createSiLattice();
 
@@ -177,7 +188,9 @@ void LatticeWetEtchBase::run()
     lattice = volume->getSiLattice();
     latticePosition = lattice->getPosition();
 
+    Clock::time_point start = Clock::now();
     initSlabs();
+    phaseTimes.setup = secondsSince(start);
     const std::uint64_t passes = getPassCount(depth);
     for (std::uint64_t pass = 0; pass < passes; ++pass) {
         bool anyFront = false;
@@ -189,8 +202,10 @@ void LatticeWetEtchBase::run()
         if (!stepSlabs())
             break;
     }
+    start = Clock::now();
     finalizeSlabs();
     lattice.reset();
+    phaseTimes.finishing = secondsSince(start);
 }
 
 void LatticeWetEtchBase::initSlabs()
@@ -203,14 +218,15 @@ void LatticeWetEtchBase::initSlabs()
         slab->front.clear();
         slab->virtualAtoms.clear();
     }
-    for (const auto& entry : lattice->getCells()) {
-        const auto& atoms = entry.second->getAtoms();
-        for (int site = 0; site < static_cast<int>(atoms.size()); ++site) {
-            const int cell = atoms[site]->getVoxelIndex();
-            if (cell >= 0)
-                slabs[slabOfCell(cell)]->atoms.push_back({atoms[site].get(), entry.first, site});
-        }
-    }
+    // Sorting the atoms into slabs touches every atom, so it is shared out:
+    // task c sorts the c-th run of unit cells into one list per slab, and
+    // slab s then joins its lists in task order, which keeps key and site
+    // order.
+    unitCells.clear();
+    unitCells.reserve(lattice->getCells().size());
+    for (const auto& entry : lattice->getCells())
+        unitCells.emplace_back(entry.first, entry.second.get());
+    runOnSlabs([this](unsigned chunk) { sortIntoSlabs(chunk); });
 
     // Every state is settled before any slab looks at a neighbour's, so the
     // classification does not depend on which slab runs first.
@@ -218,9 +234,35 @@ void LatticeWetEtchBase::initSlabs()
     runOnSlabs([this](unsigned slab) { initSlab(slab); });
 }
 
+void LatticeWetEtchBase::sortIntoSlabs(unsigned chunk)
+{
+    std::vector<std::vector<AtomPlace>>& sorted = slabs[chunk]->sorted;
+    sorted.resize(slabCount);
+    for (auto& list : sorted)
+        list.clear();
+    const std::size_t first = unitCells.size() * chunk / slabCount;
+    const std::size_t last = unitCells.size() * (chunk + 1) / slabCount;
+    for (std::size_t c = first; c < last; ++c) {
+        const auto& atoms = unitCells[c].second->getAtoms();
+        for (int site = 0; site < static_cast<int>(atoms.size()); ++site) {
+            const int cell = atoms[site]->getVoxelIndex();
+            if (cell >= 0)
+                sorted[slabOfCell(cell)].push_back({atoms[site].get(), unitCells[c].first, site});
+        }
+    }
+}
+
 void LatticeWetEtchBase::resetStates(unsigned slab)
 {
-    for (const AtomPlace& place : slabs[slab]->atoms) {
+    std::vector<AtomPlace>& atoms = slabs[slab]->atoms;
+    std::size_t total = 0;
+    for (const auto& chunk : slabs)
+        total += chunk->sorted[slab].size();
+    atoms.reserve(total);
+    for (const auto& chunk : slabs)
+        atoms.insert(atoms.end(), chunk->sorted[slab].begin(), chunk->sorted[slab].end());
+
+    for (const AtomPlace& place : atoms) {
         SiAtom* atom = place.atom;
         Model::Automaton::Voxel& cell = voxels[atom->getVoxelIndex()];
         const unsigned material = cell.getMaterialId();
@@ -314,9 +356,13 @@ int LatticeWetEtchBase::getCellAtBondEnd(const AtomPlace& place, unsigned k) con
 
 bool LatticeWetEtchBase::stepSlabs()
 {
+    Clock::time_point start = Clock::now();
     runOnSlabs([this](unsigned slab) { judgeSlab(slab); });
+    phaseTimes.judging += secondsSince(start);
+    start = Clock::now();
     runOnSlabs([this](unsigned slab) { applySlab(slab); });
     afterPass();
+    phaseTimes.applying += secondsSince(start);
     bool changed = false;
     for (const auto& slab : slabs) {
         changed = changed || slab->changed;
@@ -426,6 +472,7 @@ void LatticeWetEtchBase::clearSlab(unsigned slab)
     own.removed.clear();
     own.removedCells.clear();
     own.atoms.clear();
+    own.sorted.clear();
 }
 
 } // namespace Operations

@@ -9,11 +9,13 @@
 
 #include <cstdint>
 #include <memory>
+#include <utility>
 #include <vector>
 
 namespace Model {
 namespace Automaton {
 class SiAtom;
+class SiCell;
 class SiLattice;
 class TotalVolume;
 class Voxel;
@@ -56,6 +58,18 @@ public:
     // How many atoms the last run removed.
     std::uint64_t getRemovedAtomCount() const { return removedAtoms; }
 
+    // Wall-clock seconds of the last run's phases: the set-up, the judging
+    // halves of all passes (the etch rules), the applying halves (removals,
+    // cell counts, hand-offs, front sorting) and the final clearing.
+    struct PhaseTimes
+    {
+        double setup = 0;
+        double judging = 0;
+        double applying = 0;
+        double finishing = 0;
+    };
+    const PhaseTimes& getPhaseTimes() const { return phaseTimes; }
+
 protected:
     enum class Verdict
     {
@@ -88,6 +102,7 @@ private:
     };
 
     void initSlabs();
+    void sortIntoSlabs(unsigned chunk);
     void resetStates(unsigned slab);
     void initSlab(unsigned slab);
     void classifyAtom(const AtomPlace& place, unsigned slab);
@@ -119,9 +134,11 @@ private:
     unsigned slabWidth;
     unsigned planeSize;
     std::vector<std::unique_ptr<Slab>> slabs;
+    std::vector<std::pair<int, Model::Automaton::SiCell*>> unitCells;
     std::unique_ptr<Util::SlabPassRunner> runner;
     std::uint64_t passesRun;
     std::uint64_t removedAtoms;
+    PhaseTimes phaseTimes;
 };
 
 } // namespace Operations
