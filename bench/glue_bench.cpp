@@ -1,10 +1,14 @@
 // Gluing two 256 x 256 x 128 volumes, each silicon below z = 64 under an
 // oxide layer up to z = 70, measured against a plain copy of both volumes'
 // cells in the same run:
-//   copy_ms   copying the cell arrays of both volumes (memcpy),
-//   merge_ms  SubstrateGluing::mergeVolumes,
-//   glue_ms   SubstrateGluing::glue: the merge and building the glued volume,
-//   glue_to_copy = glue_ms / copy_ms (the goal is at most 3).
+//   copy_ms        copying the cell arrays of both volumes into new arrays,
+//                  as a copy of the volumes would (allocation included),
+//   copy_reused_ms the same bytes copied into arrays that already exist,
+//   merge_ms       SubstrateGluing::mergeVolumes,
+//   glue_ms        SubstrateGluing::glue: the merge and building the glued
+//                  volume (256 x 256 x 141 cells),
+//   glue_to_copy = glue_ms / copy_ms (the goal is at most 3), and
+//   glue_to_reused_copy = glue_ms / copy_reused_ms.
 // The argument is the thread count of the global pool.
 
 #include "Core/Operations/GlueSubstrateOperation/substrategluing.h"
@@ -55,9 +59,22 @@ void BM_GlueAgainstCopy(benchmark::State& state)
     auto parameters = SubstrateGluing::getPresetParameters(geometry);
     parameters.invert = true;
 
-    double copy = 0, merge = 0, glue = 0;
+    double copy = 0, reused = 0, merge = 0, glue = 0;
     for (auto _ : state) {
         Clock::time_point start = Clock::now();
+        {
+            const Voxel* b = base.lockVoxels();
+            std::vector<Voxel> baseCopy(b, b + cells);
+            base.unlockVoxels();
+            const Voxel* t = top.lockVoxels();
+            std::vector<Voxel> topCopy(t, t + cells);
+            top.unlockVoxels();
+            benchmark::DoNotOptimize(baseCopy.data());
+            benchmark::DoNotOptimize(topCopy.data());
+            copy += millisecondsSince(start);
+        }
+
+        start = Clock::now();
         const Voxel* b = base.lockVoxels();
         std::memcpy(static_cast<void*>(copies.get()), b, cells * sizeof(Voxel));
         base.unlockVoxels();
@@ -65,7 +82,7 @@ void BM_GlueAgainstCopy(benchmark::State& state)
         std::memcpy(static_cast<void*>(copies.get() + cells), t, cells * sizeof(Voxel));
         top.unlockVoxels();
         benchmark::DoNotOptimize(copies.get());
-        copy += millisecondsSince(start);
+        reused += millisecondsSince(start);
 
         start = Clock::now();
         std::vector<unsigned> merged =
@@ -83,6 +100,8 @@ void BM_GlueAgainstCopy(benchmark::State& state)
     }
     const double n = double(state.iterations());
     state.counters["copy_ms"] = copy / n;
+    state.counters["copy_reused_ms"] = reused / n;
+    state.counters["glue_to_reused_copy"] = glue / reused;
     state.counters["merge_ms"] = merge / n;
     state.counters["glue_ms"] = glue / n;
     state.counters["glue_to_copy"] = glue / copy;
