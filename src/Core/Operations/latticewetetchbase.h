@@ -48,6 +48,8 @@ public:
     // The whole etch under the volume's cell mutex. The volume's lattice must
     // match its cells; a volume without a lattice gets one first.
     void run();
+    // The same, under the name every process step's simulation answers to.
+    void simulate() { run(); }
 
     // 4 * depth rounded to the nearest whole number, halves upward; 0 for
     // NaN and anything that rounds below 1.

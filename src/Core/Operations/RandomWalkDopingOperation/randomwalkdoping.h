@@ -49,6 +49,7 @@ public:
     // The run: doping time / time step steps under the cell mutex. Returns
     // false, changing nothing, when the parameters are refused.
     bool dope();
+    void simulate() { dope(); }
 
     float getStayProbability() const { return pStay; }
     float getMoveProbability() const { return pMove; }
