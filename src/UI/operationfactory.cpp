@@ -1,6 +1,10 @@
 #include "UI/operationfactory.h"
 
+#include "Core/Operations/AtomisticSiWetEtchingOperation/atomisticsiwetetchingoperation.h"
+#include "Core/Operations/ContinousWetEtchOperation/continouswetetchoperation.h"
 #include "Core/Operations/DopingOperation/dopingoperation.h"
+#include "Core/Operations/GlueSubstrateOperation/gluesubstrateoperation.h"
+#include "Core/Operations/RandomWalkDopingOperation/randomwalkdopingoperation.h"
 #include "Core/Operations/ElectrodepositionOperation/electrodepositionoperation.h"
 #include "Core/Operations/IsotropicFilmDepositionOperation/isotropicfilmdepositionoperation.h"
 #include "Core/Operations/IsotropicFilmEtchingOperation/isotropicfilmetchingoperation.h"
@@ -17,7 +21,11 @@
 #include "UI/Observers/documentopenedobserver.h"
 #include "UI/Observers/documentsavedobserver.h"
 #include "UI/Observers/materialconflictobserver.h"
+#include "UI/Operations/atomicsibcaetchobserver.h"
+#include "UI/Operations/ccawetetchingobserver.h"
 #include "UI/Operations/dopingoptionsobserver.h"
+#include "UI/Operations/gluesubstrateobserver.h"
+#include "UI/Operations/randomwalkdopingobserver.h"
 #include "UI/Operations/electrodepositionobserver.h"
 #include "UI/Operations/isotropicfilmdepositionobserver.h"
 #include "UI/Operations/isotropicfilmetchingobserver.h"
@@ -86,7 +94,13 @@ boost::shared_ptr<Core::Operations::Operation> OperationFactory::create(unsigned
             makeObserver<Observers::MaterialConflictObserver>());
         return open;
     }
-    case FactoryIds::GlueSubstrate: return {}; // actionGlue_Substrate: GlueSubstrateOperation, GlueSubstrateObserver, setObserver
+    case FactoryIds::GlueSubstrate: {
+        const boost::shared_ptr<GlueSubstrateOperation> glue =
+            makeOperation<GlueSubstrateOperation>();
+        return attach(glue, &GlueSubstrateOperation::setObserver,
+                      boost::make_shared<Observers::GlueSubstrateObserver>(
+                          boost::weak_ptr<GlueSubstrateOperation>(glue), mainWindow()));
+    }
     case FactoryIds::IsotropicDeposition:
         return withStepObserver<Observers::IsotropicFilmDepositionObserver>(
             makeOperation<IsotropicFilmDepositionOperation>("Isotropic Deposition"),
@@ -108,8 +122,12 @@ boost::shared_ptr<Core::Operations::Operation> OperationFactory::create(unsigned
     case FactoryIds::BatchRun: return {}; // actionBatch_Run: SelectVolumesOperation, BatchRunObserver, setObserver (per class)
     case FactoryIds::SiOxidation: return {}; // actionSi_Oxidation: SimpleSiOxidationOperation, SiOxidationObserver, setObserver (per class)
     case FactoryIds::AnisotropicDeposition: return {}; // actionAnisotropic_Deposition: AnisotropicFilmDepositionOperation, AnisotropicDepositionObserver, setObserver
-    case FactoryIds::BcaWetEtching: return {}; // actionBCA_Wet_Etching: AtomisticSiWetEtchingOperation, AtomicSiBCAEtchObserver, setObserver (per class)
-    case FactoryIds::ContinuousWetEtching: return {}; // actionContinuous_Wet_Etching: ContinousWetEtchOperation, CCAWetEtchingObserver, setObserver (per class)
+    case FactoryIds::BcaWetEtching:
+        return withStepObserver<Observers::AtomicSiBCAEtchObserver>(
+            makeOperation<AtomisticSiWetEtchingOperation>());
+    case FactoryIds::ContinuousWetEtching:
+        return withStepObserver<Observers::CCAWetEtchingObserver>(
+            makeOperation<ContinousWetEtchOperation>());
     case FactoryIds::SimpleRie: return {}; // actionSimple_RIE: SimpleReactiveIonEtchingOperation, SimpleRIEObserver, setObserver
     case FactoryIds::Pvd: return {}; // actionPVD: SimplePhysicalVaporDepositionOperation, PVDObserver, setObserver
     case FactoryIds::AnisotropicEtching: return {}; // actionAnisotropic_Etching: AnisotropicFilmEtchingOperation, AnisotropicEtchingObserver, setObserver
@@ -118,7 +136,9 @@ boost::shared_ptr<Core::Operations::Operation> OperationFactory::create(unsigned
             makeOperation<IsotropicFilmDepositionOperation>("CVD"), int(ProcessIds::Cvd));
     case FactoryIds::MaskedVolumeCut: return {}; // actionMasked_Volume_Cut: MaskedCutCellVolumeOperation, MaskedCutObserver, setObserver (per class)
     case FactoryIds::RemoveMaskedCuts: return {}; // actionRemove_Masked_Cuts: RemoveCutsFromVolumeOperation, no observer
-    case FactoryIds::RandomWalkDoping: return {}; // actionRandom_Walk_Doping: RandomWalkDopingOperation, RandomWalkDopingObserver, setObserver
+    case FactoryIds::RandomWalkDoping:
+        return withStepObserver<Observers::RandomWalkDopingObserver>(
+            makeOperation<RandomWalkDopingOperation>());
     case FactoryIds::ExportData: return {}; // actionExport_Data: ExportDataOperation, ExportDataObserver, setObserver
     case FactoryIds::ModelExtraction: return {}; // actionModel_Extraction: RunModelExtraction, RunModelExtractionObserver(operation), setObserver
     default:   return {};

@@ -1,0 +1,22 @@
+#pragma once
+
+#include "Core/Operations/AtomisticSiWetEtchingOperation/atomicstructuresimplesiwetetch.h"
+#include "Core/Operations/latticeetchstepoperation.h"
+
+namespace Core {
+namespace Operations {
+
+// AtomisticSiWetEtchingOperation: the "BCA Wet Etch" step, the atomistic wet
+// etch of the silicon lattice to a depth.
+class AtomisticSiWetEtchingOperation
+    : public LatticeEtchStepOperation<AtomicStructureSimpleSiWetEtch>
+{
+public:
+    explicit AtomisticSiWetEtchingOperation(OperationContext* context);
+
+    // Stores the depth the dialog gave.
+    void setEtchDepth(double depth);
+};
+
+} // namespace Operations
+} // namespace Core

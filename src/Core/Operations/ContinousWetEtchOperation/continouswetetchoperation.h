@@ -1,0 +1,21 @@
+#pragma once
+
+#include "Core/Operations/ContinousWetEtchOperation/continuoswetetching.h"
+#include "Core/Operations/latticeetchstepoperation.h"
+
+namespace Core {
+namespace Operations {
+
+// ContinousWetEtchOperation: the "Continuous Wet Etch" step, the continuous
+// wet etch of the silicon lattice to a depth.
+class ContinousWetEtchOperation : public LatticeEtchStepOperation<ContinuosWetEtching>
+{
+public:
+    explicit ContinousWetEtchOperation(OperationContext* context);
+
+    // Stores the depth the dialog gave.
+    void setEtchDepth(double depth);
+};
+
+} // namespace Operations
+} // namespace Core
