@@ -13,6 +13,7 @@
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QDoubleSpinBox>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QSpinBox>
 #include <QWidget>
@@ -151,6 +152,47 @@ TEST(WetEtchOperations, ContinuousEtchFromItsIdLeavesTheCells)
     EXPECT_EQ(materials(*volume), before);
     EXPECT_EQ(w.context->getVolumeOperationRegistry()->getLastOperation(volume->getId()), 29);
     EXPECT_EQ(w.context->getOperationHistory()->getUndoName(), "");
+}
+
+// Values that would put the stay probability outside 0 to 1 or make a time
+// step of 0 are refused with a line that says why, then the cancel line.
+TEST(RandomWalkDopingOperation, UnusableValuesAreRefusedWithTheCancelLine)
+{
+    const struct
+    {
+        const char* field;
+        const char* text;
+        const char* reason;
+    } cases[] = {
+        {"lineTimeStepDuration", "0", "the time step must be above 0"},
+        // 6 * 2.6e-18 * 1000 / 1e-14 = 1.56: pStay below 0.
+        {"lineTimeStepDuration", "1000",
+         "the stay probability 1 - 6 D dt / a^2 lies outside 0 to 1"},
+        // (0.1 um)^3 * 4.1e36 per m^3 is 4.1e15 particles a cell.
+        {"lineDopantConcentration", "4.1e30", "the surface count per cell does not fit 32 bits"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        Window w;
+        auto volume = addVolume(*w.context, 3, 3, 4,
+                                [](unsigned, unsigned, unsigned z) { return z < 2 ? 1u : 0u; });
+        const auto before = materials(*volume);
+        ModalAnswer answer([&](QWidget* widget) {
+            QDialog* dialog = qobject_cast<QDialog*>(widget);
+            ASSERT_NE(dialog, nullptr);
+            QLineEdit* edit = dialog->findChild<QLineEdit*>(c.field);
+            ASSERT_NE(edit, nullptr);
+            edit->setText(c.text);
+            pressButton(dialog, QDialogButtonBox::Ok);
+        });
+        w.context->activateOperation(36);
+        ASSERT_TRUE(answer.handled());
+        EXPECT_EQ(w.console->lines, (Log{"Random Walk Doping: Cell volume selected.",
+                                         std::string("Random Walk Doping: ") + c.reason + ".",
+                                         "Random Walk Doping: Operation canceled."}));
+        EXPECT_EQ(materials(*volume), before);
+        EXPECT_EQ(w.context->getOperationHistory()->getUndoName(), "");
+    }
 }
 
 // What the user does in the gluing dialog.
