@@ -20,8 +20,8 @@
 #include <benchmark/benchmark.h>
 
 #include <chrono>
-#include <malloc.h>
 #include <fstream>
+#include <malloc.h>
 #include <string>
 #include <vector>
 
