@@ -3,7 +3,8 @@
 //
 // BM_LatticeBuildUnderWindow: building the lattice (TotalVolume::
 //   createSiLattice); peak_MB is the process's peak resident memory during
-//   the build above what it held before.
+//   the build above what it held before, atoms_per_s the lattice atoms made
+//   per second.
 // BM_LatticeEtchUnderWindow: an atomistic etch of depth 10 (40 passes) on a
 //   fresh lattice; atoms_per_s is the rate of removed atoms, ns_per_atom the
 //   time per removed atom; rules_share is the share of the run spent in the
@@ -84,7 +85,7 @@ void BM_LatticeBuildUnderWindow(benchmark::State& state)
 {
     QThreadPool::globalInstance()->setMaxThreadCount(static_cast<int>(state.range(0)));
     TotalVolume volume(sizeX, sizeY, sizeZ, 1, 1, 1, Util::Vector3D(), maskedSilicon());
-    double peak = 0;
+    double peak = 0, atoms = 0;
     for (auto _ : state) {
         state.PauseTiming();
         {
@@ -96,10 +97,12 @@ void BM_LatticeBuildUnderWindow(benchmark::State& state)
             state.PauseTiming();
             peak = double(peakKilobytes() - before) / 1024.0;
             state.counters["unit_cells"] = double(fresh.getSiLattice()->getCells().size());
+            atoms += 8.0 * double(fresh.getSiLattice()->getCells().size());
         }
         state.ResumeTiming();
     }
     state.counters["peak_MB"] = peak;
+    state.counters["atoms_per_s"] = benchmark::Counter(atoms, benchmark::Counter::kIsRate);
 }
 BENCHMARK(BM_LatticeBuildUnderWindow)
     ->Arg(1)

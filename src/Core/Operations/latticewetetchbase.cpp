@@ -149,6 +149,7 @@ LatticeWetEtchBase::LatticeWetEtchBase(Model::Automaton::TotalVolume* volume,
     for (unsigned s = 0; s < slabCount; ++s)
         slabs.emplace_back(new Slab);
     runner.reset(new Util::SlabPassRunner(slabCount));
+    runnerBounds.resize(slabCount);
 }
 
 LatticeWetEtchBase::~LatticeWetEtchBase() = default;
@@ -172,8 +173,7 @@ unsigned LatticeWetEtchBase::slabOfCell(int cell) const
 template <typename Work> void LatticeWetEtchBase::runOnSlabs(const Work& work)
 {
     // The runner hands out x bounds; the slabs here are found by index.
-    std::vector<Util::SlabPassRunner::SlabBounds> bounds(slabCount);
-    runner->run(bounds, [&work](unsigned, unsigned, unsigned slab) { work(slab); });
+    runner->run(runnerBounds, [&work](unsigned, unsigned, unsigned slab) { work(slab); });
 }
 
 void LatticeWetEtchBase::run()

@@ -138,6 +138,7 @@ private:
     std::vector<std::unique_ptr<Slab>> slabs;
     std::vector<std::pair<int, Model::Automaton::SiCell*>> unitCells;
     std::unique_ptr<Util::SlabPassRunner> runner;
+    std::vector<std::pair<unsigned, unsigned>> runnerBounds;
     std::uint64_t passesRun;
     std::uint64_t removedAtoms;
     PhaseTimes phaseTimes;
