@@ -2,10 +2,12 @@
 // dialogs: console lines, cells, the lattice's rebuild or reuse, the volume
 // registry, and for gluing the document's objects through undo and redo.
 
+#include "Core/Operations/objectoperation.h"
 #include "Core/Operations/processsteptestsupport.h"
 #include "Model/Automaton/silattice.h"
 #include "UI/mainwindowpresenter.h"
 #include "UI/modalhelper.h"
+#include "UI/operationfactory.h"
 #include "UI/testoperations.h"
 #include "support/testvolumes.h"
 
@@ -53,6 +55,33 @@ QDialogButtonBox::StandardButton pressButton(QDialog* dialog, QDialogButtonBox::
 {
     dialog->findChild<QDialogButtonBox*>("buttonBox")->button(b)->click();
     return b;
+}
+
+TEST(FactoryRows, BuildTheStepsWithTheirNamesIdsAndUndoability)
+{
+    Window w;
+    Ui::OperationFactory factory(&w.presenter);
+    const struct
+    {
+        unsigned factoryId;
+        const char* name;
+        int operationId;
+        bool undoable;
+    } rows[] = {
+        {12, "Glue Volumes", 12, true},
+        {28, "BCA Wet Etch", 28, false},
+        {29, "Continuous Wet Etch", 29, false},
+        {36, "Random Walk Doping", 36, true},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.factoryId);
+        const auto operation = factory.create(row.factoryId);
+        ASSERT_TRUE(operation);
+        EXPECT_EQ(operation->getName(), row.name);
+        EXPECT_EQ(operation->getId(), row.operationId);
+        EXPECT_EQ(dynamic_cast<Core::Operations::ObjectOperation*>(operation.get()) != nullptr,
+                  row.undoable);
+    }
 }
 
 // Answers the wet-etching dialog with a depth.
