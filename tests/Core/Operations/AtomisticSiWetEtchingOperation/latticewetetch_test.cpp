@@ -4,10 +4,10 @@
 
 #include "Core/Operations/AtomisticSiWetEtchingOperation/atomicstructuresimplesiwetetch.h"
 #include "Core/Operations/ContinousWetEtchOperation/continuoswetetching.h"
-#include "Core/Operations/automatontestvolumes.h"
 #include "Model/Automaton/siatom.h"
 #include "Model/Automaton/sicell.h"
 #include "Model/Automaton/silattice.h"
+#include "support/testvolumes.h"
 
 #include <boost/make_shared.hpp>
 #include <gtest/gtest.h>
@@ -20,7 +20,7 @@
 
 namespace {
 
-using namespace AutomatonTest;
+using namespace TestSupport;
 using Core::Operations::AtomicStructureSimpleSiWetEtch;
 using Core::Operations::ContinuosWetEtching;
 using Core::Operations::LatticeWetEtchBase;
@@ -233,7 +233,7 @@ TEST(LatticeWetEtch, FlatFaceLosesOneAtomicLayerPerPass)
 
             // A cell layer empties once its lowest atomic layer is gone;
             // layers below that are left keep every atom.
-            const auto after = materials(*volume);
+            const auto after = materialIds(*volume);
             const auto countsAfter = atomCounts(*volume);
             for (unsigned z = 0; z < height; ++z) {
                 const bool emptied = lowestLayer[z] > topLayer - passes;
@@ -263,7 +263,7 @@ TEST(LatticeWetEtch, FullSiliconBlockIsUnchanged)
     // atom, so no atom is exposed and no pass runs.
     EXPECT_EQ(etch.getPassesRun(), 0u);
     EXPECT_EQ(etch.getRemovedAtomCount(), 0u);
-    EXPECT_EQ(materials(*volume), std::vector<unsigned>(volume->getCellCount(), silicon));
+    EXPECT_EQ(materialIds(*volume), std::vector<unsigned>(volume->getCellCount(), silicon));
     EXPECT_EQ(atomCounts(*volume), counts);
     EXPECT_FALSE(volume->getSiLattice()->getVirtualAtoms().empty());
     forEachAtom(*volume->getSiLattice(), [](const SiAtom& atom) {
@@ -289,13 +289,13 @@ TEST(LatticeWetEtch, MaskedWindowEtchesOnlyUnderTheWindow)
         return 0u;
     });
     volume->createSiLattice();
-    const auto before = materials(*volume);
+    const auto before = materialIds(*volume);
     const auto countsBefore = atomCounts(*volume);
     AtomicStructureSimpleSiWetEtch etch(volume.get(), depthOf(2));
     etch.run();
     EXPECT_GT(etch.getRemovedAtomCount(), 0u);
 
-    const auto after = materials(*volume);
+    const auto after = materialIds(*volume);
     const auto countsAfter = atomCounts(*volume);
     for (unsigned x = 0; x < 12; ++x)
         for (unsigned y = 0; y < 12; ++y)
@@ -340,14 +340,14 @@ TEST(LatticeWetEtch, SecondRunRestoresAtomsOfSiliconCellsAndReplacesVirtualAtoms
     EXPECT_GT(virtualAfterFirst, 0u);
     // One atomic layer of cell layer 3 is gone; the cells are still silicon.
     EXPECT_NE(atomCounts(*volume), counts);
-    const auto afterFirst = materials(*volume);
+    const auto afterFirst = materialIds(*volume);
     expectCountsMatchLiveAtoms(*volume);
 
     AtomicStructureSimpleSiWetEtch again(volume.get(), depthOf(0));
     again.run();
     EXPECT_EQ(again.getPassesRun(), 0u);
     EXPECT_EQ(atomCounts(*volume), counts);
-    EXPECT_EQ(materials(*volume), afterFirst);
+    EXPECT_EQ(materialIds(*volume), afterFirst);
     EXPECT_EQ(volume->getSiLattice()->getVirtualAtoms().size(), virtualAfterFirst);
     expectCountsMatchLiveAtoms(*volume);
 }
@@ -357,14 +357,14 @@ TEST(LatticeWetEtch, VolumeWithoutSiliconOrLatticeChangesNothing)
     PoolSize pool(2);
     auto volume =
         makeVolume(6, 6, 6, [](unsigned, unsigned, unsigned z) { return z < 3 ? oxide : 0u; });
-    const auto before = materials(*volume);
+    const auto before = materialIds(*volume);
     // No lattice yet: the etch builds one (without unit cells) first.
     AtomicStructureSimpleSiWetEtch etch(volume.get(), depthOf(10));
     etch.run();
     ASSERT_TRUE(volume->getSiLattice());
     EXPECT_TRUE(volume->getSiLattice()->getCells().empty());
     EXPECT_EQ(etch.getPassesRun(), 0u);
-    EXPECT_EQ(materials(*volume), before);
+    EXPECT_EQ(materialIds(*volume), before);
 }
 
 // With the etch rate of 0 no atom loses mass: the continuous etch brings the
@@ -376,7 +376,7 @@ TEST(ContinuousWetEtch, RateOfZeroLeavesEveryCellAsItWas)
     auto volume =
         makeVolume(8, 8, 6, [](unsigned, unsigned, unsigned z) { return z < 4 ? silicon : 0u; });
     volume->createSiLattice();
-    const auto before = materials(*volume);
+    const auto before = materialIds(*volume);
     const auto counts = atomCounts(*volume);
     ContinuosWetEtching etch(volume.get(), depthOf(10));
     etch.run();
@@ -384,7 +384,7 @@ TEST(ContinuousWetEtch, RateOfZeroLeavesEveryCellAsItWas)
     EXPECT_EQ(etch.getRemovedAtomCount(), 0u);
     // The first pass changes nothing, so the others would not either.
     EXPECT_EQ(etch.getPassesRun(), 1u);
-    EXPECT_EQ(materials(*volume), before);
+    EXPECT_EQ(materialIds(*volume), before);
     EXPECT_EQ(atomCounts(*volume), counts);
     forEachAtom(*volume->getSiLattice(), [](const SiAtom& atom) {
         if (atom.getState() == SiAtom::stateSilicon) {
@@ -393,7 +393,7 @@ TEST(ContinuousWetEtch, RateOfZeroLeavesEveryCellAsItWas)
     });
 }
 
-// What a run leaves, for comparisons across thread counts: cells with their
+// What a run leaves beyond the cells the shared thread table compares: the
 // atom counts, and per lattice atom its state and which slots hold a
 // virtual atom.
 struct EtchResult
@@ -424,7 +424,7 @@ EtchResult etchAt(int threads, unsigned sizeX, double depth)
     AtomicStructureSimpleSiWetEtch etch(volume.get(), depthOf(depth));
     etch.run();
     EtchResult r;
-    r.materials = materials(*volume);
+    r.materials = materialIds(*volume);
     r.counts = atomCounts(*volume);
     r.passes = etch.getPassesRun();
     forEachAtom(*volume->getSiLattice(), [&r](const SiAtom& atom) {
@@ -438,7 +438,7 @@ EtchResult etchAt(int threads, unsigned sizeX, double depth)
     return r;
 }
 
-TEST(LatticeWetEtch, ResultDoesNotDependOnThreadCount)
+TEST(LatticeWetEtch, AtomsAndCountsDoNotDependOnThreadCount)
 {
     for (unsigned sizeX : {13u, 5u}) {
         SCOPED_TRACE("size X " + std::to_string(sizeX));

@@ -3,7 +3,7 @@
 // placements and results that do not depend on the thread count.
 
 #include "Core/Operations/GlueSubstrateOperation/substrategluing.h"
-#include "Core/Operations/automatontestvolumes.h"
+#include "support/testvolumes.h"
 
 #include <gtest/gtest.h>
 
@@ -13,7 +13,7 @@
 
 namespace {
 
-using namespace AutomatonTest;
+using namespace TestSupport;
 using Core::Operations::GlueSubstrateParameters;
 using Core::Operations::SubstrateGluing;
 
@@ -168,7 +168,7 @@ TEST(SubstrateGluing, TopWiderThanTheBase)
     EXPECT_EQ(glued->getSizeX(), 12u);
     EXPECT_EQ(glued->getSizeY(), 8u);
     EXPECT_EQ(glued->getSizeZ(), 4u);
-    const auto ids = materials(*glued);
+    const auto ids = materialIds(*glued);
     auto at = [&](unsigned x, unsigned y, unsigned z) { return ids[glued->index(x, y, z)]; };
     EXPECT_EQ(at(5, 4, 1), 3u);
     EXPECT_EQ(at(6, 4, 1), 0u);

@@ -4,7 +4,7 @@
 // repeatable runs with a fixed seed.
 
 #include "Core/Operations/RandomWalkDopingOperation/randomwalkdoping.h"
-#include "Core/Operations/automatontestvolumes.h"
+#include "support/testvolumes.h"
 
 #include <gtest/gtest.h>
 
@@ -16,7 +16,7 @@
 
 namespace {
 
-using namespace AutomatonTest;
+using namespace TestSupport;
 using Core::Operations::RandomWalkDoping;
 using Core::Operations::RandomWalkDopingParameters;
 
@@ -168,10 +168,10 @@ TEST(RandomWalkDoping, ParametersOutsideTheWalkAreRefusedAndChangeNothing)
             continue;
         auto volume = makeVolume(
             3, 3, 4, [](unsigned, unsigned, unsigned z) { return z < 2 ? silicon : 0u; });
-        const auto before = materials(*volume);
+        const auto before = materialIds(*volume);
         RandomWalkDoping doping(volume.get(), p);
         EXPECT_FALSE(doping.dope());
-        EXPECT_EQ(materials(*volume), before);
+        EXPECT_EQ(materialIds(*volume), before);
         const auto field = fieldOf(*volume, RandomWalkDoping::pTypeFieldName);
         EXPECT_EQ(field, std::vector<std::uint32_t>(field.size(), 0u));
     }
@@ -258,7 +258,7 @@ TEST(RandomWalkDoping, DialogDefaultsDopeTheTopTwoLayersOfASiliconColumn)
         makeVolume(3, 3, 14, [](unsigned, unsigned, unsigned z) { return z < 12 ? silicon : 0u; });
     RandomWalkDoping doping(volume.get(), dialogDefaults(pDoped));
     ASSERT_TRUE(doping.dope());
-    const auto after = materials(*volume);
+    const auto after = materialIds(*volume);
     const auto field = fieldOf(*volume, RandomWalkDoping::pTypeFieldName);
     for (unsigned x = 0; x < 3; ++x)
         for (unsigned y = 0; y < 3; ++y)
@@ -338,7 +338,7 @@ TEST(RandomWalkDoping, NonDopableLayerIsFixedAndStopsTheWalk)
     });
     RandomWalkDoping doping(volume.get(), dialogDefaults(pDoped));
     ASSERT_TRUE(doping.dope());
-    const auto after = materials(*volume);
+    const auto after = materialIds(*volume);
     for (unsigned x = 0; x < 3; ++x)
         for (unsigned y = 0; y < 3; ++y)
             for (unsigned z = 0; z < 10; ++z)
@@ -367,7 +367,7 @@ TEST(RandomWalkDoping, FixedSeedGivesTheSameFieldsAtEveryThreadCount)
         p.dopingTime = 600 * 60;
         RandomWalkDoping doping(volume.get(), p);
         EXPECT_TRUE(doping.dope());
-        return std::make_pair(materials(*volume),
+        return std::make_pair(materialIds(*volume),
                               fieldOf(*volume, RandomWalkDoping::nTypeFieldName));
     };
     const auto one = run(1);
