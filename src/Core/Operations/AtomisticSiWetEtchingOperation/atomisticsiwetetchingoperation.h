@@ -2,6 +2,7 @@
 
 #include "Core/Operations/AtomisticSiWetEtchingOperation/atomicstructuresimplesiwetetch.h"
 #include "Core/Operations/latticeetchstepoperation.h"
+#include "Core/Operations/operationids.h"
 
 namespace Core {
 namespace Operations {
@@ -12,10 +13,10 @@ class AtomisticSiWetEtchingOperation
     : public LatticeEtchStepOperation<AtomicStructureSimpleSiWetEtch>
 {
 public:
-    explicit AtomisticSiWetEtchingOperation(OperationContext* context);
-
-    // Stores the depth the dialog gave.
-    void setEtchDepth(double depth);
+    explicit AtomisticSiWetEtchingOperation(OperationContext* context)
+        : LatticeEtchStepOperation(context, "BCA Wet Etch", OperationIds::BcaWetEtching)
+    {
+    }
 };
 
 } // namespace Operations

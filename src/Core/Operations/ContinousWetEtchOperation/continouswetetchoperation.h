@@ -2,6 +2,7 @@
 
 #include "Core/Operations/ContinousWetEtchOperation/continuoswetetching.h"
 #include "Core/Operations/latticeetchstepoperation.h"
+#include "Core/Operations/operationids.h"
 
 namespace Core {
 namespace Operations {
@@ -11,10 +12,11 @@ namespace Operations {
 class ContinousWetEtchOperation : public LatticeEtchStepOperation<ContinuosWetEtching>
 {
 public:
-    explicit ContinousWetEtchOperation(OperationContext* context);
-
-    // Stores the depth the dialog gave.
-    void setEtchDepth(double depth);
+    explicit ContinousWetEtchOperation(OperationContext* context)
+        : LatticeEtchStepOperation(context, "Continuous Wet Etch",
+                                   OperationIds::ContinuousWetEtching)
+    {
+    }
 };
 
 } // namespace Operations
