@@ -1,8 +1,7 @@
 // The lattice wet etches, random-walk doping and gluing started from their
 // menu actions in a shown main window, as a user starts them: the action,
 // the dialog, the console lines, the cells, and what the view shows after
-// the etch and after gluing. The pictures are written to the folder named
-// by FABRISCA_SCREENSHOT_DIR when it is set.
+// the etch and after gluing, kept in the build's screenshot folder.
 
 #include "Core/Operations/processsteptestsupport.h"
 #include "UI/glwidget.h"
@@ -68,11 +67,12 @@ protected:
         return view()->grabFrameBuffer(false);
     }
 
+    // Kept in the build's screenshot folder for a look.
     static void keep(const QImage& image, const char* name)
     {
-        const QByteArray folder = qgetenv("FABRISCA_SCREENSHOT_DIR");
-        if (!folder.isEmpty())
-            image.save(QDir(QString::fromLocal8Bit(folder)).filePath(name));
+        const QString folder = QStringLiteral(FABRISCA_SCREENSHOT_DIR);
+        QDir().mkpath(folder);
+        EXPECT_TRUE(image.save(QDir(folder).filePath(name)));
     }
 
     static int differingPixels(const QImage& a, const QImage& b)
