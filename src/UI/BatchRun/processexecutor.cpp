@@ -2,12 +2,14 @@
 
 #include "Core/Operations/AnisotropicFilmDepositionOperation/anisotropicfilmdeposition.h"
 #include "Core/Operations/AnisotropicFilmEtchingOperation/anisotropicfilmetching.h"
+#include "Core/Operations/AtomisticSiWetEtchingOperation/atomicstructuresimplesiwetetch.h"
 #include "Core/Operations/DopingOperation/dopingoperation.h"
 #include "Core/Operations/DopingOperation/simpledoping.h"
 #include "Core/Operations/ElectrodepositionOperation/electrodeposition.h"
 #include "Core/Operations/IonImplantationOperation/ionimplantation.h"
 #include "Core/Operations/IsotropicFilmDepositionOperation/isotropicfilmdeposition.h"
 #include "Core/Operations/IsotropicFilmEtchingOperation/isotropicfilmetching.h"
+#include "Core/Operations/RandomWalkDopingOperation/randomwalkdoping.h"
 #include "Core/Operations/SimplePhysicalVaporDepositionOperation/simplephysicalvapordeposition.h"
 #include "Core/Operations/SimpleSiOxidationOperation/simplesioxidation.h"
 #include "Core/Operations/SimpleSiOxidationOperation/simplesioxidationoperation.h"
@@ -219,10 +221,21 @@ int ProcessExecutor::runSiWetEtching()
     if (!present({&depth}))
         return MissingParameter;
     Conversion convert;
-    convert.toFloat(depth);
+    Core::Operations::WetEtchParameters values;
+    values.depth = convert.toFloat(depth);
     if (!convert.valid)
         return InvalidValue;
-    return NotImplemented;
+    // The etch works on the lattice, which must match the cells.
+    VolumeOperationRegistry* registry = context->getVolumeOperationRegistry();
+    if (registry->needsLatticeRebuild(volume->getId()))
+        volume->createSiLattice();
+    {
+        Core::Operations::AtomicStructureSimpleSiWetEtch etch(volume.get(), values);
+        etch.simulate();
+    }
+    registry->setLatticeDirty(false, volume->getId());
+    registry->setLastOperation(Ids::BcaWetEtching, volume->getId());
+    return Success;
 }
 
 int ProcessExecutor::runMooreDeposition()
@@ -566,16 +579,19 @@ int ProcessExecutor::runRandomWalkDoping()
             {&cellSize, &timeStep, &diffusion, &material, &dopingTime, &threshold, &concentration}))
         return MissingParameter;
     Conversion convert;
-    convert.toFloat(cellSize);
-    convert.toFloat(timeStep);
-    convert.toFloat(diffusion);
-    convert.toUInt(material);
-    convert.toFloat(dopingTime);
-    convert.toFloat(threshold);
-    convert.toFloat(concentration);
-    if (!convert.valid)
+    Core::Operations::RandomWalkDopingParameters values;
+    values.cellSize = convert.toFloat(cellSize);
+    values.timeStep = convert.toFloat(timeStep);
+    values.diffusionCoefficient = convert.toFloat(diffusion);
+    values.dopedMaterial = convert.toUInt(material);
+    values.dopingTime = convert.toFloat(dopingTime);
+    values.thresholdConcentration = convert.toFloat(threshold);
+    values.surfaceConcentration = convert.toFloat(concentration);
+    // Values the walk cannot count with would run nothing.
+    if (!convert.valid || !Core::Operations::RandomWalkDoping::checkParameters(values).isEmpty())
         return InvalidValue;
-    return NotImplemented;
+    values.dopableMaterials = Core::Operations::DopingOperation::getDopableMaterials();
+    return simulate<Core::Operations::RandomWalkDoping>(values, Ids::RandomWalkDoping);
 }
 
 } // namespace Ui

@@ -5,11 +5,13 @@
 
 #include "Core/Operations/AnisotropicFilmDepositionOperation/anisotropicfilmdepositionoperation.h"
 #include "Core/Operations/AnisotropicFilmEtchingOperation/anisotropicfilmetchingoperation.h"
+#include "Core/Operations/AtomisticSiWetEtchingOperation/atomisticsiwetetchingoperation.h"
 #include "Core/Operations/DopingOperation/dopingoperation.h"
 #include "Core/Operations/ElectrodepositionOperation/electrodepositionoperation.h"
 #include "Core/Operations/IonImplantationOperation/ionimplantationoperation.h"
 #include "Core/Operations/IsotropicFilmDepositionOperation/isotropicfilmdepositionoperation.h"
 #include "Core/Operations/IsotropicFilmEtchingOperation/isotropicfilmetchingoperation.h"
+#include "Core/Operations/RandomWalkDopingOperation/randomwalkdoping.h"
 #include "Core/Operations/SimplePhysicalVaporDepositionOperation/simplephysicalvapordepositionoperation.h"
 #include "Core/Operations/SimpleSiOxidationOperation/simplesioxidationoperation.h"
 #include "UI/BatchRun/batchrunhost.h"
@@ -288,6 +290,8 @@ TEST(ProcessExecutor, MissingInvalidAndUnknownStepsChangeNothing)
         {"anisotropic deposition without ratio", 17, {"Horizontal to Vertical Ratio"}, {}, 1},
         {"anisotropic etching depth abc", 18, {}, {{"Etch Depth", "abc"}}, 2},
         {"random walk without threshold", 19, {"Doping Threshold"}, {}, 1},
+        // 6 D dt / a^2 = 6 above 1: no stay probability.
+        {"random walk without a stay probability", 19, {}, {{"Time Step Duration", 1.0}}, 2},
         // A key whose value the list file could not read counts as missing.
         {"random walk with an invalid cell size", 19, {}, {{"Cell Size", QVariant()}}, 1},
     };
@@ -321,6 +325,8 @@ struct MenuCase
     int type;
     int operationId;
     std::function<boost::shared_ptr<Core::Operations::Operation>(ApplicationContext*)> operation;
+    // Only the lattice etch leaves the lattice matching the cells.
+    bool latticeStale = true;
 };
 
 template <typename Operation, typename Values>
@@ -370,6 +376,8 @@ std::vector<MenuCase> menuCases()
         {"Isotropic deposition", 16, 13, isotropic("Isotropic Deposition", {3, 1.5f})},
         {"Anisotropic deposition", 17, 27,
          menu<AnisotropicFilmDepositionOperation>(AnisotropicFilmDepositionParameters{3, 2, 0.5f})},
+        {"Si wet etching", 1, 28, menu<AtomisticSiWetEtchingOperation>(WetEtchParameters{1.0}),
+         false},
         {"Anisotropic etching", 18, 32,
          menu<AnisotropicFilmEtchingOperation>(AnisotropicFilmEtchingParameters{1, 2, 0.5f})},
     };
@@ -401,7 +409,7 @@ TEST(ProcessExecutor, EachSimulationStepLeavesTheCellsOfItsMenuOperationAndRecor
         EXPECT_EQ(result.cells, expected);
         EXPECT_EQ(registry->getLastOperation(volume->getId()), c.operationId);
         // Every step that changes cells leaves the lattice behind them.
-        EXPECT_TRUE(registry->needsLatticeRebuild(volume->getId()));
+        EXPECT_EQ(registry->needsLatticeRebuild(volume->getId()), c.latticeStale);
         EXPECT_FALSE(host.created);
     }
 }
@@ -419,6 +427,48 @@ TEST(ProcessExecutor, TheLastStepWinsAndOptionalSpreadDefaultsToZero)
     EXPECT_EQ(context.getVolumeOperationRegistry()->getLastOperation(volume->getId()), 3);
     EXPECT_EQ(execute(second, context, volume, host).code, 0);
     EXPECT_EQ(context.getVolumeOperationRegistry()->getLastOperation(volume->getId()), 14);
+}
+
+TEST(ProcessExecutor, WetEtchRebuildsOnlyALatticeThatOtherStepsMadeStale)
+{
+    ApplicationContext context;
+    RecordingHost host(&context);
+    auto volume = addSample(context);
+    const ProcessData etch = step(1, fullParameters(1));
+    const ProcessData cvd = step(4, fullParameters(4));
+    VolumeOperationRegistry* registry = context.getVolumeOperationRegistry();
+
+    // No entry yet: the lattice is built first.
+    ASSERT_FALSE(volume->getSiLattice());
+    EXPECT_EQ(execute(etch, context, volume, host).code, 0);
+    const auto first = volume->getSiLattice();
+    ASSERT_TRUE(first);
+    EXPECT_FALSE(registry->needsLatticeRebuild(volume->getId()));
+    EXPECT_EQ(execute(etch, context, volume, host).code, 0);
+    EXPECT_EQ(volume->getSiLattice(), first);
+    // A deposition changes cells, so the next etch builds a new lattice.
+    EXPECT_EQ(execute(cvd, context, volume, host).code, 0);
+    EXPECT_TRUE(registry->needsLatticeRebuild(volume->getId()));
+    EXPECT_EQ(execute(etch, context, volume, host).code, 0);
+    EXPECT_NE(volume->getSiLattice(), first);
+    EXPECT_EQ(registry->getLastOperation(volume->getId()), 28);
+}
+
+// The walk is random (no seed in a list), so its cells are not compared;
+// its trace is the particle counts it keeps and its record.
+TEST(ProcessExecutor, RandomWalkDopingKeepsItsParticleCountsAndRecordsItself)
+{
+    ApplicationContext context;
+    RecordingHost host(&context);
+    auto volume = addSample(context);
+    VolumeOperationRegistry* registry = context.getVolumeOperationRegistry();
+    registry->setLatticeDirty(false, volume->getId());
+    const ProcessData walk = step(19, fullParameters(19));
+    EXPECT_EQ(execute(walk, context, volume, host).code, 0);
+    EXPECT_TRUE(
+        volume->getProperty(Core::Operations::RandomWalkDoping::getFieldName(14)).isValid());
+    EXPECT_EQ(registry->getLastOperation(volume->getId()), 36);
+    EXPECT_TRUE(registry->needsLatticeRebuild(volume->getId()));
 }
 
 TEST(ProcessExecutor, CreateSubstrateBuildsTheRunsVolume)
