@@ -173,11 +173,8 @@ void RunProcessesDialog::selectionChanged()
 
 void RunProcessesDialog::on_btnAddProcess_clicked()
 {
-    if (!editable())
-        return;
-    // The options dialogs of the step types are not offered here yet; an
-    // entry adds nothing.
-    form->cbxProcess->currentData(Qt::UserRole).toInt();
+    // The options dialogs of the step types are not offered here yet, so no
+    // entry adds a step.
 }
 
 void RunProcessesDialog::on_btnModify_clicked()
