@@ -637,6 +637,9 @@ TEST_F(BatchWindow, OneThreadAndAllThreadsFinishWithTheSameCells)
             {{"Material_Id", 16u}, {"Film Thickness", 2.0}, {"Horizontal to Vertical Ratio", 0.5}}),
         step(18,
              {{"Material_Id", 16u}, {"Etch Depth", 1.0}, {"Horizontal to Vertical Ratio", 0.5}}),
+        // The worker waits for the main thread, whose surface rebuild then
+        // finds no free pool thread at a pool of one.
+        step(10, {{"Filename", QString()}}),
         step(8, {{"Doping Depth", 2.0f}, {"Doped Material_Id", 14u}}),
         step(16, {{"Material_Id", 4u}, {"Film Thickness", 1.5}}),
     };
