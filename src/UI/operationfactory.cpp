@@ -4,6 +4,10 @@
 #include "Core/Operations/ElectrodepositionOperation/electrodepositionoperation.h"
 #include "Core/Operations/IsotropicFilmDepositionOperation/isotropicfilmdepositionoperation.h"
 #include "Core/Operations/IsotropicFilmEtchingOperation/isotropicfilmetchingoperation.h"
+#include "Core/Operations/Visualization/changetotalvolumevisualizationoptions.h"
+#include "Core/Operations/Visualization/cutcellvolumeoperation.h"
+#include "Core/Operations/Visualization/maskedcutcellvolumeoperation.h"
+#include "Core/Operations/Visualization/removecutsfromvolumeoperation.h"
 #include "Core/Operations/copyobject.h"
 #include "Core/Operations/createsubstrateoperation.h"
 #include "Core/Operations/deleteobject.h"
@@ -17,10 +21,13 @@
 #include "UI/Observers/documentopenedobserver.h"
 #include "UI/Observers/documentsavedobserver.h"
 #include "UI/Observers/materialconflictobserver.h"
+#include "UI/Operations/changetotalvolumeviewoptionsobserver.h"
+#include "UI/Operations/cutcellvolumeobserver.h"
 #include "UI/Operations/dopingoptionsobserver.h"
 #include "UI/Operations/electrodepositionobserver.h"
 #include "UI/Operations/isotropicfilmdepositionobserver.h"
 #include "UI/Operations/isotropicfilmetchingobserver.h"
+#include "UI/Operations/maskedcutobserver.h"
 #include "UI/documentfiledialogs.h"
 #include "UI/mainwindowpresenter.h"
 
@@ -58,7 +65,9 @@ boost::shared_ptr<Core::Operations::Operation> OperationFactory::create(unsigned
                          makeObserver<Observers::CreateSubstrateObserver>());
     case FactoryIds::IonImplantation: return {}; // actionIon_Implantation: IonImplantationOperation, IonImplantationOptionsObserver, setObserver (per class)
     case FactoryIds::Delete: return makeOperation<DeleteObject>();
-    case FactoryIds::ChangeViewingOptions: return {}; // actionChange_Viewing_Options: ChangeTotalVolumeVisualizationOptions, ChangeTotalVolumeViewOptionsObserver, setObserver (per class)
+    case FactoryIds::ChangeViewingOptions:
+        return withStepObserver<Observers::ChangeTotalVolumeViewOptionsObserver>(
+            makeOperation<ChangeTotalVolumeVisualizationOptions>());
     case FactoryIds::Move: return makeOperation<MoveObject>();
     case FactoryIds::ExtractFilm: return {}; // actionExtract_Film: ExtractFilm, ExtractFilmObserver, setObserver
     case FactoryIds::Save: {
@@ -97,7 +106,9 @@ boost::shared_ptr<Core::Operations::Operation> OperationFactory::create(unsigned
     case FactoryIds::Electrodeposition:
         return withStepObserver<Observers::ElectrodepositionObserver>(
             makeOperation<ElectrodepositionOperation>());
-    case FactoryIds::CutCellVolume: return {}; // actionCut_Cell_Volume: CutCellVolumeOperation, CutCellVolumeObserver, setObserver (per class)
+    case FactoryIds::CutCellVolume:
+        return withStepObserver<Observers::CutCellVolumeObserver>(
+            makeOperation<CutCellVolumeOperation>());
     case FactoryIds::Doping:
         return withStepObserver<Observers::DopingOptionsObserver>(makeOperation<DopingOperation>());
     case FactoryIds::MooreDeposition: return {}; // actionMoore_Deposition: MooreNeighborhoodDepositionOperation, MooreDepositionObserver, setObserver
@@ -116,8 +127,10 @@ boost::shared_ptr<Core::Operations::Operation> OperationFactory::create(unsigned
     case FactoryIds::Cvd:
         return withStepObserver<Observers::IsotropicFilmDepositionObserver>(
             makeOperation<IsotropicFilmDepositionOperation>("CVD"), int(ProcessIds::Cvd));
-    case FactoryIds::MaskedVolumeCut: return {}; // actionMasked_Volume_Cut: MaskedCutCellVolumeOperation, MaskedCutObserver, setObserver (per class)
-    case FactoryIds::RemoveMaskedCuts: return {}; // actionRemove_Masked_Cuts: RemoveCutsFromVolumeOperation, no observer
+    case FactoryIds::MaskedVolumeCut:
+        return withStepObserver<Observers::MaskedCutObserver>(
+            makeOperation<MaskedCutCellVolumeOperation>());
+    case FactoryIds::RemoveMaskedCuts: return makeOperation<RemoveCutsFromVolumeOperation>();
     case FactoryIds::RandomWalkDoping: return {}; // actionRandom_Walk_Doping: RandomWalkDopingOperation, RandomWalkDopingObserver, setObserver
     case FactoryIds::ExportData: return {}; // actionExport_Data: ExportDataOperation, ExportDataObserver, setObserver
     case FactoryIds::ModelExtraction: return {}; // actionModel_Extraction: RunModelExtraction, RunModelExtractionObserver(operation), setObserver
