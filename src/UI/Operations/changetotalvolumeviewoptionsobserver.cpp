@@ -1,5 +1,6 @@
 #include "UI/Operations/changetotalvolumeviewoptionsobserver.h"
 
+#include "Model/Materials/materialfactory.h"
 #include "UI/Operations/changevolumevisualizationdialog.h"
 
 #include <utility>
@@ -19,7 +20,9 @@ void ChangeTotalVolumeViewOptionsObserver::notify()
     const auto target = operation.lock();
     if (!target)
         return;
-    Operations::ChangeVolumeVisualizationDialog dialog(parent, target->getOptions());
+    Operations::ChangeVolumeVisualizationDialog dialog(
+        parent, target->getOptions(),
+        Model::Materials::MaterialFactory::getInstance()->getMaterials());
     if (dialog.exec() != QDialog::Accepted)
         return;
     target->setOptions(dialog.getParameters());

@@ -1,6 +1,5 @@
 #include "UI/Operations/changevolumevisualizationdialog.h"
 
-#include "Model/Materials/materialfactory.h"
 #include "ui_changevolumevisualizationdialog.h"
 
 #include <QColor>
@@ -21,7 +20,8 @@ int channel(float value)
 } // namespace
 
 ChangeVolumeVisualizationDialog::ChangeVolumeVisualizationDialog(
-    QWidget* parent, const Core::Operations::VisualizationOptions& options)
+    QWidget* parent, const Core::Operations::VisualizationOptions& options,
+    const std::vector<Model::Materials::Material>& materials)
     : QDialog(parent), form(new ChangeVolumeVisualizationDialogForm)
 {
     form->setupUi(this);
@@ -37,7 +37,7 @@ ChangeVolumeVisualizationDialog::ChangeVolumeVisualizationDialog(
     connect(form->btnChangeColor, &QPushButton::clicked, this,
             &ChangeVolumeVisualizationDialog::changeColor);
     loadParameters(options);
-    fillMaterials(Model::Materials::MaterialFactory::getInstance()->getMaterials());
+    fillMaterials(materials);
 
     // The lattice options scroll in the first tab.
     QVBoxLayout* siLayout = new QVBoxLayout(form->scrollAreaWidgetContents);

@@ -24,8 +24,11 @@ class ChangeVolumeVisualizationDialog : public QDialog
     Q_OBJECT
 
 public:
+    // The film list offers the given materials (the catalogue's, in
+    // ascending id, when the observer runs it).
     ChangeVolumeVisualizationDialog(QWidget* parent,
-                                    const Core::Operations::VisualizationOptions& options);
+                                    const Core::Operations::VisualizationOptions& options,
+                                    const std::vector<Model::Materials::Material>& materials);
     ~ChangeVolumeVisualizationDialog() override;
 
     bool getRenderSiAtoms() const;
