@@ -1,8 +1,8 @@
 // The View menu's dialogs and viewing cuts in a main window, answered as a
 // user would, checked on screenshots of the view: Set View and Set Lighting,
 // the visualization options, a cut plane, a masked cut with undo and redo,
-// and removing the cuts. Setting FABRISCA_KEEP_SCREENSHOTS to a folder keeps
-// a copy of every screenshot there, to be looked at.
+// and removing the cuts. Every screenshot is kept in the build's screenshot
+// folder, to be looked at.
 
 #include "Model/Automaton/totalvolume.h"
 #include "Model/Automaton/totalvolumepainter.h"
@@ -72,13 +72,12 @@ protected:
     // Saves the view as the main window's screenshot does and reads it back.
     QImage screenshot(const QString& name)
     {
-        const QString file = QDir::current().filePath(name + ".png");
+        const QString folder = QStringLiteral(FABRISCA_SCREENSHOT_DIR);
+        QDir().mkpath(folder);
+        const QString file = folder + "/view-" + name + ".png";
         window->saveImage(file);
         const QImage saved(file);
         EXPECT_FALSE(saved.isNull()) << name.toStdString();
-        const QByteArray keep = qgetenv("FABRISCA_KEEP_SCREENSHOTS");
-        if (!keep.isEmpty())
-            saved.save(QDir(QString::fromLocal8Bit(keep)).filePath(name + ".png"));
         return saved.convertToFormat(QImage::Format_RGB32);
     }
 
@@ -118,7 +117,7 @@ protected:
 
 TEST_F(ViewOperationsWindowTest, SetViewTurnsAndZoomsTheView)
 {
-    const QImage before = screenshot("view-before");
+    const QImage before = screenshot("setview-before");
     ASSERT_NE(cellColour(before, 10, 10), background(before));
     // At eight pixels per cell the slab's corner columns lie inside.
     ASSERT_NE(cellColour(before, 1, 1), background(before));
@@ -142,7 +141,7 @@ TEST_F(ViewOperationsWindowTest, SetViewTurnsAndZoomsTheView)
 
     // The slab is now 80 pixels wide, its centre 30 units (120 pixels) to
     // the right: the old centre is background, the new one silicon.
-    const QImage after = screenshot("view-after");
+    const QImage after = screenshot("setview-after");
     // (20 pixels below the middle row, off the axes drawn there.)
     const QPoint centre(after.width() / 2, after.height() / 2 + 20);
     EXPECT_EQ(QColor(after.pixel(centre)), background(after));
