@@ -30,7 +30,7 @@ template <typename Base> void VolumeOperation<Base>::volumeChosen()
     printMessage(": Cell volume selected.");
     volumeSelected = true;
     // The observer may drop the last outside reference to the operation.
-    const boost::shared_ptr<Util::IObserver> options = observer;
+    const boost::shared_ptr<Util::IObserver> options = getObserver();
     if (options)
         options->notify();
 }

@@ -34,7 +34,10 @@ public:
     void cancel() override;
 
     // The input observer whose notify runs the operation's dialog.
-    void setObserver(boost::shared_ptr<Util::IObserver> newObserver) { observer = newObserver; }
+    virtual void setObserver(boost::shared_ptr<Util::IObserver> newObserver)
+    {
+        observer = newObserver;
+    }
 
     boost::shared_ptr<Model::Automaton::TotalVolume> getVolume() const { return volume; }
     bool isVolumeSelected() const { return volumeSelected; }
@@ -42,6 +45,10 @@ public:
 protected:
     VolumeOperation(OperationContext* context, std::string name, int operationId,
                     std::string cancelText);
+
+    // The observer start notifies; operations whose observer is shared by
+    // the whole class return theirs.
+    virtual boost::shared_ptr<Util::IObserver> getObserver() const { return observer; }
 
     void printMessage(const std::string& suffix);
 
