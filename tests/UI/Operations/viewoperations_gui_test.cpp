@@ -258,6 +258,32 @@ TEST_F(ViewOperationsWindowTest, CutPlaneHidesTheCellsBeyondIt)
     EXPECT_EQ(upper[0], 10u);
 }
 
+TEST_F(ViewOperationsWindowTest, PreviewAppliesAtOnceAndStaysWhenCancelled)
+{
+    unsigned upperWhileOpen = 0;
+    ModalAnswer answer([this, &upperWhileOpen](QWidget* widget) {
+        QCheckBox* preview = widget->findChild<QCheckBox*>("chkPreview");
+        ASSERT_NE(preview, nullptr);
+        preview->setChecked(true);
+        unsigned lower[3], upper[3];
+        // Checking Preview alone applies nothing.
+        volume->getPainter()->getCutPlanes(lower, upper);
+        EXPECT_EQ(upper[1], 20u);
+        widget->findChild<QSpinBox*>("sbxYUpperLimit")->setValue(5);
+        volume->getPainter()->getCutPlanes(lower, upper);
+        upperWhileOpen = upper[1];
+        qobject_cast<QDialog*>(widget)->reject();
+    });
+    context->activateOperation(16);
+    ASSERT_TRUE(answer.handled());
+    EXPECT_EQ(upperWhileOpen, 5u);
+    // Rejected after a preview: the previewed limits stay and are reported.
+    EXPECT_EQ(console->lines.back(), "Change Cut Planes: Cut planes changed.");
+    const QImage after = screenshot("preview-cancelled");
+    EXPECT_NE(cellColour(after, 10, 2), background(after));
+    EXPECT_EQ(cellColour(after, 10, 12), background(after));
+}
+
 // A mask image of the slab whose red left half spares the columns x < 10.
 QString halfMask()
 {
@@ -275,13 +301,19 @@ TEST_F(ViewOperationsWindowTest, MaskedCutUndoRedoAndRemoveCuts)
 {
     const QImage before = screenshot("masked-before");
     const QString maskFile = halfMask();
-    ModalAnswer answer([&maskFile](QWidget* widget) {
+    int previewBits = 0;
+    ModalAnswer answer([this, &maskFile, &previewBits](QWidget* widget) {
         widget->findChild<QLineEdit*>("lieMask")->setText(maskFile);
         widget->findChild<QPushButton*>("btnApplyMask")->click();
-        pressOk(widget);
+        // Apply shows the mask above the volume at once.
+        previewBits = int(volume->getTopMask().size());
+        // An applied mask stays armed when the dialog is cancelled.
+        qobject_cast<QDialog*>(widget)->reject();
     });
     context->activateOperation(34);
     ASSERT_TRUE(answer.handled());
+    EXPECT_EQ(previewBits, 20 * 20);
+    EXPECT_TRUE(volume->getTopMask().empty());
     EXPECT_EQ(console->lines.back(), "Masked Cut: Cut planes changed.");
 
     // Counter 1 in every cell of the columns x >= 10, 0 elsewhere.
