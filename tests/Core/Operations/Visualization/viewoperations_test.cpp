@@ -305,4 +305,38 @@ TEST_F(ViewOperationsTest, OptionsReachThePainterAndColoursTheCatalogue)
     catalogue->addMaterial(silicon);
 }
 
+// Two volumes, the second picked first: only it gets the options, both show
+// the new colour of silicon.
+TEST_F(ViewOperationsTest, OptionsGoToTheFirstPickedVolumeColoursToAll)
+{
+    boost::shared_ptr<TotalVolume> first = addBox(1, 1, 1);
+    boost::shared_ptr<TotalVolume> second = addBox(1, 1, 1);
+    const boost::shared_ptr<Model::Materials::MaterialFactory> catalogue =
+        Model::Materials::MaterialFactory::getInstance();
+    const Model::Materials::Material silicon = catalogue->getMaterial(1);
+    registerOperation<ChangeTotalVolumeVisualizationOptions>(
+        6, [](ChangeTotalVolumeVisualizationOptions& op) {
+            VisualizationOptions chosen = op.getOptions();
+            chosen.renderMode = 1;
+            chosen.filmColors[1] = {{0.0f, 1.0f, 0.0f, 1.0f}};
+            op.setOptions(chosen);
+        });
+    for (const auto& volume : {second, first}) {
+        const std::uint32_t record[] = {1, 0x100, 0x200, std::uint32_t(volume->getId())};
+        context.getSelectionManager()->applyPickResult(1, record, 4);
+    }
+    context.activateOperation(6);
+    EXPECT_EQ(second->getPainter()->getRenderMode(), 1);
+    EXPECT_EQ(first->getPainter()->getRenderMode(), 3);
+    // Both volumes' faces take the new green.
+    for (const auto& volume : {first, second}) {
+        const std::vector<Model::Geometry::QuadFace>& faces =
+            volume->getPainter()->getOpaqueFaces();
+        ASSERT_EQ(faces.size(), 6u);
+        EXPECT_FLOAT_EQ(faces.front().getFillColor()[0], 0.0f);
+        EXPECT_FLOAT_EQ(faces.front().getFillColor()[1], 1.0f);
+    }
+    catalogue->addMaterial(silicon);
+}
+
 } // namespace
