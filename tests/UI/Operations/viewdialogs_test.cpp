@@ -11,11 +11,13 @@
 #include "UI/modalhelper.h"
 #include "UI/viewproperties.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QColor>
 #include <QColorDialog>
 #include <QComboBox>
 #include <QDialogButtonBox>
+#include <QDir>
 #include <QDoubleSpinBox>
 #include <QGraphicsView>
 #include <QImage>
@@ -44,6 +46,17 @@ template <class W> W* child(QWidget* dialog, const char* name)
     W* widget = dialog->findChild<W*>(name);
     EXPECT_NE(widget, nullptr) << name;
     return widget;
+}
+
+// Shows the dialog and keeps a picture of it in the build's screenshot
+// folder, to be looked at.
+void keepPicture(QWidget* dialog, const QString& name)
+{
+    dialog->show();
+    QApplication::processEvents();
+    const QString folder = QStringLiteral(FABRISCA_SCREENSHOT_DIR);
+    QDir().mkpath(folder);
+    EXPECT_TRUE(dialog->grab().save(folder + "/dialog-" + name + ".png"));
 }
 
 QStringList comboItems(QComboBox* combo)
@@ -98,6 +111,9 @@ TEST(ViewPropertiesTest, FormStartsWithItsTitleRangesAndPage)
     EXPECT_EQ(child<QDoubleSpinBox>(&dialog, "zoomDoubleSpinBox")->suffix(), "%");
     EXPECT_EQ(comboItems(child<QComboBox>(&dialog, "lamp_comboBox")),
               (QStringList{"Lamp1", "Lamp2"}));
+    keepPicture(&dialog, "lighting");
+    tabs->setCurrentIndex(0);
+    keepPicture(&dialog, "view");
 }
 
 TEST(ViewPropertiesTest, ValuesGoInAndComeBackAsTheBoxesHoldThem)
@@ -248,6 +264,11 @@ TEST(VisualizationDialogTest, FormStartsOnTheLatticeTabWithTheGivenOptions)
               "background-color : #0000ff");
     ASSERT_EQ(shown.filmColors.size(), 2u);
     EXPECT_FLOAT_EQ(shown.filmColors.at(7)[3], 0.5f);
+    keepPicture(&dialog, "options-lattice");
+    tabs->setCurrentIndex(1);
+    keepPicture(&dialog, "options-film");
+    tabs->setCurrentIndex(2);
+    keepPicture(&dialog, "options-surface");
 }
 
 TEST(VisualizationDialogTest, LoadsAndReturnsEveryOption)
@@ -380,6 +401,7 @@ TEST_F(CutDialogFixture, FormAndRangesFollowTheVolume)
     EXPECT_EQ(child<QSlider>(&dialog, "sldXLowerLimit")->value(), 1);
     child<QSlider>(&dialog, "sldXUpperLimit")->setValue(4);
     EXPECT_EQ(box("sbxXUpperLimit")->value(), 4);
+    keepPicture(&dialog, "cutplanes");
 }
 
 TEST_F(CutDialogFixture, LowerNeverReachesUpperAndResetGivesTheWholeVolume)
@@ -423,6 +445,7 @@ TEST(MaskedCutDialogTest, FormIsAFixedBox)
     EXPECT_EQ(child<QPushButton>(&dialog, "btnRemoveMask")->text(), "Remove");
     EXPECT_TRUE(dialog.getMask().empty());
     EXPECT_EQ(dialog.getMaskWidth(), 0);
+    keepPicture(&dialog, "maskedcut");
 }
 
 TEST(MaskedCutDialogTest, OnlyExactRedAndBlackPixelsSpareTheirColumn)
