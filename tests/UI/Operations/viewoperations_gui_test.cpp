@@ -161,6 +161,8 @@ TEST_F(ViewOperationsWindowTest, SetLightingWritesTheLampsBack)
     LightSet& lamps = view()->getLightSet();
     lamps.setLampCount(3);
     lamps.setActiveLamp(3);
+    // Lamp 1 alone lights the slab; lamps 2 and 3 are off.
+    const QImage before = screenshot("lighting-before");
     ModalAnswer answer([](QWidget* widget) {
         Ui::ViewProperties* dialog = qobject_cast<Ui::ViewProperties*>(widget);
         ASSERT_NE(dialog, nullptr);
@@ -184,6 +186,14 @@ TEST_F(ViewOperationsWindowTest, SetLightingWritesTheLampsBack)
     EXPECT_FLOAT_EQ(lamps.getRadius(1), 150);
     EXPECT_NEAR(lamps.getTheta(1), std::acos(-1.0) / 3, 1e-4);
     EXPECT_FALSE(lamps.isEnabled(1));
+    // With every lamp off only the ambient light is left: the top face is
+    // darker, still grey.
+    const QImage after = screenshot("lighting-after");
+    const QColor lit = cellColour(before, 10, 10);
+    const QColor unlit = cellColour(after, 10, 10);
+    EXPECT_LT(unlit.value(), lit.value() / 2);
+    EXPECT_GT(unlit.value(), 0);
+    EXPECT_EQ(unlit.red(), unlit.green());
 }
 
 TEST_F(ViewOperationsWindowTest, OptionsChangeTheColourAndReachThePainter)
