@@ -240,6 +240,20 @@ TEST_F(ViewOperationsTest, CutPlanesLimitTheFacesToTheBox)
     EXPECT_EQ(console->lines.back(), "Change Cut Planes: Cut planes changed.");
     // Not on the history: nothing to undo.
     EXPECT_FALSE(context.getOperationHistory()->undo());
+
+    // Limits beyond the volume, or lower past upper, are brought into it
+    // rather than read past its cells.
+    registerOperation<CutCellVolumeOperation>(16, [](CutCellVolumeOperation& op) {
+        CutPlaneLimits limits;
+        limits.lower = {{7, 3, 0}};
+        limits.upper = {{99, 1, 4}};
+        op.apply(limits, true);
+    });
+    context.activateOperation(16);
+    unsigned min[3], max[3];
+    volume->getPainter()->getCutPlanes(min, max);
+    EXPECT_EQ(std::vector<unsigned>(min, min + 3), (std::vector<unsigned>{3, 0, 0}));
+    EXPECT_EQ(std::vector<unsigned>(max, max + 3), (std::vector<unsigned>{4, 1, 4}));
 }
 
 // Spared column (0, 0) of a 2 x 2 x 3 box: the lone 1 x 1 x 3 column has
