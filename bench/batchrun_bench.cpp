@@ -59,16 +59,13 @@ double millisecondsSince(Clock::time_point start)
 // of the Save Image step on the thread the host lives on.
 class BenchHost : public QObject, public Ui::BatchRunHost
 {
-    Q_OBJECT
-
 public:
     void setCellVolume(const boost::shared_ptr<TotalVolume>& created) override { volume = created; }
-    QObject* geometryReceiver() override { return this; }
 
     boost::shared_ptr<TotalVolume> volume;
 
-public slots:
-    bool updateGeometry(QString)
+protected:
+    bool updateGeometry(QString) override
     {
         if (volume)
             volume->getPainter()->update();
@@ -227,5 +224,3 @@ int main(int argc, char** argv)
     benchmark::RunSpecifiedBenchmarks();
     return 0;
 }
-
-#include "batchrun_bench.moc"

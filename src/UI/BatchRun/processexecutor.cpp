@@ -22,9 +22,6 @@
 #include "UI/BatchRun/processdata.h"
 #include "Util/vector3d.h"
 
-#include <QMetaObject>
-#include <QObject>
-
 #include <cstdint>
 #include <vector>
 
@@ -362,12 +359,8 @@ int ProcessExecutor::runSaveImage()
     if (!present({&fileName}))
         return MissingParameter;
     // The drawing and the screenshot are the GUI thread's; the worker waits
-    // for them holding no lock, so the painter can take the cell mutex.
-    bool written = false;
-    const bool called = QMetaObject::invokeMethod(
-        dialog->geometryReceiver(), "updateGeometry", Qt::BlockingQueuedConnection,
-        Q_RETURN_ARG(bool, written), Q_ARG(QString, fileName.toString()));
-    return called && written ? Success : InvalidValue;
+    // for them.
+    return dialog->requestGeometryUpdate(fileName.toString()) ? Success : InvalidValue;
 }
 
 int ProcessExecutor::runCreateSubstrate()

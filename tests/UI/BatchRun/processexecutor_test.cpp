@@ -46,8 +46,6 @@ using Parameters = std::map<QString, QVariant>;
 // over and answers the Save Image call on the thread it lives on.
 class RecordingHost : public QObject, public Ui::BatchRunHost
 {
-    Q_OBJECT
-
 public:
     explicit RecordingHost(ApplicationContext* context) : context(context) {}
 
@@ -58,7 +56,6 @@ public:
         created = volume;
         context->getDocument()->addObject(volume);
     }
-    QObject* geometryReceiver() override { return this; }
 
     ApplicationContext* context;
     boost::shared_ptr<TotalVolume> created;
@@ -66,8 +63,8 @@ public:
     bool answer = true;
     std::atomic<bool> calledOnOwnThread{false};
 
-public slots:
-    bool updateGeometry(QString filename)
+protected:
+    bool updateGeometry(QString filename) override
     {
         calledOnOwnThread = QThread::currentThread() == thread();
         requested << filename;
@@ -582,5 +579,3 @@ TEST(ProcessExecutor, SaveImageAsksTheHostsThreadAndFailsWhenNothingWasWritten)
 }
 
 } // namespace
-
-#include "processexecutor_test.moc"
