@@ -1,0 +1,76 @@
+#pragma once
+
+#include "Core/Operations/SimpleReactiveIonEtchingOperation/simplereactiveionetchingparameters.h"
+#include "Core/Operations/cellindexset.h"
+#include "Core/Operations/columnslabs.h"
+#include "Model/Automaton/voxel.h"
+#include "Util/slabpassrunner.h"
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+namespace Model {
+namespace Automaton {
+class TotalVolume;
+}
+} // namespace Model
+
+namespace Core {
+namespace Operations {
+
+// SimpleReactiveIonEtching: removes one material column by column, straight
+// down from its exposed top surfaces (the cell above empty), straight up
+// from its exposed bottom surfaces (the cell below empty), or both, one cell
+// per step for the given depth. Other materials and empty cells end the etch
+// in a column; exposure is judged once, before the first step, and the
+// outside of the volume does not count as empty. A run stops early once no
+// column has anything left to etch.
+class SimpleReactiveIonEtching
+{
+public:
+    SimpleReactiveIonEtching(Model::Automaton::TotalVolume* volume,
+                             const SimpleReactiveIonEtchingParameters& parameters);
+    ~SimpleReactiveIonEtching();
+
+    SimpleReactiveIonEtching(const SimpleReactiveIonEtching&) = delete;
+    SimpleReactiveIonEtching& operator=(const SimpleReactiveIonEtching&) = delete;
+
+    // The whole etch; takes the volume's cell mutex, so the caller must not
+    // hold it.
+    void run();
+
+    unsigned getThreadCount() const { return threadCount; }
+    const std::vector<ColumnSlabs::SlabBounds>& getSlabBounds() const { return slabBounds; }
+    // The steps the last run took.
+    unsigned getStepsRun() const { return stepsRun; }
+
+private:
+    void setupSlabs();
+    void stepSlabs();
+    void setupSlab(unsigned slab);
+    void stepSlab(unsigned slab);
+    void removeMarkedCells(unsigned slab);
+
+    Model::Automaton::TotalVolume* volume;
+    unsigned material;
+    int depth;
+    std::uint8_t directions;
+    unsigned sizeX;
+    unsigned sizeY;
+    unsigned sizeZ;
+    Model::Automaton::Voxel* voxels;
+    unsigned strideY;
+    unsigned strideZ;
+    unsigned threadCount;
+    std::vector<CellIndexSet> fronts;
+    // The cells a slab empties in the current step only.
+    std::vector<std::vector<unsigned>> removed;
+    std::vector<CellIndexSet> nextFronts;
+    std::vector<ColumnSlabs::SlabBounds> slabBounds;
+    std::unique_ptr<Util::SlabPassRunner> passRunner;
+    unsigned stepsRun;
+};
+
+} // namespace Operations
+} // namespace Core
