@@ -205,17 +205,25 @@ void MooreLayerAutomaton::pushNeighbours(unsigned cell, int x0, int x1, CellInde
     const unsigned inPlane = cell - x * planeSize;
     const unsigned y = inPlane / sizeZ;
     const unsigned z = inPlane - y * sizeZ;
-    const bool inner = x > 0 && x + 1 < sizeX && y > 0 && y + 1 < sizeY && z > 0 && z + 1 < sizeZ;
     const std::uint8_t* role = roles.data();
-    for (int k = 0; k < 26; ++k) {
-        const int nx = static_cast<int>(x) + offsets[k][0];
-        if (!inner) {
-            const int ny = static_cast<int>(y) + offsets[k][1];
-            const int nz = static_cast<int>(z) + offsets[k][2];
-            if (nx < 0 || nx >= static_cast<int>(sizeX) || ny < 0 ||
-                ny >= static_cast<int>(sizeY) || nz < 0 || nz >= static_cast<int>(sizeZ))
-                continue;
+    const int ix = static_cast<int>(x);
+    // Most front cells have all 26 neighbours inside the volume and the slab.
+    if (ix > x0 && ix + 1 < x1 && y > 0 && y + 1 < sizeY && z > 0 && z + 1 < sizeZ) {
+        for (int k = 0; k < 26; ++k) {
+            const unsigned neighbour =
+                static_cast<unsigned>(static_cast<std::ptrdiff_t>(cell) + deltas[k]);
+            if (role[neighbour] == Target)
+                nextFront.insert(neighbour);
         }
+        return;
+    }
+    for (int k = 0; k < 26; ++k) {
+        const int nx = ix + offsets[k][0];
+        const int ny = static_cast<int>(y) + offsets[k][1];
+        const int nz = static_cast<int>(z) + offsets[k][2];
+        if (nx < 0 || nx >= static_cast<int>(sizeX) || ny < 0 || ny >= static_cast<int>(sizeY) ||
+            nz < 0 || nz >= static_cast<int>(sizeZ))
+            continue;
         const unsigned neighbour =
             static_cast<unsigned>(static_cast<std::ptrdiff_t>(cell) + deltas[k]);
         if (role[neighbour] != Target)
