@@ -2,8 +2,8 @@
 
 #include "Core/Operations/cellchange.h"
 #include "Core/Operations/cellindexset.h"
-#include "Util/slabpassrunner.h"
 #include "Model/Automaton/voxel.h"
+#include "Util/slabpassrunner.h"
 
 #include <QMutex>
 

@@ -48,6 +48,7 @@ public:
     // The whole run; takes the volume's cell mutex, so the caller must not
     // hold it.
     void run();
+    void simulate() { run(); }
 
     unsigned getThreadCount() const { return threadCount; }
     // The slabs of the last run (one when the volume is too thin for slabs of

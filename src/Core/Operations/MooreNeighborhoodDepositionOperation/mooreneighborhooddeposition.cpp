@@ -4,8 +4,8 @@ namespace Core {
 namespace Operations {
 
 MooreNeighborhoodDeposition::MooreNeighborhoodDeposition(
-    Model::Automaton::TotalVolume* volume, const MooreNeighborhoodDepositionParameters& parameters)
-    : MooreLayerAutomaton(volume, 0, false, parameters.material, parameters.thickness)
+    Model::Automaton::TotalVolume* volume, const MooreNeighborhoodParameters& parameters)
+    : MooreLayerAutomaton(volume, 0, false, parameters.material, parameters.layers)
 {
 }
 

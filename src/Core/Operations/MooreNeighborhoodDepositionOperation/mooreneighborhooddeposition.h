@@ -1,7 +1,7 @@
 #pragma once
 
-#include "Core/Operations/MooreNeighborhoodDepositionOperation/mooreneighborhooddepositionparameters.h"
 #include "Core/Operations/moorelayerautomaton.h"
+#include "Core/Operations/mooreneighborhoodparameters.h"
 
 namespace Core {
 namespace Operations {
@@ -14,7 +14,7 @@ class MooreNeighborhoodDeposition : public MooreLayerAutomaton
 {
 public:
     MooreNeighborhoodDeposition(Model::Automaton::TotalVolume* volume,
-                                const MooreNeighborhoodDepositionParameters& parameters);
+                                const MooreNeighborhoodParameters& parameters);
 };
 
 } // namespace Operations

@@ -4,8 +4,8 @@ namespace Core {
 namespace Operations {
 
 MooreNeighborhoodEtching::MooreNeighborhoodEtching(
-    Model::Automaton::TotalVolume* volume, const MooreNeighborhoodEtchingParameters& parameters)
-    : MooreLayerAutomaton(volume, parameters.material, true, 0, parameters.depth)
+    Model::Automaton::TotalVolume* volume, const MooreNeighborhoodParameters& parameters)
+    : MooreLayerAutomaton(volume, parameters.material, true, 0, parameters.layers)
 {
 }
 

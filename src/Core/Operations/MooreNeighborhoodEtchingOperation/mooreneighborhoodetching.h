@@ -1,7 +1,7 @@
 #pragma once
 
-#include "Core/Operations/MooreNeighborhoodEtchingOperation/mooreneighborhoodetchingparameters.h"
 #include "Core/Operations/moorelayerautomaton.h"
+#include "Core/Operations/mooreneighborhoodparameters.h"
 
 namespace Core {
 namespace Operations {
@@ -14,7 +14,7 @@ class MooreNeighborhoodEtching : public MooreLayerAutomaton
 {
 public:
     MooreNeighborhoodEtching(Model::Automaton::TotalVolume* volume,
-                             const MooreNeighborhoodEtchingParameters& parameters);
+                             const MooreNeighborhoodParameters& parameters);
 };
 
 } // namespace Operations

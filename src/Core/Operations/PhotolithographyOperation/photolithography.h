@@ -44,6 +44,7 @@ public:
     // The whole development; takes the volume's cell mutex, so the caller
     // must not hold it.
     void run();
+    void simulate() { run(); }
 
     // Whether column (x, y) is protected on that side (set grid bit).
     bool isTopProtected(unsigned x, unsigned y) const { return topGrid[x * strideGridX + y]; }

@@ -34,6 +34,7 @@ public:
     // The whole step; takes the volume's cell mutex, so the caller must not
     // hold it.
     void run();
+    void simulate() { run(); }
 
     unsigned getMaximumHeight() const { return maximumHeight; }
     unsigned getMinimumHeight() const { return minimumHeight; }

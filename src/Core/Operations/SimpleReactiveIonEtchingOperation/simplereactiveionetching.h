@@ -39,6 +39,7 @@ public:
     // The whole etch; takes the volume's cell mutex, so the caller must not
     // hold it.
     void run();
+    void simulate() { run(); }
 
     unsigned getThreadCount() const { return threadCount; }
     const std::vector<ColumnSlabs::SlabBounds>& getSlabBounds() const { return slabBounds; }

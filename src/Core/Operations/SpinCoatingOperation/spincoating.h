@@ -34,6 +34,7 @@ public:
     // The whole step; takes the volume's cell mutex, so the caller must not
     // hold it.
     void run();
+    void simulate() { run(); }
 
     unsigned getHeight() const { return height; }
     const std::vector<ColumnSlabs::SlabBounds>& getSlabBounds() const { return slabBounds; }

@@ -17,7 +17,7 @@ namespace {
 
 using namespace AutomatonTest;
 using Core::Operations::MooreNeighborhoodDeposition;
-using Core::Operations::MooreNeighborhoodDepositionParameters;
+using Core::Operations::MooreNeighborhoodParameters;
 using TestSupport::cellsAre;
 
 using MaterialAt = std::function<unsigned(unsigned, unsigned, unsigned)>;
@@ -126,9 +126,9 @@ TEST(MooreNeighborhoodDeposition, FillsTheLayersTheRulesGive)
             SCOPED_TRACE(std::string(c.name) + ", " + std::to_string(threads) + " threads");
             PoolSize pool(threads);
             auto volume = makeVolume(c.sx, c.sy, c.sz, c.before);
-            MooreNeighborhoodDepositionParameters parameters;
+            MooreNeighborhoodParameters parameters;
             parameters.material = film;
-            parameters.thickness = c.layers;
+            parameters.layers = c.layers;
             MooreNeighborhoodDeposition deposition(volume.get(), parameters);
             deposition.run();
             EXPECT_TRUE(cellsAre(*volume, c.after));

@@ -16,7 +16,7 @@ namespace {
 
 using namespace AutomatonTest;
 using Core::Operations::MooreNeighborhoodEtching;
-using Core::Operations::MooreNeighborhoodEtchingParameters;
+using Core::Operations::MooreNeighborhoodParameters;
 using TestSupport::cellsAre;
 
 using MaterialAt = std::function<unsigned(unsigned, unsigned, unsigned)>;
@@ -91,9 +91,9 @@ TEST(MooreNeighborhoodEtching, RemovesTheLayersTheRulesGive)
             SCOPED_TRACE(std::string(c.name) + ", " + std::to_string(threads) + " threads");
             PoolSize pool(threads);
             auto volume = makeVolume(c.sx, c.sy, c.sz, c.before);
-            MooreNeighborhoodEtchingParameters parameters;
+            MooreNeighborhoodParameters parameters;
             parameters.material = c.material;
-            parameters.depth = c.layers;
+            parameters.layers = c.layers;
             MooreNeighborhoodEtching etching(volume.get(), parameters);
             etching.run();
             EXPECT_TRUE(cellsAre(*volume, c.after));
