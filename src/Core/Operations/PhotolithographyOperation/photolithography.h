@@ -32,7 +32,7 @@ class Photolithography
 public:
     // The built-in negative photoresist, which stays under transparent
     // pixels and is developed under opaque ones.
-    static const int negativePhotoresist = 12;
+    static constexpr int negativePhotoresist = 12;
 
     Photolithography(Model::Automaton::TotalVolume* volume,
                      const PhotolithographyParameters& parameters);

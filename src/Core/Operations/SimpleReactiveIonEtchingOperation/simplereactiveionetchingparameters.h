@@ -10,8 +10,8 @@ struct SimpleReactiveIonEtchingParameters
 {
     // Direction flags: the etch runs from exposed top surfaces, from exposed
     // bottom surfaces, or both. The values are those process lists store.
-    static const std::uint8_t etchFromTop = 1;
-    static const std::uint8_t etchFromBottom = 2;
+    static constexpr std::uint8_t etchFromTop = 1;
+    static constexpr std::uint8_t etchFromBottom = 2;
 
     // The etched material.
     unsigned material = 0;
