@@ -8,8 +8,8 @@
 // BM_Deposit*/8 over /1 with that of BM_Sweep/8 over /1.
 
 #include "Core/Operations/IsotropicFilmDepositionOperation/isotropicfilmdeposition.h"
-#include "Util/slabpassrunner.h"
 #include "Model/Automaton/totalvolume.h"
+#include "Util/slabpassrunner.h"
 
 #include <QThreadPool>
 #include <benchmark/benchmark.h>
@@ -25,9 +25,9 @@ namespace {
 
 using Core::Operations::AbstractDistanceCountingAutomatonBase;
 using Core::Operations::IsotropicFilmDeposition;
-using Util::SlabPassRunner;
 using Model::Automaton::TotalVolume;
 using Model::Automaton::Voxel;
+using Util::SlabPassRunner;
 using Clock = std::chrono::steady_clock;
 
 std::int64_t nowNs()
@@ -112,7 +112,7 @@ void runDeposition(benchmark::State& state, unsigned sx, unsigned sy, unsigned s
         restore(volume, ids);
         state.ResumeTiming();
         const std::int64_t start = nowNs();
-        TimedDeposition deposition(&volume, 2, 10);
+        TimedDeposition deposition(&volume, {2, 10});
         deposition.deposit();
         const std::int64_t end = nowNs();
         totalSeconds += double(end - start) * 1e-9;
