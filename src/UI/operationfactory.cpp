@@ -4,6 +4,12 @@
 #include "Core/Operations/ElectrodepositionOperation/electrodepositionoperation.h"
 #include "Core/Operations/IsotropicFilmDepositionOperation/isotropicfilmdepositionoperation.h"
 #include "Core/Operations/IsotropicFilmEtchingOperation/isotropicfilmetchingoperation.h"
+#include "Core/Operations/MooreNeighborhoodDepositionOperation/mooreneighborhooddepositionoperation.h"
+#include "Core/Operations/MooreNeighborhoodEtchingOperation/mooreneighborhoodetchingoperation.h"
+#include "Core/Operations/PhotolithographyOperation/photolithographyoperation.h"
+#include "Core/Operations/PlanarizationOperation/planarizationoperation.h"
+#include "Core/Operations/SimpleReactiveIonEtchingOperation/simplereactiveionetchingoperation.h"
+#include "Core/Operations/SpinCoatingOperation/spincoatingoperation.h"
 #include "Core/Operations/copyobject.h"
 #include "Core/Operations/createsubstrateoperation.h"
 #include "Core/Operations/deleteobject.h"
@@ -21,6 +27,12 @@
 #include "UI/Operations/electrodepositionobserver.h"
 #include "UI/Operations/isotropicfilmdepositionobserver.h"
 #include "UI/Operations/isotropicfilmetchingobserver.h"
+#include "UI/Operations/mooredepositionobserver.h"
+#include "UI/Operations/mooreetchingobserver.h"
+#include "UI/Operations/photolithographyobserver.h"
+#include "UI/Operations/planarizationobserver.h"
+#include "UI/Operations/simplerieobserver.h"
+#include "UI/Operations/spincoatingobserver.h"
 #include "UI/documentfiledialogs.h"
 #include "UI/mainwindowpresenter.h"
 
@@ -100,17 +112,29 @@ boost::shared_ptr<Core::Operations::Operation> OperationFactory::create(unsigned
     case FactoryIds::CutCellVolume: return {}; // actionCut_Cell_Volume: CutCellVolumeOperation, CutCellVolumeObserver, setObserver (per class)
     case FactoryIds::Doping:
         return withStepObserver<Observers::DopingOptionsObserver>(makeOperation<DopingOperation>());
-    case FactoryIds::MooreDeposition: return {}; // actionMoore_Deposition: MooreNeighborhoodDepositionOperation, MooreDepositionObserver, setObserver
-    case FactoryIds::MooreEtching: return {}; // actionMoore_Etching: MooreNeighborhoodEtchingOperation, MooreEtchingObserver, setObserver
-    case FactoryIds::Photolithography: return {}; // actionPhotolithography: PhotolithographyOperation, PhotolithographyObserver, setObserver (per class)
-    case FactoryIds::Planarization: return {}; // actionPlanarization: PlanarizationOperation, PlanarizationObserver, setObserver (per class)
-    case FactoryIds::SpinCoating: return {}; // actionSpin_Coating: SpinCoatingOperation, SpinCoatingObserver, setObserver (per class)
+    case FactoryIds::MooreDeposition:
+        return withStepObserver<Observers::MooreDepositionObserver>(
+            makeOperation<MooreNeighborhoodDepositionOperation>(), QStringLiteral("Film Thickness"));
+    case FactoryIds::MooreEtching:
+        return withStepObserver<Observers::MooreEtchingObserver>(
+            makeOperation<MooreNeighborhoodEtchingOperation>(), QStringLiteral("Etch Depth"));
+    case FactoryIds::Photolithography:
+        return withStepObserver<Observers::PhotolithographyObserver>(
+            makeOperation<PhotolithographyOperation>());
+    case FactoryIds::Planarization:
+        return withStepObserver<Observers::PlanarizationObserver>(
+            makeOperation<PlanarizationOperation>());
+    case FactoryIds::SpinCoating:
+        return withStepObserver<Observers::SpinCoatingObserver>(
+            makeOperation<SpinCoatingOperation>());
     case FactoryIds::BatchRun: return {}; // actionBatch_Run: SelectVolumesOperation, BatchRunObserver, setObserver (per class)
     case FactoryIds::SiOxidation: return {}; // actionSi_Oxidation: SimpleSiOxidationOperation, SiOxidationObserver, setObserver (per class)
     case FactoryIds::AnisotropicDeposition: return {}; // actionAnisotropic_Deposition: AnisotropicFilmDepositionOperation, AnisotropicDepositionObserver, setObserver
     case FactoryIds::BcaWetEtching: return {}; // actionBCA_Wet_Etching: AtomisticSiWetEtchingOperation, AtomicSiBCAEtchObserver, setObserver (per class)
     case FactoryIds::ContinuousWetEtching: return {}; // actionContinuous_Wet_Etching: ContinousWetEtchOperation, CCAWetEtchingObserver, setObserver (per class)
-    case FactoryIds::SimpleRie: return {}; // actionSimple_RIE: SimpleReactiveIonEtchingOperation, SimpleRIEObserver, setObserver
+    case FactoryIds::SimpleRie:
+        return withStepObserver<Observers::SimpleRIEObserver>(
+            makeOperation<SimpleReactiveIonEtchingOperation>());
     case FactoryIds::Pvd: return {}; // actionPVD: SimplePhysicalVaporDepositionOperation, PVDObserver, setObserver
     case FactoryIds::AnisotropicEtching: return {}; // actionAnisotropic_Etching: AnisotropicFilmEtchingOperation, AnisotropicEtchingObserver, setObserver
     case FactoryIds::Cvd:
