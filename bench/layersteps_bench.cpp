@@ -4,10 +4,11 @@
 //
 // BM_MooreDeposition/<layers>/<threads>: silicon below z = 128, empty above;
 //   layers 1 and 10 (the difference is nine steps of 65536 cells each).
-// BM_Photolithography/<threads>: a 10-cell resist film on silicon through a
-//   checkerboard top mask of 8 x 8 squares (half the film goes).
-// BM_ReactiveIonEtching/<threads>: a 40-cell oxide film etched 20 deep from
-//   the top.
+// BM_Photolithography/<film>/<threads>: a resist film of 1 or 10 cells on
+//   silicon through a checkerboard top mask of 8 x 8 squares (half the film
+//   goes; the 1-cell film is the seeding pass and one round).
+// BM_ReactiveIonEtching/<depth>/<threads>: a 40-cell oxide film etched 1 or
+//   20 deep from the top (depth 1 is the setup pass and one step).
 // Counters: changed (cells a run changes), ns_per_changed (run time per
 // changed cell). Thread count 0 means the machine's ideal thread count.
 // Compare each run with BM_CopyFloor at the same thread count, and the
@@ -117,9 +118,10 @@ BENCHMARK(BM_MooreDeposition)
 
 void BM_Photolithography(benchmark::State& state)
 {
-    setThreads(state, 0);
-    const auto ids = layeredIds([](unsigned, unsigned, unsigned z) {
-        return z < 128 ? 1u : z < 138 ? 11u : 0u;
+    setThreads(state, 1);
+    const unsigned filmTop = 128 + static_cast<unsigned>(state.range(0));
+    const auto ids = layeredIds([filmTop](unsigned, unsigned, unsigned z) {
+        return z < 128 ? 1u : z < filmTop ? 11u : 0u;
     });
     PhotolithographyParameters parameters;
     parameters.material = 11;
@@ -135,29 +137,26 @@ void BM_Photolithography(benchmark::State& state)
     });
 }
 BENCHMARK(BM_Photolithography)
-    ->Arg(1)
-    ->Arg(8)
-    ->Arg(0)
+    ->ArgsProduct({{1, 10}, {1, 8, 0}})
     ->Iterations(5)
     ->UseRealTime()
     ->Unit(benchmark::kMillisecond);
 
 void BM_ReactiveIonEtching(benchmark::State& state)
 {
-    setThreads(state, 0);
+    setThreads(state, 1);
+    const int depth = static_cast<int>(state.range(0));
     const auto ids = layeredIds([](unsigned, unsigned, unsigned z) {
         return z < 100 ? 1u : z < 140 ? 3u : 0u;
     });
-    timeStep(state, ids, [](TotalVolume& volume) {
-        SimpleReactiveIonEtching etching(&volume,
-                                         {3, 20, SimpleReactiveIonEtchingParameters::etchFromTop});
+    timeStep(state, ids, [depth](TotalVolume& volume) {
+        SimpleReactiveIonEtching etching(
+            &volume, {3, depth, SimpleReactiveIonEtchingParameters::etchFromTop});
         etching.run();
     });
 }
 BENCHMARK(BM_ReactiveIonEtching)
-    ->Arg(1)
-    ->Arg(8)
-    ->Arg(0)
+    ->ArgsProduct({{1, 20}, {1, 8, 0}})
     ->Iterations(5)
     ->UseRealTime()
     ->Unit(benchmark::kMillisecond);
