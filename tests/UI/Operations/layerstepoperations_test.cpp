@@ -4,6 +4,12 @@
 // dialog opens and is answered as a user would, the step runs, and the
 // console, the cells, the registry and the history show the result.
 
+#include "Core/Operations/MooreNeighborhoodDepositionOperation/mooreneighborhooddepositionoperation.h"
+#include "Core/Operations/MooreNeighborhoodEtchingOperation/mooreneighborhoodetchingoperation.h"
+#include "Core/Operations/PhotolithographyOperation/photolithographyoperation.h"
+#include "Core/Operations/PlanarizationOperation/planarizationoperation.h"
+#include "Core/Operations/SimpleReactiveIonEtchingOperation/simplereactiveionetchingoperation.h"
+#include "Core/Operations/SpinCoatingOperation/spincoatingoperation.h"
 #include "Core/Operations/automatontestvolumes.h"
 #include "Core/Operations/volumeoperationregistry.h"
 #include "Model/Automaton/totalvolume.h"
@@ -11,6 +17,7 @@
 #include "UI/glwidget.h"
 #include "UI/mainwindowfixture.h"
 #include "UI/modalhelper.h"
+#include "UI/operationfactory.h"
 #include "UI/operationhistory.h"
 
 #include <GL/gl.h>
@@ -242,6 +249,43 @@ std::vector<MenuCase> menuCases()
          },
          [](unsigned, unsigned, unsigned z) { return z >= 3 && z <= 6 ? oxide : 0u; }},
     };
+}
+
+TEST_F(LayerStepOperationsTest, FactoryRowsBuildTheSteps)
+{
+    using namespace Core::Operations;
+    struct Row
+    {
+        unsigned factoryId;
+        std::function<bool(Operation*)> isClass;
+        std::string name;
+        int operationId;
+        bool undoable;
+    };
+    const Row rows[] = {
+        {18, [](Operation* op) { return dynamic_cast<MooreNeighborhoodDepositionOperation*>(op); },
+         "Moore film deposition", 18, true},
+        {19, [](Operation* op) { return dynamic_cast<MooreNeighborhoodEtchingOperation*>(op); },
+         "Moore film deposition", 19, true},
+        {20, [](Operation* op) { return dynamic_cast<PhotolithographyOperation*>(op); },
+         "Photolithography", 20, false},
+        {22, [](Operation* op) { return dynamic_cast<PlanarizationOperation*>(op); },
+         "Planarization", 22, false},
+        {23, [](Operation* op) { return dynamic_cast<SpinCoatingOperation*>(op); }, "Spin Coating",
+         23, false},
+        {30, [](Operation* op) { return dynamic_cast<SimpleReactiveIonEtchingOperation*>(op); },
+         "Simple RIE", 30, false},
+    };
+    Ui::OperationFactory factory(presenter);
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.factoryId);
+        const boost::shared_ptr<Operation> built = factory.create(row.factoryId);
+        ASSERT_TRUE(built);
+        EXPECT_TRUE(row.isClass(built.get()));
+        EXPECT_EQ(built->getName(), row.name);
+        EXPECT_EQ(built->getId(), row.operationId);
+        EXPECT_EQ(dynamic_cast<ObjectOperation*>(built.get()) != nullptr, row.undoable);
+    }
 }
 
 TEST_F(LayerStepOperationsTest, EachStepRunsFromTheSimulationMenu)

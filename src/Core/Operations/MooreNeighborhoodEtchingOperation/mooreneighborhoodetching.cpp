@@ -3,8 +3,8 @@
 namespace Core {
 namespace Operations {
 
-MooreNeighborhoodEtching::MooreNeighborhoodEtching(
-    Model::Automaton::TotalVolume* volume, const MooreNeighborhoodParameters& parameters)
+MooreNeighborhoodEtching::MooreNeighborhoodEtching(Model::Automaton::TotalVolume* volume,
+                                                   const MooreNeighborhoodParameters& parameters)
     : MooreLayerAutomaton(volume, parameters.material, true, 0, parameters.layers)
 {
 }

@@ -22,6 +22,9 @@ private:
     Model::Automaton::TotalVolume* volume;
 };
 
+// How many front cells ahead a step fetches cell data.
+constexpr std::size_t prefetchDistance = 16;
+
 } // namespace
 
 Photolithography::Photolithography(Model::Automaton::TotalVolume* volume,
@@ -121,7 +124,13 @@ void Photolithography::developStep(unsigned slab)
     std::vector<unsigned>& marked = removed[slab];
     marked.clear();
     const unsigned developed = static_cast<unsigned>(material);
-    for (unsigned cell : fronts[slab]) {
+    const unsigned* cells = fronts[slab].begin();
+    const std::size_t count = fronts[slab].size();
+    for (std::size_t i = 0; i < count; ++i) {
+        // Front cells lie a column apart in memory; fetch a few ahead.
+        if (i + prefetchDistance < count)
+            __builtin_prefetch(voxels + cells[i + prefetchDistance] - 1, 1);
+        const unsigned cell = cells[i];
         if (voxels[cell].getMaterialId() != developed)
             continue;
         marked.push_back(cell);

@@ -22,6 +22,9 @@ private:
     Model::Automaton::TotalVolume* volume;
 };
 
+// How many front cells ahead a step fetches cell data.
+constexpr std::size_t prefetchDistance = 16;
+
 } // namespace
 
 SimpleReactiveIonEtching::SimpleReactiveIonEtching(
@@ -111,7 +114,13 @@ void SimpleReactiveIonEtching::stepSlab(unsigned slab)
     marked.clear();
     const bool fromTop = (directions & SimpleReactiveIonEtchingParameters::etchFromTop) != 0;
     const bool fromBottom = (directions & SimpleReactiveIonEtchingParameters::etchFromBottom) != 0;
-    for (unsigned cell : fronts[slab]) {
+    const unsigned* cells = fronts[slab].begin();
+    const std::size_t count = fronts[slab].size();
+    for (std::size_t i = 0; i < count; ++i) {
+        // Front cells lie a column apart in memory; fetch a few ahead.
+        if (i + prefetchDistance < count)
+            __builtin_prefetch(voxels + cells[i + prefetchDistance] - 1, 1);
+        const unsigned cell = cells[i];
         if (voxels[cell].getMaterialId() != material)
             continue;
         marked.push_back(cell);
