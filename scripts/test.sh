@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Sets up and builds Fabrisca, then runs every test: once in an optimised
 # build (benchmarks built too, not run), once under AddressSanitizer and
-# UndefinedBehaviorSanitizer, and the threaded tests under ThreadSanitizer.
+# UndefinedBehaviorSanitizer, and the threaded tests under ThreadSanitizer;
+# then the document and catalogue readers are fuzzed for a while.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 ./scripts/setup.sh
@@ -41,3 +42,14 @@ mkdir -p build-fuzz/corpus-document
 ASAN_OPTIONS=detect_leaks=1 ./build-fuzz/document_fuzz -max_total_time=60 -max_len=65536 \
     -dict=fuzz/document.dict -artifact_prefix=build-fuzz/ \
     build-fuzz/corpus-document fuzz/corpus/document </dev/null
+
+echo "== catalogue reader fuzzing (libFuzzer, 30 s each)"
+cmake --build build-fuzz -j"$jobs" --target material_catalogue_fuzz process_catalogue_fuzz
+for catalogue in material:materials process:processes; do
+    target="${catalogue%%:*}"
+    seeds="${catalogue##*:}"
+    mkdir -p "build-fuzz/corpus-$seeds"
+    ASAN_OPTIONS=detect_leaks=1 "./build-fuzz/${target}_catalogue_fuzz" -max_total_time=30 \
+        -max_len=65536 -dict=fuzz/catalogue.dict -artifact_prefix=build-fuzz/ \
+        "build-fuzz/corpus-$seeds" "fuzz/corpus/$seeds" </dev/null
+done
