@@ -28,12 +28,14 @@
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QDir>
+#include <QFileDialog>
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSpinBox>
 #include <QTemporaryDir>
+#include <QToolButton>
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -318,6 +320,9 @@ TEST_F(LayerStepOperationsTest, EachStepRunsFromTheSimulationMenu)
             continue;
         }
         EXPECT_EQ(history()->getUndoName(), c.name);
+        // The Edit menu names the step, the etching by the deposition's name.
+        EXPECT_EQ(window->findChild<QAction*>("actionUndo")->text().toStdString(),
+                  "Undo " + c.name);
         ASSERT_TRUE(presenter->undo());
         EXPECT_EQ(AutomatonTest::materials(*volume), before);
         EXPECT_EQ(history()->getRedoName(), c.name);
@@ -477,6 +482,47 @@ TEST_F(LayerStepOperationsTest, PhotolithographyThroughACheckerboardMaskFile)
     EXPECT_GT(resistBefore, 1000);
     EXPECT_GT(resistAfter, resistBefore / 5);
     EXPECT_LT(resistAfter, resistBefore * 4 / 5);
+}
+
+TEST_F(LayerStepOperationsTest, BrowsingForAMaskFillsTheLineAndIsRemembered)
+{
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    QImage image(4, 4, QImage::Format_RGB32);
+    image.fill(Qt::black);
+    const QString maskFile = folder.filePath("opaque.png");
+    ASSERT_TRUE(image.save(maskFile));
+    addVolume(4, 4, 6, filmOn(positiveResist, 4));
+
+    QString secondStart;
+    ASSERT_TRUE(runFromMenu("actionPhotolithography", [&](QDialog* dialog) {
+        // The file dialog answers with the mask file; nothing loads yet.
+        ModalAnswer choose([&](QWidget* widget) {
+            QFileDialog* files = qobject_cast<QFileDialog*>(widget);
+            ASSERT_NE(files, nullptr);
+            EXPECT_EQ(files->windowTitle(), "Choose Mask File");
+            EXPECT_EQ(files->nameFilters(), QStringList{"Image Files (*.png *.jpg *.bmp)"});
+            files->selectFile(maskFile);
+            static_cast<QDialog*>(files)->accept();
+        });
+        dialog->findChild<QToolButton*>("tbtBottomMask")->click();
+        EXPECT_TRUE(choose.handled());
+        EXPECT_EQ(child<QLineEdit>(dialog, "lieBottomMask")->text(), maskFile);
+        EXPECT_EQ(child<QLineEdit>(dialog, "lieTopMask")->text(), QString());
+
+        // The other side's browse button opens where the last choice was.
+        ModalAnswer look([&](QWidget* widget) {
+            QFileDialog* files = qobject_cast<QFileDialog*>(widget);
+            ASSERT_NE(files, nullptr);
+            secondStart = files->directory().absolutePath();
+            files->reject();
+        });
+        dialog->findChild<QToolButton*>("tbtTopMask")->click();
+        EXPECT_TRUE(look.handled());
+        EXPECT_EQ(child<QLineEdit>(dialog, "lieTopMask")->text(), QString());
+        press(dialog, QDialogButtonBox::Cancel);
+    }));
+    EXPECT_EQ(QDir(secondStart), QDir(folder.path()));
 }
 
 } // namespace
