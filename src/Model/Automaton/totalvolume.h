@@ -29,9 +29,8 @@ class SiLattice;
 class TotalVolume : public Object
 {
 public:
-    TotalVolume(unsigned sizeX, unsigned sizeY, unsigned sizeZ, float cellSizeX,
-                float cellSizeY, float cellSizeZ, Util::Vector3D position,
-                const std::vector<unsigned>& materialIds);
+    TotalVolume(unsigned sizeX, unsigned sizeY, unsigned sizeZ, float cellSizeX, float cellSizeY,
+                float cellSizeZ, Util::Vector3D position, const std::vector<unsigned>& materialIds);
     ~TotalVolume() override;
 
     int getObjectType() const override { return 1; }

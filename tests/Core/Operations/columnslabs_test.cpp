@@ -7,9 +7,9 @@
 #include "Core/Operations/PlanarizationOperation/planarization.h"
 #include "Core/Operations/SimpleReactiveIonEtchingOperation/simplereactiveionetching.h"
 #include "Core/Operations/SpinCoatingOperation/spincoating.h"
-#include "Core/Operations/automatontestvolumes.h"
 #include "Core/Operations/columnslabs.h"
 #include "Core/Operations/expectedcells.h"
+#include "support/testvolumes.h"
 
 #include <gtest/gtest.h>
 
@@ -17,7 +17,7 @@
 
 namespace {
 
-using namespace AutomatonTest;
+using namespace TestSupport;
 using namespace Core::Operations;
 using Bounds = std::vector<ColumnSlabs::SlabBounds>;
 

@@ -10,7 +10,6 @@
 #include "Core/Operations/PlanarizationOperation/planarizationoperation.h"
 #include "Core/Operations/SimpleReactiveIonEtchingOperation/simplereactiveionetchingoperation.h"
 #include "Core/Operations/SpinCoatingOperation/spincoatingoperation.h"
-#include "Core/Operations/automatontestvolumes.h"
 #include "Core/Operations/volumeoperationregistry.h"
 #include "Model/Automaton/totalvolume.h"
 #include "Model/document.h"
@@ -19,6 +18,7 @@
 #include "UI/modalhelper.h"
 #include "UI/operationfactory.h"
 #include "UI/operationhistory.h"
+#include "support/testvolumes.h"
 
 #include <GL/gl.h>
 #include <QAction>
@@ -298,7 +298,7 @@ TEST_F(LayerStepOperationsTest, EachStepRunsFromTheSimulationMenu)
         history()->clearHistory();
         console->lines.clear();
         auto volume = addVolume(c.sx, c.sy, c.sz, c.before);
-        const auto before = AutomatonTest::materials(*volume);
+        const auto before = TestSupport::materialIds(*volume);
         registry()->setLatticeDirty(false, volume->getId());
 
         ASSERT_TRUE(runFromMenu(c.action, c.answer));
@@ -306,9 +306,9 @@ TEST_F(LayerStepOperationsTest, EachStepRunsFromTheSimulationMenu)
         EXPECT_EQ(shownTitle, c.title);
         EXPECT_EQ(console->lines,
                   (Log{c.name + ": Cell volume selected.", c.name + ": Operation finished."}));
-        auto expected = AutomatonTest::makeVolume(c.sx, c.sy, c.sz, c.after);
-        const auto after = AutomatonTest::materials(*expected);
-        EXPECT_EQ(AutomatonTest::materials(*volume), after);
+        auto expected = TestSupport::makeVolume(c.sx, c.sy, c.sz, c.after);
+        const auto after = TestSupport::materialIds(*expected);
+        EXPECT_EQ(TestSupport::materialIds(*volume), after);
         EXPECT_FALSE(context->currentOperation);
         EXPECT_EQ(registry()->getLastOperation(volume->getId()), c.operationId);
         // Whatever the material, a step that changed cells leaves the
@@ -324,10 +324,10 @@ TEST_F(LayerStepOperationsTest, EachStepRunsFromTheSimulationMenu)
         EXPECT_EQ(window->findChild<QAction*>("actionUndo")->text().toStdString(),
                   "Undo " + c.name);
         ASSERT_TRUE(presenter->undo());
-        EXPECT_EQ(AutomatonTest::materials(*volume), before);
+        EXPECT_EQ(TestSupport::materialIds(*volume), before);
         EXPECT_EQ(history()->getRedoName(), c.name);
         ASSERT_TRUE(presenter->redo());
-        EXPECT_EQ(AutomatonTest::materials(*volume), after);
+        EXPECT_EQ(TestSupport::materialIds(*volume), after);
         EXPECT_EQ(history()->getUndoName(), c.name);
     }
 }
@@ -352,12 +352,12 @@ TEST_F(LayerStepOperationsTest, CancelledDialogsPrintEachStepsOwnCancelLine)
         context->getDocument()->clear();
         console->lines.clear();
         auto volume = addVolume(4, 4, 6, filmOn(positiveResist, 4));
-        const auto before = AutomatonTest::materials(*volume);
+        const auto before = TestSupport::materialIds(*volume);
         ASSERT_TRUE(runFromMenu(c.action,
                                 [](QDialog* dialog) { press(dialog, QDialogButtonBox::Cancel); }));
         ASSERT_EQ(console->lines.size(), 2u);
         EXPECT_EQ(console->lines[1], c.line);
-        EXPECT_EQ(AutomatonTest::materials(*volume), before);
+        EXPECT_EQ(TestSupport::materialIds(*volume), before);
         EXPECT_EQ(history()->getUndoName(), "");
         EXPECT_EQ(registry()->getLastOperation(volume->getId()), -1);
         EXPECT_FALSE(context->currentOperation);
@@ -368,31 +368,31 @@ TEST_F(LayerStepOperationsTest, MooreDepositionAndEtchingUndoEachTheirOwnCells)
 {
     // Both steps share one snapshot key; each must get back its own cells.
     auto volume = addVolume(6, 4, 8, filmOn(positiveResist, 4));
-    const auto original = AutomatonTest::materials(*volume);
+    const auto original = TestSupport::materialIds(*volume);
     ASSERT_TRUE(runFromMenu("actionMoore_Deposition", [](QDialog* dialog) {
         chooseMaterial(dialog, "cbxFilm", gold);
         setSpinBox(dialog, "sbxDimension", 2);
         press(dialog, QDialogButtonBox::Ok);
     }));
     // Gold fills z = 4 and 5 over the resist.
-    const auto deposited = AutomatonTest::materials(*volume);
-    auto expectedDeposit = AutomatonTest::makeVolume(6, 4, 8, [](unsigned, unsigned, unsigned z) {
+    const auto deposited = TestSupport::materialIds(*volume);
+    auto expectedDeposit = TestSupport::makeVolume(6, 4, 8, [](unsigned, unsigned, unsigned z) {
         return z < 2 ? silicon : z < 4 ? positiveResist : z < 6 ? gold : 0u;
     });
-    EXPECT_EQ(deposited, AutomatonTest::materials(*expectedDeposit));
+    EXPECT_EQ(deposited, TestSupport::materialIds(*expectedDeposit));
     ASSERT_TRUE(runFromMenu("actionMoore_Etching", [](QDialog* dialog) {
         chooseMaterial(dialog, "cbxFilm", gold);
         setSpinBox(dialog, "sbxDimension", 1);
         press(dialog, QDialogButtonBox::Ok);
     }));
-    EXPECT_NE(AutomatonTest::materials(*volume), deposited);
+    EXPECT_NE(TestSupport::materialIds(*volume), deposited);
 
     ASSERT_TRUE(presenter->undo());
-    EXPECT_EQ(AutomatonTest::materials(*volume), deposited);
+    EXPECT_EQ(TestSupport::materialIds(*volume), deposited);
     ASSERT_TRUE(presenter->undo());
-    EXPECT_EQ(AutomatonTest::materials(*volume), original);
+    EXPECT_EQ(TestSupport::materialIds(*volume), original);
     ASSERT_TRUE(presenter->redo());
-    EXPECT_EQ(AutomatonTest::materials(*volume), deposited);
+    EXPECT_EQ(TestSupport::materialIds(*volume), deposited);
 }
 
 // Red-dominated pixels: the positive resist (colour 1, 0.5, 0.5) under the
@@ -451,12 +451,12 @@ TEST_F(LayerStepOperationsTest, PhotolithographyThroughACheckerboardMaskFile)
     EXPECT_EQ(shownTitle, "Photolithography Options");
     EXPECT_EQ(console->lines, (Log{"Photolithography: Cell volume selected.",
                                    "Photolithography: Operation finished."}));
-    auto expected = AutomatonTest::makeVolume(64, 64, 6, [&](unsigned x, unsigned y, unsigned z) {
+    auto expected = TestSupport::makeVolume(64, 64, 6, [&](unsigned x, unsigned y, unsigned z) {
         if (z < 2)
             return silicon;
         return z < 4 && kept(x, y) ? positiveResist : 0u;
     });
-    EXPECT_EQ(AutomatonTest::materials(*volume), AutomatonTest::materials(*expected));
+    EXPECT_EQ(TestSupport::materialIds(*volume), TestSupport::materialIds(*expected));
     // The finished step takes both previews off the volume.
     int width = -1, height = -1;
     volume->getTopMaskSize(width, height);

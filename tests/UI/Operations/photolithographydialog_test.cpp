@@ -4,12 +4,12 @@
 // itself from a stored list step.
 
 #include "Core/Operations/PhotolithographyOperation/photolithographyoperation.h"
-#include "Core/Operations/automatontestvolumes.h"
 #include "Model/Materials/materialfactory.h"
 #include "UI/Operations/photolithographydialog.h"
 #include "UI/applicationcontext.h"
 #include "UI/modalhelper.h"
 #include "Util/iobserver.h"
+#include "support/testvolumes.h"
 
 #include <QComboBox>
 #include <QDialogButtonBox>
@@ -188,7 +188,7 @@ TEST_F(PhotolithographyDialogTest, AppliedAndRemovedMasksShowOnTheVolumeAtOnce)
 {
     ApplicationContext context;
     boost::shared_ptr<Model::Automaton::TotalVolume> volume(
-        AutomatonTest::makeVolume(3, 2, 4, [](unsigned, unsigned, unsigned) {
+        TestSupport::makeVolume(3, 2, 4, [](unsigned, unsigned, unsigned) {
             return 0u;
         }).release());
     context.getDocument()->addObject(volume);

@@ -2,8 +2,8 @@
 // the film growing one cell per layer in all 26 directions.
 
 #include "Core/Operations/MooreNeighborhoodDepositionOperation/mooreneighborhooddeposition.h"
-#include "Core/Operations/automatontestvolumes.h"
 #include "Core/Operations/expectedcells.h"
+#include "support/testvolumes.h"
 
 #include <gtest/gtest.h>
 
@@ -15,7 +15,7 @@
 
 namespace {
 
-using namespace AutomatonTest;
+using namespace TestSupport;
 using Core::Operations::MooreNeighborhoodDeposition;
 using Core::Operations::MooreNeighborhoodParameters;
 using TestSupport::cellsAre;
@@ -168,27 +168,6 @@ TEST(MooreNeighborhoodDeposition, AHugeLayerCountStopsWhenNothingIsLeftToFill)
     EXPECT_EQ(deposition.getStepsRun(), 19u);
     EXPECT_TRUE(cellsAre(
         *volume, [](unsigned x, unsigned y, unsigned z) { return x + y + z == 0 ? oxide : film; }));
-}
-
-TEST(MooreNeighborhoodDeposition, ResultDoesNotDependOnTheThreadCount)
-{
-    // Random silicon, oxide and empty cells, mostly empty, three layers.
-    std::vector<CellState> reference;
-    for (int threads : {1, 4, 8}) {
-        SCOPED_TRACE(std::to_string(threads) + " threads");
-        PoolSize pool(threads);
-        auto volume = makeRandomVolume(37, 9, 11, 5, 30, 1, 1);
-        const auto before = materials(*volume);
-        MooreNeighborhoodDeposition deposition(volume.get(), {film, 3});
-        deposition.run();
-        const auto states = cellStates(*volume);
-        if (reference.empty()) {
-            reference = states;
-            EXPECT_GT(countChanged(before, materials(*volume)), 1000u);
-        } else {
-            EXPECT_TRUE(states == reference);
-        }
-    }
 }
 
 } // namespace

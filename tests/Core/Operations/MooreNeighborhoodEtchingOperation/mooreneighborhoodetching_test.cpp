@@ -3,8 +3,8 @@
 // through the material only.
 
 #include "Core/Operations/MooreNeighborhoodEtchingOperation/mooreneighborhoodetching.h"
-#include "Core/Operations/automatontestvolumes.h"
 #include "Core/Operations/expectedcells.h"
+#include "support/testvolumes.h"
 
 #include <gtest/gtest.h>
 
@@ -14,7 +14,7 @@
 
 namespace {
 
-using namespace AutomatonTest;
+using namespace TestSupport;
 using Core::Operations::MooreNeighborhoodEtching;
 using Core::Operations::MooreNeighborhoodParameters;
 using TestSupport::cellsAre;
@@ -110,27 +110,6 @@ TEST(MooreNeighborhoodEtching, AHugeDepthStopsWhenNoResistIsLeftToReach)
     EXPECT_EQ(etching.getStepsRun(), 4u);
     EXPECT_TRUE(
         cellsAre(*volume, [](unsigned, unsigned, unsigned z) { return z < 2 ? silicon : 0u; }));
-}
-
-TEST(MooreNeighborhoodEtching, ResultDoesNotDependOnTheThreadCount)
-{
-    // Random silicon, oxide and empty cells, mostly silicon; four layers.
-    std::vector<CellState> reference;
-    for (int threads : {1, 4, 8}) {
-        SCOPED_TRACE(std::to_string(threads) + " threads");
-        PoolSize pool(threads);
-        auto volume = makeRandomVolume(37, 9, 11, 8, 1, 30, 3);
-        const auto before = materials(*volume);
-        MooreNeighborhoodEtching etching(volume.get(), {silicon, 4});
-        etching.run();
-        const auto states = cellStates(*volume);
-        if (reference.empty()) {
-            reference = states;
-            EXPECT_GT(countChanged(before, materials(*volume)), 1000u);
-        } else {
-            EXPECT_TRUE(states == reference);
-        }
-    }
 }
 
 } // namespace

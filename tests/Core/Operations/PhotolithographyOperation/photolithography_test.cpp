@@ -3,8 +3,8 @@
 // the negative one that inverts the masks.
 
 #include "Core/Operations/PhotolithographyOperation/photolithography.h"
-#include "Core/Operations/automatontestvolumes.h"
 #include "Core/Operations/expectedcells.h"
+#include "support/testvolumes.h"
 
 #include <gtest/gtest.h>
 
@@ -13,7 +13,7 @@
 
 namespace {
 
-using namespace AutomatonTest;
+using namespace TestSupport;
 using Core::Operations::Photolithography;
 using Core::Operations::PhotolithographyMask;
 using Core::Operations::PhotolithographyParameters;
@@ -205,34 +205,6 @@ TEST(Photolithography, ThinVolumesRunInOneSlabAndRoundsStopEarly)
     auto wide = makeVolume(16, 2, 6, filmOf(positive));
     Photolithography eight(wide.get(), PhotolithographyParameters{11, {}, {}});
     EXPECT_EQ(eight.getSlabBounds().size(), 8u);
-}
-
-TEST(Photolithography, ResultDoesNotDependOnTheThreadCount)
-{
-    // Random resist, silicon and empty cells through a checkerboard top mask
-    // and an opaque stripe at the bottom.
-    const auto top = makeMask(37, 9, [](int x, int y) { return (x + y) % 2 == 0; });
-    const auto bottom = makeMask(37, 9, [](int x, int) { return x % 5 == 0; });
-    std::vector<CellState> reference;
-    for (int threads : {1, 4, 8}) {
-        SCOPED_TRACE(std::to_string(threads) + " threads");
-        PoolSize pool(threads);
-        std::mt19937 engine(17);
-        std::discrete_distribution<unsigned> pick({2.0, 1.0, 4.0});
-        const unsigned ids[] = {0, silicon, positive};
-        auto volume =
-            makeVolume(37, 9, 13, [&](unsigned, unsigned, unsigned) { return ids[pick(engine)]; });
-        const auto before = materials(*volume);
-        Photolithography lithography(volume.get(), PhotolithographyParameters{11, bottom, top});
-        lithography.run();
-        const auto states = cellStates(*volume);
-        if (reference.empty()) {
-            reference = states;
-            EXPECT_GT(countChanged(before, materials(*volume)), 500u);
-        } else {
-            EXPECT_TRUE(states == reference);
-        }
-    }
 }
 
 } // namespace

@@ -2,8 +2,8 @@
 // maximum height keep their cells.
 
 #include "Core/Operations/PlanarizationOperation/planarization.h"
-#include "Core/Operations/automatontestvolumes.h"
 #include "Core/Operations/expectedcells.h"
+#include "support/testvolumes.h"
 
 #include <gtest/gtest.h>
 
@@ -11,7 +11,7 @@
 
 namespace {
 
-using namespace AutomatonTest;
+using namespace TestSupport;
 using Core::Operations::Planarization;
 using Core::Operations::PlanarizationParameters;
 using TestSupport::cellsAre;

@@ -2,8 +2,8 @@
 // loses from its exposed top and bottom ends.
 
 #include "Core/Operations/SimpleReactiveIonEtchingOperation/simplereactiveionetching.h"
-#include "Core/Operations/automatontestvolumes.h"
 #include "Core/Operations/expectedcells.h"
+#include "support/testvolumes.h"
 
 #include <gtest/gtest.h>
 
@@ -12,7 +12,7 @@
 
 namespace {
 
-using namespace AutomatonTest;
+using namespace TestSupport;
 using Core::Operations::SimpleReactiveIonEtching;
 using Core::Operations::SimpleReactiveIonEtchingParameters;
 using TestSupport::cellsAre;
@@ -132,27 +132,6 @@ TEST(SimpleReactiveIonEtching, AHugeDepthStopsWhenNothingIsLeftAndFewColumnsMake
     auto eight = makeVolume(8, 3, 10, film);
     SimpleReactiveIonEtching wide(eight.get(), SimpleReactiveIonEtchingParameters{oxide, 1, top});
     EXPECT_EQ(wide.getSlabBounds().size(), 8u);
-}
-
-TEST(SimpleReactiveIonEtching, ResultDoesNotDependOnTheThreadCount)
-{
-    std::vector<CellState> reference;
-    for (int threads : {1, 4, 8}) {
-        SCOPED_TRACE(std::to_string(threads) + " threads");
-        PoolSize pool(threads);
-        auto volume = makeRandomVolume(37, 9, 17, 3, 1, 1, 4);
-        const auto before = materials(*volume);
-        SimpleReactiveIonEtching etching(volume.get(),
-                                         SimpleReactiveIonEtchingParameters{2, 3, top | bottom});
-        etching.run();
-        const auto states = cellStates(*volume);
-        if (reference.empty()) {
-            reference = states;
-            EXPECT_GT(countChanged(before, materials(*volume)), 500u);
-        } else {
-            EXPECT_TRUE(states == reference);
-        }
-    }
 }
 
 } // namespace

@@ -1,8 +1,8 @@
 // Spin coating: every empty cell below the height takes the poured material.
 
 #include "Core/Operations/SpinCoatingOperation/spincoating.h"
-#include "Core/Operations/automatontestvolumes.h"
 #include "Core/Operations/expectedcells.h"
+#include "support/testvolumes.h"
 
 #include <gtest/gtest.h>
 
@@ -11,7 +11,7 @@
 
 namespace {
 
-using namespace AutomatonTest;
+using namespace TestSupport;
 using Core::Operations::SpinCoating;
 using Core::Operations::SpinCoatingParameters;
 using TestSupport::cellsAre;
