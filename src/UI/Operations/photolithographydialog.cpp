@@ -11,7 +11,11 @@
 namespace Ui {
 namespace Operations {
 
-QString PhotolithographyDialog::rememberedPath = QDir::homePath();
+QString& PhotolithographyDialog::rememberedPath()
+{
+    static QString path = QDir::homePath();
+    return path;
+}
 
 PhotolithographyDialog::PhotolithographyDialog(
     QWidget* parent, Core::Operations::PhotolithographyOperation* operation)
@@ -108,11 +112,11 @@ void PhotolithographyDialog::on_btnRemoveBottomMask_clicked()
 void PhotolithographyDialog::chooseFile(Side side)
 {
     const QString chosen = QFileDialog::getOpenFileName(
-        this, tr("Choose Mask File"), rememberedPath, tr("Image Files (*.png *.jpg *.bmp)"));
+        this, tr("Choose Mask File"), rememberedPath(), tr("Image Files (*.png *.jpg *.bmp)"));
     if (chosen.isEmpty())
         return;
     (side == Side::Top ? form->lieTopMask : form->lieBottomMask)->setText(chosen);
-    rememberedPath = chosen;
+    rememberedPath() = chosen;
 }
 
 void PhotolithographyDialog::applyMask(Side side)

@@ -88,7 +88,7 @@ private:
 
     // Where both browse buttons open: the home folder at first, then the
     // file chosen last.
-    static QString rememberedPath;
+    static QString& rememberedPath();
 };
 
 } // namespace Operations

@@ -502,7 +502,10 @@ TEST_F(LayerStepOperationsTest, BrowsingForAMaskFillsTheLineAndIsRemembered)
             ASSERT_NE(files, nullptr);
             EXPECT_EQ(files->windowTitle(), "Choose Mask File");
             EXPECT_EQ(files->nameFilters(), QStringList{"Image Files (*.png *.jpg *.bmp)"});
-            files->selectFile(maskFile);
+            // As a user types it into the file name line.
+            QLineEdit* name = files->findChild<QLineEdit*>("fileNameEdit");
+            ASSERT_NE(name, nullptr);
+            name->setText(maskFile);
             static_cast<QDialog*>(files)->accept();
         });
         dialog->findChild<QToolButton*>("tbtBottomMask")->click();
