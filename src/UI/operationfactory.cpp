@@ -2,8 +2,10 @@
 
 #include "Core/Operations/DopingOperation/dopingoperation.h"
 #include "Core/Operations/ElectrodepositionOperation/electrodepositionoperation.h"
+#include "Core/Operations/ExportData/exportdataoperation.h"
 #include "Core/Operations/IsotropicFilmDepositionOperation/isotropicfilmdepositionoperation.h"
 #include "Core/Operations/IsotropicFilmEtchingOperation/isotropicfilmetchingoperation.h"
+#include "Core/Operations/ModelExtraction/runmodelextraction.h"
 #include "Core/Operations/MooreNeighborhoodDepositionOperation/mooreneighborhooddepositionoperation.h"
 #include "Core/Operations/MooreNeighborhoodEtchingOperation/mooreneighborhoodetchingoperation.h"
 #include "Core/Operations/PhotolithographyOperation/photolithographyoperation.h"
@@ -13,6 +15,7 @@
 #include "Core/Operations/copyobject.h"
 #include "Core/Operations/createsubstrateoperation.h"
 #include "Core/Operations/deleteobject.h"
+#include "Core/Operations/extractfilm.h"
 #include "Core/Operations/factoryids.h"
 #include "Core/Operations/moveobject.h"
 #include "Core/Operations/opendocumentoperation.h"
@@ -22,7 +25,10 @@
 #include "UI/Observers/createsubstrateobserver.h"
 #include "UI/Observers/documentopenedobserver.h"
 #include "UI/Observers/documentsavedobserver.h"
+#include "UI/Observers/extractfilmobserver.h"
+#include "UI/Observers/exportdataobserver.h"
 #include "UI/Observers/materialconflictobserver.h"
+#include "UI/Observers/runmodelextractionobserver.h"
 #include "UI/Operations/dopingoptionsobserver.h"
 #include "UI/Operations/electrodepositionobserver.h"
 #include "UI/Operations/isotropicfilmdepositionobserver.h"
@@ -72,7 +78,9 @@ boost::shared_ptr<Core::Operations::Operation> OperationFactory::create(unsigned
     case FactoryIds::Delete: return makeOperation<DeleteObject>();
     case FactoryIds::ChangeViewingOptions: return {}; // actionChange_Viewing_Options: ChangeTotalVolumeVisualizationOptions, ChangeTotalVolumeViewOptionsObserver, setObserver (per class)
     case FactoryIds::Move: return makeOperation<MoveObject>();
-    case FactoryIds::ExtractFilm: return {}; // actionExtract_Film: ExtractFilm, ExtractFilmObserver, setObserver
+    case FactoryIds::ExtractFilm: return attach(makeOperation<ExtractFilm>(),
+                         &ExtractFilm::setObserver,
+                         makeObserver<Observers::ExtractFilmObserver>());
     case FactoryIds::Save: {
         const boost::shared_ptr<SaveDocumentOperation> save =
             makeOperation<SaveDocumentOperation>();
@@ -143,8 +151,17 @@ boost::shared_ptr<Core::Operations::Operation> OperationFactory::create(unsigned
     case FactoryIds::MaskedVolumeCut: return {}; // actionMasked_Volume_Cut: MaskedCutCellVolumeOperation, MaskedCutObserver, setObserver (per class)
     case FactoryIds::RemoveMaskedCuts: return {}; // actionRemove_Masked_Cuts: RemoveCutsFromVolumeOperation, no observer
     case FactoryIds::RandomWalkDoping: return {}; // actionRandom_Walk_Doping: RandomWalkDopingOperation, RandomWalkDopingObserver, setObserver
-    case FactoryIds::ExportData: return {}; // actionExport_Data: ExportDataOperation, ExportDataObserver, setObserver
-    case FactoryIds::ModelExtraction: return {}; // actionModel_Extraction: RunModelExtraction, RunModelExtractionObserver(operation), setObserver
+    case FactoryIds::ExportData:
+        return attach(makeOperation<ExportDataOperation>(), &ExportDataOperation::setObserver,
+                      makeObserver<Observers::ExportDataObserver>());
+    case FactoryIds::ModelExtraction: {
+        // The observer serves this one operation and hands it the observer
+        // that closes the dialog.
+        const boost::shared_ptr<RunModelExtraction> extraction =
+            makeOperation<RunModelExtraction>();
+        return attach(extraction, &RunModelExtraction::setObserver,
+                      makeObserver<Observers::RunModelExtractionObserver>(extraction.get()));
+    }
     default:   return {};
     }
     // clang-format on
