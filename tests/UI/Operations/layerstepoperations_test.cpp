@@ -472,11 +472,11 @@ TEST_F(LayerStepOperationsTest, PhotolithographyThroughACheckerboardMaskFile)
     // Half of the resist's top is gone: the picture shows clearly less of
     // it, and still some.
     const QImage afterPicture = screenshot();
-    const QByteArray saveTo = qgetenv("FABRISCA_SCREENSHOT_DIR");
-    if (!saveTo.isEmpty()) {
-        beforePicture.save(QDir(QString::fromLocal8Bit(saveTo)).filePath("before.png"));
-        afterPicture.save(QDir(QString::fromLocal8Bit(saveTo)).filePath("after.png"));
-    }
+    // Kept in the build folder for a look.
+    const QString shots = QStringLiteral(FABRISCA_SCREENSHOT_DIR);
+    QDir().mkpath(shots);
+    EXPECT_TRUE(beforePicture.save(shots + "/photolithography-before.png"));
+    EXPECT_TRUE(afterPicture.save(shots + "/photolithography-checkerboard.png"));
     const int resistBefore = resistPixels(beforePicture);
     const int resistAfter = resistPixels(afterPicture);
     EXPECT_GT(resistBefore, 1000);
