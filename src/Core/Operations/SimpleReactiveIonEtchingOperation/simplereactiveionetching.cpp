@@ -2,6 +2,7 @@
 
 #include "Model/Automaton/totalvolume.h"
 
+#include <algorithm>
 #include <utility>
 
 namespace Core {
@@ -22,9 +23,6 @@ private:
     Model::Automaton::TotalVolume* volume;
 };
 
-// How many front cells ahead a step fetches cell data.
-constexpr std::size_t prefetchDistance = 16;
-
 } // namespace
 
 SimpleReactiveIonEtching::SimpleReactiveIonEtching(
@@ -39,8 +37,10 @@ SimpleReactiveIonEtching::SimpleReactiveIonEtching(
         threadCount = 1;
     const std::size_t t = threadCount;
     fronts.resize(t);
-    nextFronts.resize(t);
+    columnFronts.resize(t);
+    nextColumnFronts.resize(t);
     removed.resize(t);
+    slabSteps.assign(t, 0);
     slabBounds = ColumnSlabs::divide(sizeX, threadCount, 1);
     passRunner.reset(new Util::SlabPassRunner(static_cast<unsigned>(slabBounds.size())));
 }
@@ -59,21 +59,15 @@ void SimpleReactiveIonEtching::run()
         const unsigned x0 = slabBounds[s].first;
         const unsigned x1 = slabBounds[s].second;
         fronts[s].setRange(x0 * planeSize, (x1 - x0) * planeSize);
-        nextFronts[s].setRange(x0 * planeSize, (x1 - x0) * planeSize);
+        slabSteps[s] = 0;
     }
 
     voxels = volume->lockVoxels();
     VoxelLock unlockAtEnd(volume);
     setupSlabs();
-    for (int step = 0; step < depth; ++step) {
-        bool anyFront = false;
-        for (std::size_t s = 0; s < slabBounds.size(); ++s)
-            anyFront = anyFront || !fronts[s].empty();
-        if (!anyFront)
-            break;
-        stepSlabs();
-        ++stepsRun;
-    }
+    stepSlabs();
+    for (std::size_t s = 0; s < slabBounds.size(); ++s)
+        stepsRun = std::max(stepsRun, slabSteps[s]);
     voxels = nullptr;
 }
 
@@ -108,32 +102,60 @@ void SimpleReactiveIonEtching::setupSlab(unsigned slab)
 
 void SimpleReactiveIonEtching::stepSlab(unsigned slab)
 {
-    CellIndexSet& nextFront = nextFronts[slab];
-    nextFront.clear();
-    std::vector<unsigned>& marked = removed[slab];
-    marked.clear();
     const bool fromTop = (directions & SimpleReactiveIonEtchingParameters::etchFromTop) != 0;
     const bool fromBottom = (directions & SimpleReactiveIonEtchingParameters::etchFromBottom) != 0;
-    const unsigned* cells = fronts[slab].begin();
-    const std::size_t count = fronts[slab].size();
-    for (std::size_t i = 0; i < count; ++i) {
-        // Front cells lie a column apart in memory; fetch a few ahead.
-        if (i + prefetchDistance < count)
-            __builtin_prefetch(voxels + cells[i + prefetchDistance] - 1, 1);
-        const unsigned cell = cells[i];
-        if (voxels[cell].getMaterialId() != material)
-            continue;
-        marked.push_back(cell);
-        const unsigned z = cell % strideZ;
-        // From the top the etch goes down, from the bottom it goes up.
-        if (fromBottom && z + 1 < sizeZ && voxels[cell + 1].getMaterialId() == material)
-            nextFront.insert(cell + 1);
-        if (fromTop && z >= 1 && voxels[cell - 1].getMaterialId() == material)
-            nextFront.insert(cell - 1);
+    const unsigned steps = static_cast<unsigned>(depth);
+    std::vector<unsigned>& front = columnFronts[slab];
+    std::vector<unsigned>& next = nextColumnFronts[slab];
+    std::vector<unsigned>& marked = removed[slab];
+    const unsigned* seeds = fronts[slab].begin();
+    const std::size_t seedCount = fronts[slab].size();
+    unsigned most = 0;
+    for (std::size_t i = 0; i < seedCount;) {
+        // The seeds of one column are neighbours in the ordered front.
+        const unsigned column = seeds[i] / strideZ;
+        const unsigned first = column * strideZ;
+        front.clear();
+        for (; i < seedCount && seeds[i] / strideZ == column; ++i)
+            front.push_back(seeds[i]);
+        unsigned step = 0;
+        for (; step < steps && !front.empty(); ++step) {
+            if (front.size() == 1) {
+                // One cell in the column's front: nothing else of the column
+                // is read in this step, so it can go at once.
+                const unsigned cell = front[0];
+                front.clear();
+                if (voxels[cell].getMaterialId() != material)
+                    continue;
+                voxels[cell].setMaterialId(0);
+                const unsigned z = cell - first;
+                if (fromBottom && z + 1 < sizeZ && voxels[cell + 1].getMaterialId() == material)
+                    front.push_back(cell + 1);
+                if (fromTop && z >= 1 && voxels[cell - 1].getMaterialId() == material)
+                    front.insert(front.begin(), cell - 1);
+                continue;
+            }
+            next.clear();
+            marked.clear();
+            for (unsigned cell : front) {
+                if (voxels[cell].getMaterialId() != material)
+                    continue;
+                marked.push_back(cell);
+                const unsigned z = cell - first;
+                // From the top the etch goes down, from the bottom it goes up.
+                if (fromBottom && z + 1 < sizeZ && voxels[cell + 1].getMaterialId() == material)
+                    next.push_back(cell + 1);
+                if (fromTop && z >= 1 && voxels[cell - 1].getMaterialId() == material)
+                    next.push_back(cell - 1);
+            }
+            removeMarkedCells(slab);
+            std::sort(next.begin(), next.end());
+            next.erase(std::unique(next.begin(), next.end()), next.end());
+            front.swap(next);
+        }
+        most = std::max(most, step);
     }
-    removeMarkedCells(slab);
-    nextFront.seal();
-    std::swap(fronts[slab], nextFronts[slab]);
+    slabSteps[slab] = most;
 }
 
 void SimpleReactiveIonEtching::removeMarkedCells(unsigned slab)

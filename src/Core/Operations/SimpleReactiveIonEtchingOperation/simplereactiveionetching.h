@@ -24,8 +24,10 @@ namespace Operations {
 // from its exposed bottom surfaces (the cell below empty), or both, one cell
 // per step for the given depth. Other materials and empty cells end the etch
 // in a column; exposure is judged once, before the first step, and the
-// outside of the volume does not count as empty. A run stops early once no
-// column has anything left to etch.
+// outside of the volume does not count as empty. Columns never touch each
+// other, so each slab takes its columns one by one through every step, the
+// column's cells staying in cache, and a column stops once it has nothing
+// left to etch; the cells are those of steps taken over the whole volume.
 class SimpleReactiveIonEtching
 {
 public:
@@ -49,8 +51,11 @@ public:
 private:
     void setupSlabs();
     void stepSlabs();
+    // The exposed cells of the slab: its front.
     void setupSlab(unsigned slab);
+    // Every step of the slab, column by column from the front.
     void stepSlab(unsigned slab);
+    // Empties the cells the current step of a column marked.
     void removeMarkedCells(unsigned slab);
 
     Model::Automaton::TotalVolume* volume;
@@ -65,9 +70,13 @@ private:
     unsigned strideZ;
     unsigned threadCount;
     std::vector<CellIndexSet> fronts;
-    // The cells a slab empties in the current step only.
+    // Per slab: the column's front in the current and the next step, and the
+    // cells the current step empties.
+    std::vector<std::vector<unsigned>> columnFronts;
+    std::vector<std::vector<unsigned>> nextColumnFronts;
     std::vector<std::vector<unsigned>> removed;
-    std::vector<CellIndexSet> nextFronts;
+    // The most steps a column of the slab took.
+    std::vector<unsigned> slabSteps;
     std::vector<ColumnSlabs::SlabBounds> slabBounds;
     std::unique_ptr<Util::SlabPassRunner> passRunner;
     unsigned stepsRun;
