@@ -2,6 +2,7 @@
 
 #include "Model/Automaton/totalvolume.h"
 
+#include <algorithm>
 #include <utility>
 
 namespace Core {
@@ -22,9 +23,6 @@ private:
     Model::Automaton::TotalVolume* volume;
 };
 
-// How many front cells ahead a step fetches cell data.
-constexpr std::size_t prefetchDistance = 16;
-
 } // namespace
 
 Photolithography::Photolithography(Model::Automaton::TotalVolume* volume,
@@ -35,8 +33,10 @@ Photolithography::Photolithography(Model::Automaton::TotalVolume* volume,
 {
     const std::size_t t = threadCount;
     fronts.resize(t);
-    nextFronts.resize(t);
+    columnFronts.resize(t);
+    nextColumnFronts.resize(t);
     removed.resize(t);
+    slabRounds.assign(t, 0);
     buildGrid(parameters.bottomMask, bottomGrid);
     buildGrid(parameters.topMask, topGrid);
     slabBounds = ColumnSlabs::divide(sizeX, threadCount, 2);
@@ -72,23 +72,16 @@ void Photolithography::run()
         const unsigned x0 = slabBounds[s].first;
         const unsigned x1 = slabBounds[s].second;
         fronts[s].setRange(x0 * planeSize, (x1 - x0) * planeSize);
-        nextFronts[s].setRange(x0 * planeSize, (x1 - x0) * planeSize);
+        slabRounds[s] = 0;
     }
 
     voxels = volume->lockVoxels();
     VoxelLock unlockAtEnd(volume);
     passRunner->run(slabBounds,
                     [this](unsigned x0, unsigned x1, unsigned s) { seedExposedCells(x0, x1, s); });
-    // Size Z rounds finish every run; fewer do once no front is left.
-    for (unsigned round = 0; round < sizeZ; ++round) {
-        bool anyFront = false;
-        for (std::size_t s = 0; s < slabBounds.size(); ++s)
-            anyFront = anyFront || !fronts[s].empty();
-        if (!anyFront)
-            break;
-        passRunner->run(slabBounds, [this](unsigned, unsigned, unsigned s) { developStep(s); });
-        ++roundsRun;
-    }
+    passRunner->run(slabBounds, [this](unsigned, unsigned, unsigned s) { developSlab(s); });
+    for (std::size_t s = 0; s < slabBounds.size(); ++s)
+        roundsRun = std::max(roundsRun, slabRounds[s]);
     voxels = nullptr;
 }
 
@@ -117,34 +110,62 @@ void Photolithography::seedExposedCells(unsigned x0, unsigned x1, unsigned slab)
     front.seal();
 }
 
-void Photolithography::developStep(unsigned slab)
+void Photolithography::developSlab(unsigned slab)
 {
-    CellIndexSet& nextFront = nextFronts[slab];
-    nextFront.clear();
-    std::vector<unsigned>& marked = removed[slab];
-    marked.clear();
     const unsigned developed = static_cast<unsigned>(material);
-    const unsigned* cells = fronts[slab].begin();
-    const std::size_t count = fronts[slab].size();
-    for (std::size_t i = 0; i < count; ++i) {
-        // Front cells lie a column apart in memory; fetch a few ahead.
-        if (i + prefetchDistance < count)
-            __builtin_prefetch(voxels + cells[i + prefetchDistance] - 1, 1);
-        const unsigned cell = cells[i];
-        if (voxels[cell].getMaterialId() != developed)
-            continue;
-        marked.push_back(cell);
-        // Only cells of the material go on; anything else would be dropped
-        // in the next round anyway.
-        const unsigned z = cell % strideZ;
-        if (z >= 1 && voxels[cell - 1].getMaterialId() == developed)
-            nextFront.insert(cell - 1);
-        if (z + 1 < sizeZ && voxels[cell + 1].getMaterialId() == developed)
-            nextFront.insert(cell + 1);
+    std::vector<unsigned>& front = columnFronts[slab];
+    std::vector<unsigned>& next = nextColumnFronts[slab];
+    std::vector<unsigned>& marked = removed[slab];
+    const unsigned* seeds = fronts[slab].begin();
+    const std::size_t seedCount = fronts[slab].size();
+    unsigned most = 0;
+    for (std::size_t i = 0; i < seedCount;) {
+        // The seeds of one column are neighbours in the ordered front.
+        const unsigned column = seeds[i] / strideZ;
+        const unsigned first = column * strideZ;
+        front.clear();
+        for (; i < seedCount && seeds[i] / strideZ == column; ++i)
+            front.push_back(seeds[i]);
+        // Size Z rounds finish every run; fewer do once the front is empty.
+        unsigned round = 0;
+        for (; round < sizeZ && !front.empty(); ++round) {
+            if (front.size() == 1) {
+                // One cell in the column's front: nothing else of the column
+                // is read in this round, so it can go at once.
+                const unsigned cell = front[0];
+                front.clear();
+                if (voxels[cell].getMaterialId() != developed)
+                    continue;
+                voxels[cell].setMaterialId(0);
+                const unsigned z = cell - first;
+                if (z >= 1 && voxels[cell - 1].getMaterialId() == developed)
+                    front.push_back(cell - 1);
+                if (z + 1 < sizeZ && voxels[cell + 1].getMaterialId() == developed)
+                    front.push_back(cell + 1);
+                continue;
+            }
+            next.clear();
+            marked.clear();
+            for (unsigned cell : front) {
+                if (voxels[cell].getMaterialId() != developed)
+                    continue;
+                marked.push_back(cell);
+                // Only cells of the material go on; anything else would be
+                // dropped in the next round anyway.
+                const unsigned z = cell - first;
+                if (z >= 1 && voxels[cell - 1].getMaterialId() == developed)
+                    next.push_back(cell - 1);
+                if (z + 1 < sizeZ && voxels[cell + 1].getMaterialId() == developed)
+                    next.push_back(cell + 1);
+            }
+            removeMarkedCells(slab);
+            std::sort(next.begin(), next.end());
+            next.erase(std::unique(next.begin(), next.end()), next.end());
+            front.swap(next);
+        }
+        most = std::max(most, round);
     }
-    removeMarkedCells(slab);
-    nextFront.seal();
-    std::swap(fronts[slab], nextFronts[slab]);
+    slabRounds[slab] = most;
 }
 
 void Photolithography::removeMarkedCells(unsigned slab)

@@ -26,7 +26,10 @@ namespace Operations {
 // it in a column the bottom mask exposes. Exposure is judged once, on the
 // cells before development; the outside of the volume does not count as
 // empty. Development moves one cell per round up and down from the exposed
-// ends and stops once no run is left to eat.
+// ends. Columns never touch each other, so each slab takes its columns one
+// by one through every round, the column's cells staying in cache, and a
+// column stops once no run of it is left to eat; the cells are those of
+// rounds taken over the whole volume.
 class Photolithography
 {
 public:
@@ -60,8 +63,11 @@ private:
     // mask's bit count does not match its size.
     void buildGrid(const PhotolithographyMask& mask, std::vector<bool>& grid) const;
 
+    // The exposed cells of the slab: its front.
     void seedExposedCells(unsigned x0, unsigned x1, unsigned slab);
-    void developStep(unsigned slab);
+    // Every development round of the slab, column by column from the front.
+    void developSlab(unsigned slab);
+    // Empties the cells the current round of a column marked.
     void removeMarkedCells(unsigned slab);
 
     Model::Automaton::TotalVolume* volume;
@@ -77,9 +83,13 @@ private:
     unsigned strideGridX;
     unsigned threadCount;
     std::vector<CellIndexSet> fronts;
-    // The cells a slab empties in the current round only.
+    // Per slab: the column's front in the current and the next round, and
+    // the cells the current round empties.
+    std::vector<std::vector<unsigned>> columnFronts;
+    std::vector<std::vector<unsigned>> nextColumnFronts;
     std::vector<std::vector<unsigned>> removed;
-    std::vector<CellIndexSet> nextFronts;
+    // The most rounds a column of the slab took.
+    std::vector<unsigned> slabRounds;
     std::vector<ColumnSlabs::SlabBounds> slabBounds;
     std::unique_ptr<Util::SlabPassRunner> passRunner;
     unsigned roundsRun;
