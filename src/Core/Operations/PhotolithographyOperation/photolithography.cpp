@@ -1,29 +1,13 @@
 #include "Core/Operations/PhotolithographyOperation/photolithography.h"
 
 #include "Model/Automaton/totalvolume.h"
+#include "Model/Automaton/voxellock.h"
 
 #include <algorithm>
 #include <utility>
 
 namespace Core {
 namespace Operations {
-
-namespace {
-
-// Unlocks the volume's cells however the run ends.
-class VoxelLock
-{
-public:
-    explicit VoxelLock(Model::Automaton::TotalVolume* volume) : volume(volume) {}
-    ~VoxelLock() { volume->unlockVoxels(); }
-    VoxelLock(const VoxelLock&) = delete;
-    VoxelLock& operator=(const VoxelLock&) = delete;
-
-private:
-    Model::Automaton::TotalVolume* volume;
-};
-
-} // namespace
 
 Photolithography::Photolithography(Model::Automaton::TotalVolume* volume,
                                    const PhotolithographyParameters& parameters)
@@ -69,14 +53,12 @@ void Photolithography::run()
         return;
     const unsigned planeSize = sizeY * sizeZ;
     for (std::size_t s = 0; s < slabBounds.size(); ++s) {
-        const unsigned x0 = slabBounds[s].first;
-        const unsigned x1 = slabBounds[s].second;
-        fronts[s].setRange(x0 * planeSize, (x1 - x0) * planeSize);
+        fronts[s].setPlanes(slabBounds[s].first, slabBounds[s].second, planeSize);
         slabRounds[s] = 0;
     }
 
-    voxels = volume->lockVoxels();
-    VoxelLock unlockAtEnd(volume);
+    Model::Automaton::VoxelLock cells(*volume);
+    voxels = cells.get();
     passRunner->run(slabBounds,
                     [this](unsigned x0, unsigned x1, unsigned s) { seedExposedCells(x0, x1, s); });
     passRunner->run(slabBounds, [this](unsigned, unsigned, unsigned s) { developSlab(s); });
