@@ -1,6 +1,7 @@
 #include "Core/Operations/abstractdistancecountingautomatonbase.h"
 
 #include "Model/Automaton/totalvolume.h"
+#include "Model/Automaton/voxellock.h"
 
 #include <QMutexLocker>
 #include <QThreadPool>
@@ -14,23 +15,6 @@ namespace Operations {
 
 const double AbstractDistanceCountingAutomatonBase::distanceFactor =
     (1.0 + std::sqrt(2.0)) / std::sqrt(2.0);
-
-namespace {
-
-// Unlocks the volume's cells however the run ends.
-class VoxelLock
-{
-public:
-    explicit VoxelLock(Model::Automaton::TotalVolume* volume) : volume(volume) {}
-    ~VoxelLock() { volume->unlockVoxels(); }
-    VoxelLock(const VoxelLock&) = delete;
-    VoxelLock& operator=(const VoxelLock&) = delete;
-
-private:
-    Model::Automaton::TotalVolume* volume;
-};
-
-} // namespace
 
 AbstractDistanceCountingAutomatonBase::AbstractDistanceCountingAutomatonBase(
     Model::Automaton::TotalVolume* volume)
@@ -131,15 +115,9 @@ float AbstractDistanceCountingAutomatonBase::getSmallestCellSize() const
 
 void AbstractDistanceCountingAutomatonBase::prepareSets()
 {
-    for (std::size_t k = 0; k < slabBounds.size(); ++k) {
-        const unsigned x0 = slabBounds[k].first;
-        const unsigned x1 = slabBounds[k].second;
-        fronts[k].setRange(x0 * planeSize, (x1 - x0) * planeSize);
-        newFronts[k].setRange(x0 * planeSize, (x1 - x0) * planeSize);
-        // Face neighbours reach one plane beyond either end of the slab.
-        toPrevious[k].setRange(x0 > 0 ? (x0 - 1) * planeSize : 0, x0 > 0 ? planeSize : 0);
-        toNext[k].setRange(x1 * planeSize, x1 < sizeX ? planeSize : 0);
-    }
+    for (std::size_t k = 0; k < slabBounds.size(); ++k)
+        CellIndexSet::setSlabPlanes(slabBounds[k].first, slabBounds[k].second, sizeX, planeSize,
+                                    fronts[k], newFronts[k], toPrevious[k], toNext[k]);
     setsPrepared = true;
 }
 
@@ -151,8 +129,8 @@ void AbstractDistanceCountingAutomatonBase::runPasses(unsigned steps, bool withF
         prepareSets();
     propagationLookup.assign(propagationMaterials.begin(), propagationMaterials.end());
 
-    voxels = volume->lockVoxels();
-    VoxelLock unlockAtEnd(volume);
+    Model::Automaton::VoxelLock cells(*volume);
+    voxels = cells.get();
 
     // Every pass, and each half of every step, is its own round of slab tasks:
     // the caller's wait between the two halves keeps each step a synchronous

@@ -21,6 +21,24 @@ public:
 
     // Tracks [first, first + count) in the bitmap; empties the set.
     void setRange(unsigned first, unsigned count);
+    // Tracks the cells of the x planes [x0, x1), planeSize cells each.
+    void setPlanes(unsigned x0, unsigned x1, unsigned planeSize)
+    {
+        setRange(x0 * planeSize, (x1 - x0) * planeSize);
+    }
+    // Points the sets of the slab [x0, x1) of a volume sizeX planes long at
+    // their planes: both fronts at the slab's own, the hand-offs at the plane
+    // just below x0 and the one at x1, where neighbours one plane beyond
+    // either end of the slab land (none past the ends of the volume).
+    static void setSlabPlanes(unsigned x0, unsigned x1, unsigned sizeX, unsigned planeSize,
+                              CellIndexSet& front, CellIndexSet& nextFront,
+                              CellIndexSet& toPrevious, CellIndexSet& toNext)
+    {
+        front.setPlanes(x0, x1, planeSize);
+        nextFront.setPlanes(x0, x1, planeSize);
+        toPrevious.setPlanes(x0 > 0 ? x0 - 1 : 0, x0, planeSize);
+        toNext.setPlanes(x1, x1 < sizeX ? x1 + 1 : x1, planeSize);
+    }
 
     // Adds a cell; returns false when it was already there (for an index
     // outside the tracked range the answer is only known after seal()).

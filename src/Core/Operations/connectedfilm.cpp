@@ -1,6 +1,7 @@
 #include "Core/Operations/connectedfilm.h"
 
 #include "Model/Automaton/totalvolume.h"
+#include "Model/Automaton/voxellock.h"
 
 #include <algorithm>
 #include <limits>
@@ -10,25 +11,6 @@ namespace Core {
 namespace Operations {
 
 namespace {
-
-// Holds a volume's cells for the life of the scope, on every way out.
-class CellLock
-{
-public:
-    explicit CellLock(Model::Automaton::TotalVolume& volume)
-        : volume(volume), cells(volume.lockVoxels())
-    {
-    }
-    CellLock(const CellLock&) = delete;
-    CellLock& operator=(const CellLock&) = delete;
-    ~CellLock() { volume.unlockVoxels(); }
-
-    const Model::Automaton::Voxel* get() const { return cells; }
-
-private:
-    Model::Automaton::TotalVolume& volume;
-    const Model::Automaton::Voxel* cells;
-};
 
 // One bit per cell: set while the cell is not yet taken.
 class OpenCells
@@ -161,7 +143,7 @@ ConnectedFilm::Result ConnectedFilm::extract(Model::Automaton::TotalVolume& sour
     std::size_t lowest = 0;
     std::size_t highest = 0;
     {
-        CellLock lock(source);
+        Model::Automaton::VoxelLock lock(source);
         const Model::Automaton::Voxel* cells = lock.get();
         std::size_t seed = 0;
         while (seed < count && cells[seed].getMaterialId() != material)

@@ -1,6 +1,7 @@
 #include "Core/Operations/moorelayerautomaton.h"
 
 #include "Model/Automaton/totalvolume.h"
+#include "Model/Automaton/voxellock.h"
 
 #include <QMutexLocker>
 
@@ -9,23 +10,6 @@
 
 namespace Core {
 namespace Operations {
-
-namespace {
-
-// Unlocks the volume's cells however the run ends.
-class VoxelLock
-{
-public:
-    explicit VoxelLock(Model::Automaton::TotalVolume* volume) : volume(volume) {}
-    ~VoxelLock() { volume->unlockVoxels(); }
-    VoxelLock(const VoxelLock&) = delete;
-    VoxelLock& operator=(const VoxelLock&) = delete;
-
-private:
-    Model::Automaton::TotalVolume* volume;
-};
-
-} // namespace
 
 MooreLayerAutomaton::MooreLayerAutomaton(Model::Automaton::TotalVolume* volume,
                                          unsigned targetMaterial, bool sourcesAreEmpty,
@@ -71,19 +55,13 @@ void MooreLayerAutomaton::run()
     if (slabBounds.empty() || planeSize == 0 || steps == 0 || targetMaterial == material)
         return;
 
-    for (std::size_t s = 0; s < slabBounds.size(); ++s) {
-        const unsigned x0 = slabBounds[s].first;
-        const unsigned x1 = slabBounds[s].second;
-        fronts[s].setRange(x0 * planeSize, (x1 - x0) * planeSize);
-        nextFronts[s].setRange(x0 * planeSize, (x1 - x0) * planeSize);
-        // Moore neighbours reach one plane beyond either end of the slab.
-        lowerHandOffs[s].setRange(x0 > 0 ? (x0 - 1) * planeSize : 0, x0 > 0 ? planeSize : 0);
-        upperHandOffs[s].setRange(x1 * planeSize, x1 < sizeX ? planeSize : 0);
-    }
+    for (std::size_t s = 0; s < slabBounds.size(); ++s)
+        CellIndexSet::setSlabPlanes(slabBounds[s].first, slabBounds[s].second, sizeX, planeSize,
+                                    fronts[s], nextFronts[s], lowerHandOffs[s], upperHandOffs[s]);
     roles.resize(static_cast<std::size_t>(planeSize) * sizeX);
 
-    voxels = volume->lockVoxels();
-    VoxelLock unlockAtEnd(volume);
+    Model::Automaton::VoxelLock cells(*volume);
+    voxels = cells.get();
 
     passRunner->run(slabBounds,
                     [this](unsigned x0, unsigned x1, unsigned s) { classifySlab(x0, x1, s); });

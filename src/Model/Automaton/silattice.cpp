@@ -4,6 +4,7 @@
 #include "Model/Automaton/sicell.h"
 #include "Model/Automaton/totalvolume.h"
 #include "Model/Automaton/voxel.h"
+#include "Model/Automaton/voxellock.h"
 
 #include <boost/make_shared.hpp>
 
@@ -17,22 +18,6 @@ namespace {
 constexpr unsigned siliconId = 1;
 constexpr unsigned emptyId = 0;
 constexpr float turnAboutZ = 45.0f;
-
-// Holds the volume's cell mutex for one scope, so an allocation failure while
-// building cannot leave the cells locked.
-class VoxelLock
-{
-public:
-    explicit VoxelLock(TotalVolume& volume) : volume(volume), cells(volume.lockVoxels()) {}
-    VoxelLock(const VoxelLock&) = delete;
-    VoxelLock& operator=(const VoxelLock&) = delete;
-    ~VoxelLock() { volume.unlockVoxels(); }
-    Voxel* getCells() const { return cells; }
-
-private:
-    TotalVolume& volume;
-    Voxel* cells;
-};
 
 } // namespace
 
@@ -67,7 +52,7 @@ void SiLattice::build()
     const float a = SiCellGeometry::latticeConstant;
     {
         VoxelLock lock(*volume);
-        voxels = lock.getCells();
+        voxels = lock.get();
         const std::size_t cellCount = volume->getCellCount();
         for (std::size_t c = 0; c < cellCount; ++c)
             voxels[c].setAtomCount(0);

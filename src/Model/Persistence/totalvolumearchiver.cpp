@@ -2,6 +2,7 @@
 
 #include "Model/Automaton/totalvolume.h"
 #include "Model/Automaton/voxel.h"
+#include "Model/Automaton/voxellock.h"
 #include "Util/physicalmemory.h"
 
 #include <QLocale>
@@ -23,23 +24,6 @@ QString generalNumber(double value)
 {
     return QString::number(value, 'g', 6);
 }
-
-// Unlocks the cells however the writing ends.
-class VoxelLock
-{
-public:
-    explicit VoxelLock(Automaton::TotalVolume& volume) : volume(volume), cells(volume.lockVoxels())
-    {
-    }
-    ~VoxelLock() { volume.unlockVoxels(); }
-    VoxelLock(const VoxelLock&) = delete;
-    VoxelLock& operator=(const VoxelLock&) = delete;
-    const Automaton::Voxel* get() const { return cells; }
-
-private:
-    Automaton::TotalVolume& volume;
-    Automaton::Voxel* cells;
-};
 
 // One id of a "State" list; text that is no unsigned decimal number gives 0.
 // Plain digit runs, which is all a written file holds, are converted here
@@ -117,7 +101,7 @@ bool TotalVolumeArchiver::write(boost::shared_ptr<Object> object)
     writer->writeAttribute(QStringLiteral("cellsize-y"), generalNumber(volume->getCellSizeY()));
     writer->writeAttribute(QStringLiteral("cellsize-z"), generalNumber(volume->getCellSizeZ()));
     {
-        VoxelLock cells(*volume);
+        Automaton::VoxelLock cells(*volume);
         writeState(cells.get(), volume->getCellCount());
     }
     const Util::Vector3D position = volume->getPosition();

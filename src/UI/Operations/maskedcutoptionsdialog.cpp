@@ -1,15 +1,13 @@
 #include "UI/Operations/maskedcutoptionsdialog.h"
 
+#include "Core/Operations/PhotolithographyOperation/photolithographymask.h"
 #include "Core/Operations/Visualization/maskedcutcellvolumeoperation.h"
 #include "ui_maskedcutoptionsdialog.h"
 
-#include <QColor>
 #include <QDir>
 #include <QFileDialog>
 #include <QImage>
 #include <QMessageBox>
-
-#include <cstddef>
 
 namespace Ui {
 namespace Operations {
@@ -81,17 +79,8 @@ void MaskedCutOptionsDialog::on_btnRemoveMask_clicked()
 
 void MaskedCutOptionsDialog::imageToMaskBits(const QImage& image)
 {
-    const int width = image.width();
-    const int height = image.height();
-    mask.assign(std::size_t(width) * std::size_t(height), false);
-    for (int x = 0; x < width; ++x) {
-        for (int y = 0; y < height; ++y) {
-            const QRgb pixel = image.pixel(x, y);
-            const int red = qRed(pixel);
-            const bool kept = (red == 255 || red == 0) && qGreen(pixel) == 0 && qBlue(pixel) == 0;
-            mask[std::size_t(x) * std::size_t(height) + std::size_t(height - 1 - y)] = kept;
-        }
-    }
+    // The masked cut reads its image by the photolithography masks' rule.
+    mask = Core::Operations::PhotolithographyMask::fromImage(image).bits;
 }
 
 } // namespace Operations

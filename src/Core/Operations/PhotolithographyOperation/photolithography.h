@@ -2,11 +2,10 @@
 
 #include "Core/Operations/PhotolithographyOperation/photolithographyparameters.h"
 #include "Core/Operations/cellindexset.h"
+#include "Core/Operations/columnfrontremoval.h"
 #include "Core/Operations/columnslabs.h"
 #include "Model/Automaton/voxel.h"
-#include "Util/slabpassrunner.h"
 
-#include <memory>
 #include <vector>
 
 namespace Model {
@@ -53,7 +52,10 @@ public:
     bool isTopProtected(unsigned x, unsigned y) const { return topGrid[x * strideGridX + y]; }
     bool isBottomProtected(unsigned x, unsigned y) const { return bottomGrid[x * strideGridX + y]; }
     unsigned getThreadCount() const { return threadCount; }
-    const std::vector<ColumnSlabs::SlabBounds>& getSlabBounds() const { return slabBounds; }
+    const std::vector<ColumnSlabs::SlabBounds>& getSlabBounds() const
+    {
+        return removal.getSlabBounds();
+    }
     // The development rounds the last run took.
     unsigned getRoundsRun() const { return roundsRun; }
 
@@ -63,12 +65,8 @@ private:
     // mask's bit count does not match its size.
     void buildGrid(const PhotolithographyMask& mask, std::vector<bool>& grid) const;
 
-    // The exposed cells of the slab: its front.
-    void seedExposedCells(unsigned x0, unsigned x1, unsigned slab);
-    // Every development round of the slab, column by column from the front.
-    void developSlab(unsigned slab);
-    // Empties the cells the current round of a column marked.
-    void removeMarkedCells(unsigned slab);
+    // Inserts the exposed cells of columns x0 to x1 - 1 into a slab's front.
+    void seedExposedCells(unsigned x0, unsigned x1, CellIndexSet& front) const;
 
     Model::Automaton::TotalVolume* volume;
     int material;
@@ -82,16 +80,7 @@ private:
     unsigned strideZ;
     unsigned strideGridX;
     unsigned threadCount;
-    std::vector<CellIndexSet> fronts;
-    // Per slab: the column's front in the current and the next round, and
-    // the cells the current round empties.
-    std::vector<std::vector<unsigned>> columnFronts;
-    std::vector<std::vector<unsigned>> nextColumnFronts;
-    std::vector<std::vector<unsigned>> removed;
-    // The most rounds a column of the slab took.
-    std::vector<unsigned> slabRounds;
-    std::vector<ColumnSlabs::SlabBounds> slabBounds;
-    std::unique_ptr<Util::SlabPassRunner> passRunner;
+    ColumnFrontRemoval removal;
     unsigned roundsRun;
 };
 

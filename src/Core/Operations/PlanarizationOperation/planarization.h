@@ -2,10 +2,8 @@
 
 #include "Core/Operations/PlanarizationOperation/planarizationparameters.h"
 #include "Core/Operations/columnslabs.h"
-#include "Model/Automaton/voxel.h"
-#include "Util/slabpassrunner.h"
+#include "Core/Operations/layerbandpass.h"
 
-#include <memory>
 #include <vector>
 
 namespace Model {
@@ -38,25 +36,16 @@ public:
 
     unsigned getMaximumHeight() const { return maximumHeight; }
     unsigned getMinimumHeight() const { return minimumHeight; }
-    const std::vector<ColumnSlabs::SlabBounds>& getSlabBounds() const { return slabBounds; }
+    const std::vector<ColumnSlabs::SlabBounds>& getSlabBounds() const
+    {
+        return pass.getSlabBounds();
+    }
 
 private:
-    void runSlab(unsigned slab);
-    // Empties the cells of columns [x0, x1) with zBegin <= z < zEnd.
-    void clearLayers(unsigned x0, unsigned x1, unsigned zBegin, unsigned zEnd);
-
-    Model::Automaton::TotalVolume* volume;
     unsigned maximumHeight;
     unsigned minimumHeight;
-    unsigned sizeX;
-    unsigned sizeY;
     unsigned sizeZ;
-    Model::Automaton::Voxel* voxels;
-    unsigned strideY;
-    unsigned strideZ;
-    unsigned threadCount;
-    std::vector<ColumnSlabs::SlabBounds> slabBounds;
-    std::unique_ptr<Util::SlabPassRunner> passRunner;
+    LayerBandPass pass;
 };
 
 } // namespace Operations

@@ -1,13 +1,11 @@
 #pragma once
 
 #include "Core/Operations/SimpleReactiveIonEtchingOperation/simplereactiveionetchingparameters.h"
-#include "Core/Operations/cellindexset.h"
+#include "Core/Operations/columnfrontremoval.h"
 #include "Core/Operations/columnslabs.h"
 #include "Model/Automaton/voxel.h"
-#include "Util/slabpassrunner.h"
 
 #include <cstdint>
-#include <memory>
 #include <vector>
 
 namespace Model {
@@ -44,20 +42,14 @@ public:
     void simulate() { run(); }
 
     unsigned getThreadCount() const { return threadCount; }
-    const std::vector<ColumnSlabs::SlabBounds>& getSlabBounds() const { return slabBounds; }
+    const std::vector<ColumnSlabs::SlabBounds>& getSlabBounds() const
+    {
+        return removal.getSlabBounds();
+    }
     // The steps the last run took.
     unsigned getStepsRun() const { return stepsRun; }
 
 private:
-    void setupSlabs();
-    void stepSlabs();
-    // The exposed cells of the slab: its front.
-    void setupSlab(unsigned slab);
-    // Every step of the slab, column by column from the front.
-    void stepSlab(unsigned slab);
-    // Empties the cells the current step of a column marked.
-    void removeMarkedCells(unsigned slab);
-
     Model::Automaton::TotalVolume* volume;
     unsigned material;
     int depth;
@@ -69,16 +61,7 @@ private:
     unsigned strideY;
     unsigned strideZ;
     unsigned threadCount;
-    std::vector<CellIndexSet> fronts;
-    // Per slab: the column's front in the current and the next step, and the
-    // cells the current step empties.
-    std::vector<std::vector<unsigned>> columnFronts;
-    std::vector<std::vector<unsigned>> nextColumnFronts;
-    std::vector<std::vector<unsigned>> removed;
-    // The most steps a column of the slab took.
-    std::vector<unsigned> slabSteps;
-    std::vector<ColumnSlabs::SlabBounds> slabBounds;
-    std::unique_ptr<Util::SlabPassRunner> passRunner;
+    ColumnFrontRemoval removal;
     unsigned stepsRun;
 };
 

@@ -2,10 +2,8 @@
 
 #include "Core/Operations/SpinCoatingOperation/spincoatingparameters.h"
 #include "Core/Operations/columnslabs.h"
-#include "Model/Automaton/voxel.h"
-#include "Util/slabpassrunner.h"
+#include "Core/Operations/layerbandpass.h"
 
-#include <memory>
 #include <vector>
 
 namespace Model {
@@ -37,23 +35,15 @@ public:
     void simulate() { run(); }
 
     unsigned getHeight() const { return height; }
-    const std::vector<ColumnSlabs::SlabBounds>& getSlabBounds() const { return slabBounds; }
+    const std::vector<ColumnSlabs::SlabBounds>& getSlabBounds() const
+    {
+        return pass.getSlabBounds();
+    }
 
 private:
-    void runSlab(unsigned slab);
-    // Fills the empty cells of columns [x0, x1) with z < zEnd.
-    void fillLayers(unsigned x0, unsigned x1, unsigned zEnd);
-
-    Model::Automaton::TotalVolume* volume;
     unsigned material;
     unsigned height;
-    unsigned sizeX;
-    unsigned sizeY;
-    unsigned sizeZ;
-    Model::Automaton::Voxel* voxels;
-    unsigned threadCount;
-    std::vector<ColumnSlabs::SlabBounds> slabBounds;
-    std::unique_ptr<Util::SlabPassRunner> passRunner;
+    LayerBandPass pass;
 };
 
 } // namespace Operations
