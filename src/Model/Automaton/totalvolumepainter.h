@@ -2,15 +2,19 @@
 
 #include "Model/Automaton/clipregion.h"
 #include "Model/Automaton/materialcolortable.h"
+#include "Model/Automaton/particlefield.h"
+#include "Model/Automaton/silatticepainter.h"
 #include "Model/Automaton/surfacebuilder.h"
 #include "Model/Automaton/volumesurface.h"
 #include "Model/Automaton/voxel.h"
 #include "Model/Geometry/bsptree.h"
+#include "Model/Geometry/colorscale.h"
 #include "Model/Geometry/facearrays.h"
 #include "Model/Geometry/quadface.h"
 #include "Util/vector3d.h"
 
 #include <QMutex>
+#include <QVariant>
 #include <boost/shared_ptr.hpp>
 
 #include <array>
@@ -69,6 +73,34 @@ public:
     void setRenderEmptyVoxels(bool value) { renderEmptyVoxels = value; }
     bool getRenderEmptyVoxels() const { return renderEmptyVoxels; }
 
+    // The particle-count field's mode (0 N-type, 1 P-type, 2 P minus N) and
+    // the mode of its colour scale; they take effect at the next update.
+    void setFieldMode(int mode) { field.mode = mode; }
+    int getFieldMode() const { return field.mode; }
+    void setColorScaleMode(int mode) { field.scale.setMode(mode); }
+    int getColorScaleMode() const { return field.scale.getMode(); }
+    // The field's colour scale with the range of the last build in mode 3.
+    ColorScale getColorScale() const { return field.scale; }
+
+    // The lattice view's switches; they take effect at the next update.
+    bool getRenderSiAtoms() const { return latticePainter.getRenderSiAtoms(); }
+    void setRenderSiAtoms(bool value) { latticePainter.setRenderSiAtoms(value); }
+    bool getRenderSurfaceAtomsOnly() const { return latticePainter.getRenderSurfaceAtomsOnly(); }
+    void setRenderSurfaceAtomsOnly(bool value) { latticePainter.setRenderSurfaceAtomsOnly(value); }
+    bool getRenderSiLinks() const { return latticePainter.getRenderSiLinks(); }
+    void setRenderSiLinks(bool value) { latticePainter.setRenderSiLinks(value); }
+    bool getRenderSiUnitCells() const { return latticePainter.getRenderSiUnitCells(); }
+    void setRenderSiUnitCells(bool value) { latticePainter.setRenderSiUnitCells(value); }
+    bool getRenderSiUnitCellOutlines() const
+    {
+        return latticePainter.getRenderSiUnitCellOutlines();
+    }
+    void setRenderSiUnitCellOutlines(bool value)
+    {
+        latticePainter.setRenderSiUnitCellOutlines(value);
+    }
+    const SiLatticePainter& getLatticePainter() const { return latticePainter; }
+
     // The visible range [minimum, maximum) per axis, in cells. Setting it
     // also sets the six planes of the clip region; it rebuilds nothing.
     void setCutPlanes(const unsigned int minimum[3], const unsigned int maximum[3]);
@@ -91,6 +123,8 @@ public:
     {
         return surface.translucentTree;
     }
+    // The marching-cubes triangles of the last build in mode 1.
+    const std::vector<Triangle>& getTriangles() const { return surface.triangles; }
     // Material id to colour, as of the last rebuild: the catalogue and id 0.
     const std::map<int, std::array<float, 4>>& getColorMap() const
     {
@@ -114,7 +148,13 @@ private:
     void rebuildEmptyCellFaces();
     unsigned threadCount() const;
 
+    void loadParticleFields();
+    void recolorField();
+
     void drawDirectFaces(bool renderEdges, bool withEmptyCells);
+    void drawOctreeFaces(bool renderEdges, bool opaque);
+    void drawFieldFaces(bool renderEdges, bool opaque);
+    void drawTriangles();
     void drawFaceBlock(const std::vector<Geometry::QuadFace>& faces, bool outline) const;
     void drawTranslucentFaces(const boost::shared_ptr<Geometry::BSPTree>& tree,
                               const Util::Vector3D& eye);
@@ -139,6 +179,17 @@ private:
     std::vector<Geometry::QuadFace> emptyCellFaces;
     int rowStride;
     int columnStride;
+    ParticleField field;
+    QVariant nProperty;
+    QVariant pProperty;
+    SiLatticePainter latticePainter;
+    // The triangles as vertex arrays, and the colours they were last drawn
+    // in (material id to RGB, and whether highlighted).
+    std::vector<float> trianglePositions;
+    std::vector<float> triangleNormals;
+    std::vector<float> triangleColors;
+    std::map<int, std::array<float, 4>> triangleColorsOf;
+    bool triangleColorsSelected;
 };
 
 } // namespace Automaton
