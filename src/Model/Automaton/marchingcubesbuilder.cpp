@@ -171,22 +171,32 @@ void MarchingCubesBuilder::Pass::polygonizeSlab(unsigned xBegin, unsigned xEnd,
         fillPlane(x + 1, high);
         for (unsigned y = minimum[1]; y < yEnd; ++y) {
             const std::size_t rowAt = std::size_t(y - minimum[1]) * rowLength;
+            const std::uint32_t* low0 = low + rowAt;
+            const std::uint32_t* low1 = low0 + rowLength;
+            const std::uint32_t* high0 = high + rowAt;
+            const std::uint32_t* high1 = high0 + rowLength;
+            // Bits 0 to 3 of a cube's index come from the four corners at its
+            // low z, bits 4 to 7 from those at its high z: the same four
+            // bits of the next layer.
+            auto layerBits = [&](std::size_t k) {
+                return unsigned(low1[k] != 0) | unsigned(high1[k] != 0) << 1 |
+                       unsigned(high0[k] != 0) << 2 | unsigned(low0[k] != 0) << 3;
+            };
+            unsigned lowBits = layerBits(0);
             for (unsigned z = minimum[2]; z < zEnd; ++z) {
-                const std::size_t at = rowAt + (z - minimum[2]);
-                bool any = false;
-                bool all = true;
-                for (int k = 0; k < 8; ++k) {
-                    values[k] = (cornerHigh[k] ? high : low)[at + cornerAt[k]];
-                    any = any || values[k] != 0;
-                    all = all && values[k] != 0;
-                }
-                if (!any || all)
+                const std::size_t k = z - minimum[2];
+                const unsigned highBits = layerBits(k + 1);
+                const unsigned cubeIndex = lowBits | highBits << 4;
+                lowBits = highBits;
+                if (cubeIndex == 0 || cubeIndex == 255)
                     continue;
-                for (int k = 0; k < 8; ++k) {
-                    const int* offset = Tables::cornerOffsets[k];
-                    corners[k][0] = float(x + unsigned(offset[0])) * cellSize[0];
-                    corners[k][1] = float(y + unsigned(offset[1])) * cellSize[1];
-                    corners[k][2] = float(z + unsigned(offset[2])) * cellSize[2];
+                const std::size_t at = rowAt + k;
+                for (int c = 0; c < 8; ++c) {
+                    values[c] = (cornerHigh[c] ? high : low)[at + cornerAt[c]];
+                    const int* offset = Tables::cornerOffsets[c];
+                    corners[c][0] = float(x + unsigned(offset[0])) * cellSize[0];
+                    corners[c][1] = float(y + unsigned(offset[1])) * cellSize[1];
+                    corners[c][2] = float(z + unsigned(offset[2])) * cellSize[2];
                 }
                 polygonizeCube(corners, values, triangles);
             }

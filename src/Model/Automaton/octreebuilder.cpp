@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdint>
 
 namespace Model {
 namespace Automaton {
@@ -159,6 +160,32 @@ bool OctreeBuilder::Tree::fill(OctreeNode& node)
         return true;
     }
 
+    // A cube whose cells hold one material throughout would split and
+    // merge back into a leaf of it, and one without material would stay an
+    // empty leaf: tell both apart by one read of its cells, which stops at
+    // the first cell that differs.
+    const bool whole = high[0] - low[0] == unsigned(node.size) &&
+                       high[1] - low[1] == unsigned(node.size) &&
+                       high[2] - low[2] == unsigned(node.size);
+    const auto valueAt = [&](unsigned x, unsigned y, unsigned z) {
+        const Voxel& cell = range.cells[(std::size_t(x) * range.sizeY + y) * range.sizeZ + z];
+        return cell.isCut() ? 0u : cell.getMaterialId();
+    };
+    const std::uint32_t first = valueAt(low[0], low[1], low[2]);
+    bool uniform = first == 0 || whole;
+    for (unsigned x = low[0]; x < high[0] && uniform; ++x)
+        for (unsigned y = low[1]; y < high[1] && uniform; ++y)
+            for (unsigned z = low[2]; z < high[2]; ++z) {
+                if (valueAt(x, y, z) != first) {
+                    uniform = false;
+                    break;
+                }
+            }
+    if (uniform) {
+        node.material = int(first);
+        return first != 0;
+    }
+
     OctreeNode* children = allocateChildren();
     const int half = node.size / 2;
     bool any = false;
@@ -178,15 +205,15 @@ bool OctreeBuilder::Tree::fill(OctreeNode& node)
     // Every subtree that merged or stayed empty gave its nodes back, so the
     // children are the last group allocated when this cube merges or is
     // empty: give them back too.
-    const bool uniform =
+    const bool merges =
         any && children[0].material != 0 &&
         std::all_of(children, children + 8, [&](const OctreeNode& child) {
             return child.leaf && !child.children && child.material == children[0].material;
         });
-    if (!any || uniform) {
+    if (!any || merges) {
         --groupsUsed;
         nodeCount -= 8;
-        node.material = uniform ? children[0].material : 0;
+        node.material = merges ? children[0].material : 0;
         node.leaf = true;
         return any;
     }

@@ -43,6 +43,8 @@ SiLatticePainter::~SiLatticePainter()
 {
     // Buffers belong to the context they were made in; without a current
     // context there is nothing to delete them through.
+    if (outlineBuffer == 0 && cellBoxBuffer == 0 && sphereBuffer == 0 && linkBuffer == 0)
+        return;
     QOpenGLFunctions* gl = currentFunctions();
     if (!gl)
         return;
