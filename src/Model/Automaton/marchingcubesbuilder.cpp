@@ -60,7 +60,9 @@ private:
     Entry* slot(std::uint64_t key)
     {
         const std::size_t mask = entries.size() - 1;
-        std::size_t i = std::size_t((key * 0x9E3779B97F4A7C15ull) >> 20) & mask;
+        // Neighbouring grid points go to neighbouring slots: vertices come in
+        // grid order, so the table is walked nearly in order.
+        std::size_t i = std::size_t(key ^ (key >> 29)) & mask;
         while (entries[i].key != 0 && entries[i].key != key)
             i = (i + 1) & mask;
         return &entries[i];
@@ -338,6 +340,10 @@ void MarchingCubesBuilder::build(const SurfaceRequest& request, VolumeSurface& s
     runSlabs(slabs,
              [&](std::size_t i) { pass.polygonizeSlab(slabs[i].begin, slabs[i].end, parts[i]); });
     smoothNormals(parts, request.cellSize, request.sizeY, request.sizeZ);
+    if (parts.size() == 1) {
+        surface.triangles.swap(parts[0]);
+        return;
+    }
     std::size_t total = 0;
     for (const std::vector<Triangle>& part : parts)
         total += part.size();

@@ -182,13 +182,16 @@ void TotalVolumePainter::rebuildFaces()
     triangleColors.clear();
     triangleColorsOf.clear();
     if (!surface.triangles.empty()) {
-        trianglePositions.reserve(surface.triangles.size() * 9);
-        triangleNormals.reserve(surface.triangles.size() * 9);
+        trianglePositions.resize(surface.triangles.size() * 9);
+        triangleNormals.resize(surface.triangles.size() * 9);
+        float* position = trianglePositions.data();
+        float* normal = triangleNormals.data();
         for (const Triangle& triangle : surface.triangles) {
             for (const TriangleVertex& vertex : triangle.vertices) {
-                trianglePositions.insert(trianglePositions.end(), vertex.position,
-                                         vertex.position + 3);
-                triangleNormals.insert(triangleNormals.end(), vertex.normal, vertex.normal + 3);
+                for (int c = 0; c < 3; ++c) {
+                    *position++ = vertex.position[c];
+                    *normal++ = vertex.normal[c];
+                }
             }
         }
     }
