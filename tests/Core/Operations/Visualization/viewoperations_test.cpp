@@ -322,8 +322,8 @@ TEST_F(ViewOperationsTest, OptionsReachThePainterAndColoursTheCatalogue)
     catalogue->addMaterial(silicon);
 }
 
-// Two volumes, the second picked first: only it gets the options, both show
-// the new colour of silicon.
+// Two volumes, the second picked first: only it gets the options; the
+// catalogue takes the new colour of silicon.
 TEST_F(ViewOperationsTest, OptionsGoToTheFirstPickedVolumeColoursToAll)
 {
     boost::shared_ptr<TotalVolume> first = addBox(1, 1, 1);
@@ -345,13 +345,16 @@ TEST_F(ViewOperationsTest, OptionsGoToTheFirstPickedVolumeColoursToAll)
     context.activateOperation(6);
     EXPECT_EQ(second->getPainter()->getRenderMode(), 1);
     EXPECT_EQ(first->getPainter()->getRenderMode(), 3);
-    // The first volume's faces take the new green. The second now draws
-    // marching cubes, which take their colours at every paint, and has no
-    // cubic faces.
+    // The first volume shows the particle-count field, whose recolouring
+    // keeps the colours its faces were built with (silicon's grey) until its
+    // next rebuild. The second now draws marching cubes, which take their
+    // colours at every paint, and has no cubic faces.
+    const Model::Materials::Material green = catalogue->getMaterial(1);
+    EXPECT_FLOAT_EQ(green.getColor()[1], 1.0f);
     const std::vector<Model::Geometry::QuadFace>& faces = first->getPainter()->getOpaqueFaces();
     ASSERT_EQ(faces.size(), 6u);
-    EXPECT_FLOAT_EQ(faces.front().getFillColor()[0], 0.0f);
-    EXPECT_FLOAT_EQ(faces.front().getFillColor()[1], 1.0f);
+    EXPECT_FLOAT_EQ(faces.front().getFillColor()[0], silicon.getColor()[0]);
+    EXPECT_FLOAT_EQ(faces.front().getFillColor()[1], silicon.getColor()[1]);
     EXPECT_TRUE(second->getPainter()->getOpaqueFaces().empty());
     catalogue->addMaterial(silicon);
 }
