@@ -254,3 +254,28 @@ TEST_F(SurfaceModesPictureTest, LatticeViewDrawsAtomsAndBonds)
     EXPECT_GT(counts.yellow, 200);
     EXPECT_GT(counts.paleYellow, 200);
 }
+
+TEST_F(SurfaceModesPictureTest, MarchingCubesTakeTheSelectionAtTheNextPaint)
+{
+    // The triangles take their colours when drawn: selecting the volume
+    // changes the picture without a rebuild, deselecting restores it.
+    auto volume = filmOnBox();
+    TotalVolumePainter* painter = volume->getPainter();
+    painter->setRenderMode(1);
+    painter->update();
+    const QImage plain = picture(*painter, "mode1-plain");
+    volume->setSelected(true);
+    const QImage selected = picture(*painter, "mode1-selected");
+    volume->setSelected(false);
+    const QImage again = picture(*painter, "mode1-deselected");
+    int changed = 0;
+    int restored = 0;
+    for (int y = 0; y < imageSize; ++y) {
+        for (int x = 0; x < imageSize; ++x) {
+            changed += plain.pixel(x, y) != selected.pixel(x, y);
+            restored += plain.pixel(x, y) == again.pixel(x, y);
+        }
+    }
+    EXPECT_GT(changed, imageSize * imageSize / 5);
+    EXPECT_EQ(imageSize * imageSize, restored);
+}
