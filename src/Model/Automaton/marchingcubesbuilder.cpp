@@ -258,8 +258,13 @@ void MarchingCubesBuilder::polygonizeCube(const float corners[8][3], const std::
 }
 
 void MarchingCubesBuilder::smoothNormals(std::vector<std::vector<Triangle>>& parts,
+                                         const std::vector<unsigned>& firstPlanes,
                                          const float cellSize[3], unsigned sizeY, unsigned sizeZ)
 {
+    const std::uint64_t planeSize = (std::uint64_t(sizeY) + 1) * (std::uint64_t(sizeZ) + 1);
+    // The grid points of each part's first plane, the only ones it can
+    // share with the part before.
+    std::vector<std::vector<std::uint64_t>> shared(parts.size());
     const std::size_t count = parts.size();
     std::vector<NormalSums> sums;
     sums.reserve(count);
@@ -273,8 +278,10 @@ void MarchingCubesBuilder::smoothNormals(std::vector<std::vector<Triangle>>& par
     runSlabs(tasks, [&](std::size_t i) {
         for (const Triangle& triangle : parts[i]) {
             for (const TriangleVertex& vertex : triangle.vertices) {
-                NormalSums::Entry& entry =
-                    sums[i].at(gridKey(vertex.position, cellSize, sizeY, sizeZ));
+                const std::uint64_t key = gridKey(vertex.position, cellSize, sizeY, sizeZ);
+                NormalSums::Entry& entry = sums[i].at(key);
+                if (entry.count == 0 && key / planeSize == firstPlanes[i])
+                    shared[i].push_back(key);
                 for (int c = 0; c < 3; ++c)
                     entry.sum[c] += vertex.normal[c];
                 ++entry.count;
@@ -283,10 +290,9 @@ void MarchingCubesBuilder::smoothNormals(std::vector<std::vector<Triangle>>& par
     });
     // A grid point on the plane between two slabs collects vertices of both.
     for (std::size_t i = 1; i < count; ++i) {
-        for (NormalSums::Entry& entry : sums[i].all()) {
-            if (entry.key == 0)
-                continue;
-            NormalSums::Entry* other = sums[i - 1].find(entry.key - 1);
+        for (std::uint64_t key : shared[i]) {
+            NormalSums::Entry& entry = *sums[i].find(key);
+            NormalSums::Entry* other = sums[i - 1].find(key);
             if (!other)
                 continue;
             for (int c = 0; c < 3; ++c) {
@@ -339,7 +345,10 @@ void MarchingCubesBuilder::build(const SurfaceRequest& request, VolumeSurface& s
     std::vector<std::vector<Triangle>> parts(slabs.size());
     runSlabs(slabs,
              [&](std::size_t i) { pass.polygonizeSlab(slabs[i].begin, slabs[i].end, parts[i]); });
-    smoothNormals(parts, request.cellSize, request.sizeY, request.sizeZ);
+    std::vector<unsigned> firstPlanes;
+    for (const Slab& slab : slabs)
+        firstPlanes.push_back(slab.begin);
+    smoothNormals(parts, firstPlanes, request.cellSize, request.sizeY, request.sizeZ);
     if (parts.size() == 1) {
         surface.triangles.swap(parts[0]);
         return;

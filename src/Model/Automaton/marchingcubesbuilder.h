@@ -27,9 +27,11 @@ public:
                                std::vector<Triangle>& triangles);
     // Replaces every vertex normal by the unit mean of the normals of all
     // vertices that round to the same grid point. The parts are the
-    // triangles of consecutive x slabs; a grid point may collect vertices
-    // of two neighbouring parts.
-    static void smoothNormals(std::vector<std::vector<Triangle>>& parts, const float cellSize[3],
+    // triangles of consecutive x slabs, part i starting at grid plane
+    // firstPlanes[i]; a grid point of that plane may collect vertices of the
+    // part before too.
+    static void smoothNormals(std::vector<std::vector<Triangle>>& parts,
+                              const std::vector<unsigned>& firstPlanes, const float cellSize[3],
                               unsigned sizeY, unsigned sizeZ);
 
 private:
