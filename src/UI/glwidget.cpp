@@ -43,7 +43,8 @@ GLWidget::GLWidget(QWidget* parent, MainWindowPresenter& presenter)
     : QGLWidget(requestedFormat(), parent), lamps(300.0f, float(pi / 3), float(pi / 4)), zoom(1.0f),
       depth(0.0f), showAxis(true), showLights(false), lighting(true), renderObjects(true),
       renderEdges(false), renderGrid(false), snapToGrid(false), grid(0, 0, 0, 0, 10),
-      presenter(presenter), mousePressed(false), clickPending(false), glReady(false)
+      presenter(presenter), legend(this, presenter.getDocument()), mousePressed(false),
+      clickPending(false), glReady(false)
 {
     camera.setContextBinder([this] { return makeViewCurrent(); });
     lamps.setContextBinder([this] { return makeViewCurrent(); });
@@ -198,6 +199,10 @@ void GLWidget::paintGL()
             drawLamp(lamp, lamps.getPositionX(lamp), lamps.getPositionY(lamp),
                      lamps.getPositionZ(lamp));
     }
+
+    // The presenter may have replaced its document since the last paint.
+    legend.setDocument(presenter.getDocument());
+    legend.draw();
 }
 
 void GLWidget::drawAxes()

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "UI/colorscalelegend.h"
 #include "UI/grid.h"
 #include "UI/lightset.h"
 #include "UI/mousehandler.h"
@@ -53,6 +54,7 @@ public:
     Grid& getGrid() { return grid; }
     ViewCamera& getCamera() { return camera; }
     LightSet& getLightSet() { return lamps; }
+    ColorScaleLegend& getColorScaleLegend() { return legend; }
 
     // Makes this view's context current; false while it has none yet.
     bool makeViewCurrent();
@@ -112,6 +114,7 @@ private:
     Grid grid;
     MainWindowPresenter& presenter;
     MouseHandler mouse;
+    ColorScaleLegend legend;
     bool mousePressed;
     bool clickPending;
     std::array<QPointer<QShortcut>, 7> shortcuts;

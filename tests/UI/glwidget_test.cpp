@@ -229,6 +229,37 @@ TEST_F(GLWidgetTest, EmptyDocumentShowsBackgroundAndAxesOnly)
     EXPECT_EQ(countPixels(image, materialColour(1), 2), 0);
 }
 
+TEST_F(GLWidgetTest, LegendBarRunsAlongTheBottomWhileAVolumeShowsItsField)
+{
+    // A new volume shows its field (mode 3); never doped, its range is 0 to
+    // 1. The bar spans 90 % of the width with its bottom 5 % of the height
+    // above the view's bottom edge and is 20 pixels tall; in the grey scale
+    // it runs from black on the left to white on the right.
+    boost::shared_ptr<TotalVolume> volume = w.addBox(8, 8, 4);
+    w.view->setShowAxis(false);
+    const QImage shown = w.screenshot("legend.png");
+    const int width = shown.width();
+    const int row = int(0.95 * shown.height()) - 10;
+    const QRgb left = shown.pixel(int(width * 0.08), row);
+    const QRgb right = shown.pixel(int(width * 0.92), row);
+    EXPECT_LT(qGreen(left), 40) << std::hex << left;
+    EXPECT_GT(qGreen(right), 215) << std::hex << right;
+    EXPECT_TRUE(closeTo(qRgb(qGreen(right), qGreen(right), qGreen(right)), right));
+    EXPECT_TRUE(closeTo(shown.pixel(int(width * 0.02), row), backgroundColour()));
+
+    // In the yellow-to-blue scale the right end is blue.
+    w.view->getColorScaleLegend().getColorScale().setMode(2);
+    const QImage blue = w.screenshot("legend-yellow-to-blue.png");
+    EXPECT_GT(qBlue(blue.pixel(int(width * 0.92), row)), 215);
+    EXPECT_LT(qRed(blue.pixel(int(width * 0.92), row)), 40);
+    EXPECT_GT(qRed(blue.pixel(int(width * 0.08), row)), 215);
+
+    // Without a volume in mode 3 there is no legend.
+    volume->getPainter()->setRenderMode(0);
+    const QImage none = w.screenshot("no-legend.png");
+    EXPECT_TRUE(closeTo(none.pixel(int(width * 0.92), row), backgroundColour()));
+}
+
 TEST_F(GLWidgetTest, GridAndLampIconsFollowTheirSwitches)
 {
     const Util::Vector4D g = Util::ColorPalette::getColor(Util::ColorPalette::GridColor,

@@ -10,6 +10,7 @@ namespace Automaton {
 
 class MaterialColorTable;
 class Voxel;
+struct ParticleField;
 
 // What a surface builder reads: the cells (the caller holds the volume's
 // cell mutex), the volume's strides, the visible range [visibleMin,
@@ -25,6 +26,10 @@ struct SurfaceRequest
     float cellSize[3];
     const MaterialColorTable* colors;
     unsigned threads;
+    // The volume's x size, for builders that read beyond the visible range.
+    unsigned sizeX = 0;
+    // The particle counts, for the builder of the particle-count field.
+    const ParticleField* field = nullptr;
 };
 
 // SurfaceBuilder: turns the cells of a volume into the surface one render

@@ -1,6 +1,9 @@
 #include "Model/Automaton/totalvolumepainter.h"
 
 #include "Model/Automaton/directfacesbuilder.h"
+#include "Model/Automaton/fieldfacesbuilder.h"
+#include "Model/Automaton/marchingcubesbuilder.h"
+#include "Model/Automaton/octreebuilder.h"
 #include "Model/Automaton/totalvolume.h"
 #include "Model/Automaton/voxel.h"
 #include "Model/Materials/materialfactory.h"
@@ -50,7 +53,8 @@ TotalVolumePainter::TotalVolumePainter(TotalVolume* volume)
                                                                          volume->getSizeY(),
                                                                          volume->getSizeZ()},
       rowStride(static_cast<int>(volume->getSizeY())),
-      columnStride(static_cast<int>(volume->getSizeZ()))
+      columnStride(static_cast<int>(volume->getSizeZ())), latticePainter(volume, &clipRegion),
+      triangleColorsSelected(false)
 {
 }
 
@@ -77,6 +81,8 @@ void TotalVolumePainter::update()
     rebuildFaces();
     if (renderEmptyVoxels)
         rebuildEmptyCellFaces();
+    latticePainter.buildCellBoxBuffers();
+    latticePainter.buildBondBuffers();
 }
 
 void TotalVolumePainter::setRenderMode(int mode)
@@ -132,15 +138,23 @@ SurfaceRequest TotalVolumePainter::makeRequest(const Voxel* cells) const
     request.cellSize[2] = cellSizeZ;
     request.colors = &colorTable;
     request.threads = threadCount();
+    request.sizeX = volume->getSizeX();
     return request;
 }
 
 const SurfaceBuilder& TotalVolumePainter::builderFor(int mode)
 {
-    // Marching cubes (1), octree (2) and the particle-count field (3) draw
-    // the direct faces until their builders exist.
     static const DirectFacesBuilder directFaces;
+    static const MarchingCubesBuilder marchingCubes;
+    static const OctreeBuilder octree;
+    static const FieldFacesBuilder fieldFaces;
     switch (mode) {
+    case 1:
+        return marchingCubes;
+    case 2:
+        return octree;
+    case 3:
+        return fieldFaces;
     default:
         return directFaces;
     }
@@ -153,10 +167,59 @@ void TotalVolumePainter::rebuildFaces()
     surface.clear();
     rebuildColorMap();
     CellLock lock(volume);
-    builderFor(renderMode).build(makeRequest(lock.get()), surface);
+    SurfaceRequest request = makeRequest(lock.get());
+    if (renderMode == 3) {
+        loadParticleFields();
+        request.field = &field;
+    }
+    builderFor(renderMode).build(request, surface);
+    if (renderMode == 3) {
+        field.scale.setMax(surface.fieldMaximum);
+        field.scale.setMin(surface.fieldMinimum);
+    }
+    trianglePositions.clear();
+    triangleNormals.clear();
+    triangleColors.clear();
+    triangleColorsOf.clear();
+    if (!surface.triangles.empty()) {
+        trianglePositions.resize(surface.triangles.size() * 9);
+        triangleNormals.resize(surface.triangles.size() * 9);
+        float* position = trianglePositions.data();
+        float* normal = triangleNormals.data();
+        for (const Triangle& triangle : surface.triangles) {
+            for (const TriangleVertex& vertex : triangle.vertices) {
+                for (int c = 0; c < 3; ++c) {
+                    *position++ = vertex.position[c];
+                    *normal++ = vertex.normal[c];
+                }
+            }
+        }
+    }
     // Freshly built faces carry the plain material colours, so a selected
     // volume is highlighted at its next paint, whenever it was selected.
     selectionSeen = false;
+}
+
+// The counters random-walk doping left in the volume, read afresh at every
+// build of the field.
+void TotalVolumePainter::loadParticleFields()
+{
+    auto pointerOf = [](const QVariant& value) -> const std::uint32_t* {
+        if (!value.isValid())
+            return nullptr;
+        if (value.userType() == QMetaType::VoidStar)
+            return static_cast<const std::uint32_t*>(value.value<void*>());
+        QVariant converted = value;
+        if (!converted.convert(QMetaType::VoidStar))
+            return nullptr;
+        return static_cast<const std::uint32_t*>(converted.value<void*>());
+    };
+    nProperty = volume->getProperty(QStringLiteral("Random Walk Particle Count Type N"));
+    pProperty = volume->getProperty(QStringLiteral("Random Walk Particle Count Type P"));
+    field.nPresent = nProperty.isValid();
+    field.pPresent = pProperty.isValid();
+    field.nCounters = pointerOf(nProperty);
+    field.pCounters = pointerOf(pProperty);
 }
 
 void TotalVolumePainter::rebuildEmptyCellFaces()
@@ -168,6 +231,13 @@ void TotalVolumePainter::rebuildEmptyCellFaces()
 
 void TotalVolumePainter::recolor()
 {
+    // Marching cubes take their colours when they are drawn.
+    if (renderMode == 1)
+        return;
+    if (renderMode == 3) {
+        recolorField();
+        return;
+    }
     rebuildColorMap();
     const bool selected = volume->isSelected();
     auto apply = [this, selected](QuadFace& face) {
@@ -205,6 +275,23 @@ void TotalVolumePainter::recolor()
     }
 }
 
+// Field faces keep the colour they were built with as their outline colour.
+void TotalVolumePainter::recolorField()
+{
+    const bool selected = volume->isSelected();
+    for (std::vector<QuadFace>* list : {&surface.opaqueFaces, &surface.translucentFaces}) {
+        for (QuadFace& face : *list) {
+            if (selected)
+                Util::ColorPalette::highlightColor(face.getFillColor());
+            else
+                face.setFillColor(face.getOutlineColor());
+        }
+    }
+    std::vector<Geometry::FaceArrays>& arrays = surface.opaqueArrays;
+    if (arrays.size() == 1)
+        arrays[0].updateColors(surface.opaqueFaces);
+}
+
 // ---------------------------------------------------------------------------
 // Drawing
 
@@ -226,17 +313,42 @@ void TotalVolumePainter::paintVolume(bool renderObjects, bool renderEdges, Util:
         return;
     }
 
-    // Every mode draws the direct faces for now: they are rebuilt in every
-    // mode, and a volume that was never doped looks the same in mode 3.
-    drawDirectFaces(renderEdges, renderMode == 0 && renderEmptyVoxels);
+    switch (renderMode) {
+    case 0:
+        latticePainter.draw();
+        drawDirectFaces(renderEdges, renderEmptyVoxels);
+        break;
+    case 1:
+        drawTriangles();
+        break;
+    case 2:
+        drawOctreeFaces(renderEdges, true);
+        break;
+    default:
+        drawFieldFaces(renderEdges, true);
+        break;
+    }
 
     glPushAttrib(0xFFFFF);
     glEnable(GL_BLEND);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
     glDepthMask(GL_FALSE);
-    glDisable(GL_COLOR_MATERIAL);
-    drawTranslucentFaces(surface.translucentTree, eye);
-    glEnable(GL_COLOR_MATERIAL);
+    latticePainter.drawCellBoxes();
+    switch (renderMode) {
+    case 0:
+        glDisable(GL_COLOR_MATERIAL);
+        drawTranslucentFaces(surface.translucentTree, eye);
+        glEnable(GL_COLOR_MATERIAL);
+        break;
+    case 1:
+        break;
+    case 2:
+        drawOctreeFaces(renderEdges, false);
+        break;
+    default:
+        drawFieldFaces(renderEdges, false);
+        break;
+    }
     drawMasks();
     glPopAttrib();
 
@@ -261,6 +373,111 @@ void TotalVolumePainter::drawDirectFaces(bool renderEdges, bool withEmptyCells)
     if (withEmptyCells)
         drawFaceBlock(emptyCellFaces, true);
     glPopAttrib();
+}
+
+namespace {
+
+// The state of an edge pass: lines slightly in front of the faces, unlit.
+void beginEdgePass()
+{
+    glPushAttrib(0xFFFFF);
+    glDisable(GL_LIGHTING);
+    glEnable(GL_POLYGON_OFFSET_LINE);
+    glPolygonOffset(-1, -1);
+    glPolygonMode(GL_FRONT_AND_BACK, GL_LINE);
+    glLineWidth(1);
+}
+
+} // namespace
+
+void TotalVolumePainter::drawOctreeFaces(bool renderEdges, bool opaque)
+{
+    glPushMatrix();
+    if (opaque) {
+        for (const Geometry::FaceArrays& part : surface.opaqueArrays)
+            part.draw(false);
+    } else {
+        drawFaceBlock(surface.translucentFaces, false);
+    }
+    if (renderEdges) {
+        beginEdgePass();
+        if (opaque) {
+            for (const Geometry::FaceArrays& part : surface.opaqueArrays)
+                part.draw(true);
+        } else {
+            drawFaceBlock(surface.translucentFaces, true);
+        }
+        glPopAttrib();
+    }
+    glPopMatrix();
+}
+
+void TotalVolumePainter::drawFieldFaces(bool renderEdges, bool opaque)
+{
+    glPushMatrix();
+    if (!opaque) {
+        // Blended in list order, without edges.
+        drawFaceBlock(surface.translucentFaces, false);
+        glPopMatrix();
+        return;
+    }
+    for (const Geometry::FaceArrays& part : surface.opaqueArrays)
+        part.draw(false);
+    if (renderEdges) {
+        // The field's edges take the fill colours.
+        beginEdgePass();
+        for (const Geometry::FaceArrays& part : surface.opaqueArrays)
+            part.draw(false);
+        drawFaceBlock(surface.translucentFaces, false);
+        glPopAttrib();
+    }
+    glPopMatrix();
+}
+
+// The triangles' colours come from the catalogue at every paint, so a
+// changed material colour or selection shows without a rebuild; the colour
+// array is refilled only when they changed.
+void TotalVolumePainter::drawTriangles()
+{
+    if (trianglePositions.empty())
+        return;
+    rebuildColorMap();
+    const bool selected = volume->isSelected();
+    const std::map<int, std::array<float, 4>>& colors = colorTable.getColorMap();
+    if (triangleColors.empty() || selected != triangleColorsSelected ||
+        colors != triangleColorsOf) {
+        std::map<int, std::array<float, 4>> shown = colors;
+        if (selected) {
+            for (auto& entry : shown)
+                Util::ColorPalette::highlightColor(entry.second.data());
+        }
+        triangleColors.resize(trianglePositions.size());
+        // A vertex of a material without a colour keeps the one before.
+        const float* previous = unknownMaterialColor;
+        float* out = triangleColors.data();
+        for (const Triangle& triangle : surface.triangles) {
+            for (const TriangleVertex& vertex : triangle.vertices) {
+                const auto found = shown.find(int(vertex.materialId));
+                if (found != shown.end())
+                    previous = found->second.data();
+                *out++ = previous[0];
+                *out++ = previous[1];
+                *out++ = previous[2];
+            }
+        }
+        triangleColorsOf = colors;
+        triangleColorsSelected = selected;
+    }
+    glEnableClientState(GL_VERTEX_ARRAY);
+    glEnableClientState(GL_NORMAL_ARRAY);
+    glEnableClientState(GL_COLOR_ARRAY);
+    glVertexPointer(3, GL_FLOAT, 0, trianglePositions.data());
+    glNormalPointer(GL_FLOAT, 0, triangleNormals.data());
+    glColorPointer(3, GL_FLOAT, 0, triangleColors.data());
+    glDrawArrays(GL_TRIANGLES, 0, GLsizei(trianglePositions.size() / 3));
+    glDisableClientState(GL_COLOR_ARRAY);
+    glDisableClientState(GL_NORMAL_ARRAY);
+    glDisableClientState(GL_VERTEX_ARRAY);
 }
 
 void TotalVolumePainter::drawFaceBlock(const std::vector<QuadFace>& faces, bool outline) const

@@ -2,6 +2,8 @@
 
 #include "Model/Automaton/clipregion.h"
 #include "Model/Automaton/materialcolortable.h"
+#include "Model/Automaton/particlefield.h"
+#include "Model/Automaton/silatticepainter.h"
 #include "Model/Automaton/surfacebuilder.h"
 #include "Model/Automaton/volumesurface.h"
 #include "Model/Automaton/voxel.h"
@@ -12,6 +14,7 @@
 #include "Util/vector3d.h"
 
 #include <QMutex>
+#include <QVariant>
 #include <boost/shared_ptr.hpp>
 
 #include <array>
@@ -70,25 +73,33 @@ public:
     void setRenderEmptyVoxels(bool value) { renderEmptyVoxels = value; }
     bool getRenderEmptyVoxels() const { return renderEmptyVoxels; }
 
-    // The view options of the particle-count field and of the silicon-lattice
-    // view: the field's distribution (0 N-type count, 1 P-type count, 2 P
-    // minus N), the mode of its colour scale and the five lattice flags.
-    // Setting them rebuilds nothing; the caller calls update.
-    void setFieldMode(int mode) { fieldMode = mode; }
-    int getFieldMode() const { return fieldMode; }
-    void setColorScaleMode(int mode) { fieldColorScale.setMode(mode); }
-    int getColorScaleMode() const { return fieldColorScale.getMode(); }
-    ColorScale getColorScale() const { return fieldColorScale; }
-    void setRenderSiAtoms(bool value) { latticeFlags.siAtoms = value; }
-    bool getRenderSiAtoms() const { return latticeFlags.siAtoms; }
-    void setRenderSurfaceAtomsOnly(bool value) { latticeFlags.surfaceAtomsOnly = value; }
-    bool getRenderSurfaceAtomsOnly() const { return latticeFlags.surfaceAtomsOnly; }
-    void setRenderSiLinks(bool value) { latticeFlags.siLinks = value; }
-    bool getRenderSiLinks() const { return latticeFlags.siLinks; }
-    void setRenderSiUnitCells(bool value) { latticeFlags.siUnitCells = value; }
-    bool getRenderSiUnitCells() const { return latticeFlags.siUnitCells; }
-    void setRenderSiUnitCellOutlines(bool value) { latticeFlags.siUnitCellOutlines = value; }
-    bool getRenderSiUnitCellOutlines() const { return latticeFlags.siUnitCellOutlines; }
+    // The particle-count field's mode (0 N-type, 1 P-type, 2 P minus N) and
+    // the mode of its colour scale; they take effect at the next update.
+    void setFieldMode(int mode) { field.mode = mode; }
+    int getFieldMode() const { return field.mode; }
+    void setColorScaleMode(int mode) { field.scale.setMode(mode); }
+    int getColorScaleMode() const { return field.scale.getMode(); }
+    // The field's colour scale with the range of the last build in mode 3.
+    ColorScale getColorScale() const { return field.scale; }
+
+    // The lattice view's switches; they take effect at the next update.
+    bool getRenderSiAtoms() const { return latticePainter.getRenderSiAtoms(); }
+    void setRenderSiAtoms(bool value) { latticePainter.setRenderSiAtoms(value); }
+    bool getRenderSurfaceAtomsOnly() const { return latticePainter.getRenderSurfaceAtomsOnly(); }
+    void setRenderSurfaceAtomsOnly(bool value) { latticePainter.setRenderSurfaceAtomsOnly(value); }
+    bool getRenderSiLinks() const { return latticePainter.getRenderSiLinks(); }
+    void setRenderSiLinks(bool value) { latticePainter.setRenderSiLinks(value); }
+    bool getRenderSiUnitCells() const { return latticePainter.getRenderSiUnitCells(); }
+    void setRenderSiUnitCells(bool value) { latticePainter.setRenderSiUnitCells(value); }
+    bool getRenderSiUnitCellOutlines() const
+    {
+        return latticePainter.getRenderSiUnitCellOutlines();
+    }
+    void setRenderSiUnitCellOutlines(bool value)
+    {
+        latticePainter.setRenderSiUnitCellOutlines(value);
+    }
+    const SiLatticePainter& getLatticePainter() const { return latticePainter; }
 
     // The visible range [minimum, maximum) per axis, in cells. Setting it
     // also sets the six planes of the clip region; it rebuilds nothing.
@@ -112,6 +123,8 @@ public:
     {
         return surface.translucentTree;
     }
+    // The marching-cubes triangles of the last build in mode 1.
+    const std::vector<Triangle>& getTriangles() const { return surface.triangles; }
     // Material id to colour, as of the last rebuild: the catalogue and id 0.
     const std::map<int, std::array<float, 4>>& getColorMap() const
     {
@@ -135,7 +148,13 @@ private:
     void rebuildEmptyCellFaces();
     unsigned threadCount() const;
 
+    void loadParticleFields();
+    void recolorField();
+
     void drawDirectFaces(bool renderEdges, bool withEmptyCells);
+    void drawOctreeFaces(bool renderEdges, bool opaque);
+    void drawFieldFaces(bool renderEdges, bool opaque);
+    void drawTriangles();
     void drawFaceBlock(const std::vector<Geometry::QuadFace>& faces, bool outline) const;
     void drawTranslucentFaces(const boost::shared_ptr<Geometry::BSPTree>& tree,
                               const Util::Vector3D& eye);
@@ -160,18 +179,17 @@ private:
     std::vector<Geometry::QuadFace> emptyCellFaces;
     int rowStride;
     int columnStride;
-
-    struct LatticeFlags
-    {
-        bool siAtoms = false;
-        bool surfaceAtomsOnly = true;
-        bool siLinks = false;
-        bool siUnitCells = false;
-        bool siUnitCellOutlines = false;
-    };
-    int fieldMode = 2;
-    ColorScale fieldColorScale{0.0f, 1.0f, 0};
-    LatticeFlags latticeFlags;
+    ParticleField field;
+    QVariant nProperty;
+    QVariant pProperty;
+    SiLatticePainter latticePainter;
+    // The triangles as vertex arrays, and the colours they were last drawn
+    // in (material id to RGB, and whether highlighted).
+    std::vector<float> trianglePositions;
+    std::vector<float> triangleNormals;
+    std::vector<float> triangleColors;
+    std::map<int, std::array<float, 4>> triangleColorsOf;
+    bool triangleColorsSelected;
 };
 
 } // namespace Automaton

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Model/Automaton/triangle.h"
 #include "Model/Geometry/bsptree.h"
 #include "Model/Geometry/facearrays.h"
 #include "Model/Geometry/quadface.h"
@@ -15,7 +16,8 @@ namespace Automaton {
 // VolumeSurface: what a surface builder leaves for the painter to draw:
 // opaque faces (also as vertex arrays, one part per slab; part i holds the
 // faces from opaqueArrayStarts[i]) and translucent faces (also in a BSP tree
-// for back-to-front blending).
+// for back-to-front blending), or the triangles of the marching cubes, and the
+// range of the particle-count field the faces were coloured with.
 struct VolumeSurface
 {
     std::vector<Geometry::QuadFace> opaqueFaces;
@@ -23,6 +25,9 @@ struct VolumeSurface
     std::vector<Geometry::FaceArrays> opaqueArrays;
     std::vector<std::size_t> opaqueArrayStarts;
     boost::shared_ptr<Geometry::BSPTree> translucentTree;
+    std::vector<Triangle> triangles;
+    float fieldMinimum = 0.0f;
+    float fieldMaximum = 1.0f;
 
     // Releases everything, memory included.
     void clear()
@@ -32,6 +37,9 @@ struct VolumeSurface
         std::vector<Geometry::FaceArrays>().swap(opaqueArrays);
         opaqueArrayStarts.clear();
         translucentTree.reset();
+        std::vector<Triangle>().swap(triangles);
+        fieldMinimum = 0.0f;
+        fieldMaximum = 1.0f;
     }
 };
 

@@ -2,6 +2,9 @@
 
 #include "Model/Materials/materialfactory.h"
 #include "UI/Operations/changevolumevisualizationdialog.h"
+#include "UI/glwidget.h"
+
+#include <QMainWindow>
 
 #include <utility>
 
@@ -25,7 +28,14 @@ void ChangeTotalVolumeViewOptionsObserver::notify()
         Model::Materials::MaterialFactory::getInstance()->getMaterials());
     if (dialog.exec() != QDialog::Accepted)
         return;
-    target->setOptions(dialog.getParameters());
+    const auto options = dialog.getParameters();
+    // The legend's colour scale is shared by all volumes and follows the
+    // last choice, whatever the view chosen.
+    if (auto* window = qobject_cast<QMainWindow*>(parent)) {
+        if (auto* view = qobject_cast<GLWidget*>(window->centralWidget()))
+            view->getColorScaleLegend().getColorScale().setMode(options.colorScaleMode);
+    }
+    target->setOptions(options);
 }
 
 } // namespace Observers

@@ -73,12 +73,17 @@ protected:
 
     void TearDown() override { QThreadPool::globalInstance()->setMaxThreadCount(8); }
 
+    // A volume drawn with direct faces (render mode 0, set while it is
+    // still empty) unless inStartMode.
     static std::unique_ptr<TotalVolume> makeVolume(unsigned sx, unsigned sy, unsigned sz,
                                                    const std::vector<Cell>& cells, float cellX = 1,
-                                                   float cellY = 1, float cellZ = 1)
+                                                   float cellY = 1, float cellZ = 1,
+                                                   bool inStartMode = false)
     {
         std::unique_ptr<TotalVolume> volume(new TotalVolume(
             sx, sy, sz, cellX, cellY, cellZ, Util::Vector3D(), std::vector<unsigned>()));
+        if (!inStartMode)
+            volume->getPainter()->setRenderMode(0);
         Voxel* voxels = volume->lockVoxels();
         for (const Cell& c : cells) {
             Voxel& v = voxels[volume->index(c.x, c.y, c.z)];
@@ -508,7 +513,7 @@ TEST_F(PainterTest, SelectionHighlightsAndDeselectionRestoresColours)
 
 TEST_F(PainterTest, RenderModeStartsAtTheFieldViewAndAChangeRebuildsFaces)
 {
-    auto volume = makeVolume(3, 3, 3, {{1, 1, 1, OpaqueA, false}});
+    auto volume = makeVolume(3, 3, 3, {{1, 1, 1, OpaqueA, false}}, 1, 1, 1, true);
     TotalVolumePainter* painter = volume->getPainter();
     EXPECT_EQ(3, painter->getRenderMode());
     EXPECT_TRUE(painter->getOpaqueFaces().empty()) << "geometry before the first rebuild";

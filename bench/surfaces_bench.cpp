@@ -1,0 +1,281 @@
+// Surface rebuilds of every render mode (0 direct faces, 1 marching cubes, 2
+// octree, 3 particle-count field) against a plain pass over the same cells at
+// the same thread count, with the heap they take at their peak, and the time
+// of one frame of each mode at 1024 x 768. The frames need a display (run
+// under xvfb-run with LIBGL_ALWAYS_SOFTWARE=1 for software OpenGL) and skip
+// without one.
+
+#include "Model/Automaton/totalvolume.h"
+#include "Model/Automaton/totalvolumepainter.h"
+#include "Model/Materials/materialfactory.h"
+
+#include <QCoreApplication>
+#include <QFuture>
+#include <QGuiApplication>
+#include <QOffscreenSurface>
+#include <QOpenGLContext>
+#include <QOpenGLFramebufferObject>
+#include <QTemporaryDir>
+#include <QThread>
+#include <QThreadPool>
+#include <QtConcurrent/QtConcurrentRun>
+#include <benchmark/benchmark.h>
+
+#include <GL/gl.h>
+#include <malloc.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cstdint>
+#include <cstdlib>
+#include <memory>
+#include <new>
+#include <vector>
+
+// Heap bytes held through operator new, now and at their peak, so that a
+// benchmark can report what one rebuild allocates on top of what it found.
+static std::atomic<std::size_t> liveBytes(0);
+static std::atomic<std::size_t> peakBytes(0);
+
+void* operator new(std::size_t size)
+{
+    void* p = std::malloc(size ? size : 1);
+    if (!p)
+        throw std::bad_alloc();
+    const std::size_t now = liveBytes += malloc_usable_size(p);
+    std::size_t peak = peakBytes.load(std::memory_order_relaxed);
+    while (now > peak && !peakBytes.compare_exchange_weak(peak, now))
+        ;
+    return p;
+}
+
+void operator delete(void* p) noexcept
+{
+    if (!p)
+        return;
+    liveBytes -= malloc_usable_size(p);
+    std::free(p);
+}
+
+void operator delete(void* p, std::size_t) noexcept
+{
+    operator delete(p);
+}
+
+namespace {
+
+using Model::Automaton::TotalVolume;
+using Model::Automaton::TotalVolumePainter;
+using Model::Automaton::Voxel;
+
+const unsigned noiseMaterial = 7501;
+
+// A 256^3 volume holding a 256 x 256 x 128 box of silicon (z < 128).
+TotalVolume& boxVolume()
+{
+    static std::unique_ptr<TotalVolume> volume;
+    if (!volume) {
+        const unsigned side = 256;
+        std::vector<unsigned> ids(std::size_t(side) * side * side);
+        for (std::size_t i = 0; i < ids.size(); ++i)
+            ids[i] = (i % side) < side / 2 ? 1u : 0u;
+        volume.reset(new TotalVolume(side, side, side, 1, 1, 1, Util::Vector3D(), ids));
+    }
+    return *volume;
+}
+
+// A 128^3 volume of random noise: each cell empty, silicon or a second
+// opaque material with equal odds.
+TotalVolume& noiseVolume()
+{
+    static std::unique_ptr<TotalVolume> volume;
+    if (!volume) {
+        const float color[4] = {0.2f, 0.7f, 0.3f, 1};
+        Model::Materials::MaterialFactory::getInstance()->addMaterial(
+            Model::Materials::Material(int(noiseMaterial), "Noise", 1, 1, 0, color));
+        const unsigned n = 128;
+        std::vector<unsigned> ids(std::size_t(n) * n * n);
+        std::uint32_t state = 12345;
+        for (std::size_t i = 0; i < ids.size(); ++i) {
+            state = state * 1664525u + 1013904223u;
+            const unsigned pick = (state >> 16) % 3;
+            ids[i] = pick == 0 ? 0u : (pick == 1 ? 1u : noiseMaterial);
+        }
+        volume.reset(new TotalVolume(n, n, n, 1, 1, 1, Util::Vector3D(), ids));
+    }
+    return *volume;
+}
+
+// Arguments: render mode, threads.
+void rebuild(benchmark::State& state, TotalVolume& volume)
+{
+    const int mode = int(state.range(0));
+    const int threads = int(state.range(1));
+    QThreadPool::globalInstance()->setMaxThreadCount(threads);
+    TotalVolumePainter* painter = volume.getPainter();
+    painter->setRenderMode(mode);
+    // Start from a painter without geometry, so the peak shows one rebuild.
+    const unsigned none[3] = {0, 0, 0};
+    const unsigned all[3] = {volume.getSizeX(), volume.getSizeY(), volume.getSizeZ()};
+    painter->setCutPlanes(none, none);
+    painter->update();
+    painter->setCutPlanes(none, all);
+    const std::size_t baseline = liveBytes;
+    peakBytes = baseline;
+    for (auto _ : state)
+        painter->update();
+    state.counters["faces"] =
+        double(painter->getOpaqueFaces().size() + painter->getTranslucentFaces().size());
+    state.counters["triangles"] = double(painter->getTriangles().size());
+    state.counters["peak_MiB"] = double(peakBytes - baseline) / (1 << 20);
+    state.counters["kept_MiB"] = double(liveBytes - baseline) / (1 << 20);
+    state.SetItemsProcessed(state.iterations() * int64_t(volume.getCellCount()));
+}
+
+// The floor: one read of every cell's material id and cut counter, in the
+// same x slabs on the same pool.
+void plainPass(benchmark::State& state, TotalVolume& volume)
+{
+    const unsigned threads = unsigned(state.range(0));
+    QThreadPool::globalInstance()->setMaxThreadCount(int(threads));
+    const std::size_t slab = volume.getCellCount() / threads;
+    std::vector<std::uint64_t> counts(threads);
+    for (auto _ : state) {
+        const Voxel* cells = volume.lockVoxels();
+        auto count = [&](unsigned t) {
+            std::uint64_t n = 0;
+            const std::size_t end = t + 1 == threads ? volume.getCellCount() : (t + 1) * slab;
+            for (std::size_t i = t * slab; i < end; ++i)
+                n += cells[i].getMaterialId() != 0 && !cells[i].isCut();
+            counts[t] = n;
+        };
+        if (threads == 1) {
+            count(0);
+        } else {
+            std::vector<QFuture<void>> futures;
+            for (unsigned t = 0; t < threads; ++t)
+                futures.push_back(QtConcurrent::run([&count, t]() { count(t); }));
+            for (QFuture<void>& f : futures)
+                f.waitForFinished();
+        }
+        volume.unlockVoxels();
+        benchmark::DoNotOptimize(counts.data());
+    }
+    state.SetItemsProcessed(state.iterations() * int64_t(volume.getCellCount()));
+}
+
+int allThreads()
+{
+    return std::max(1, QThread::idealThreadCount());
+}
+
+void modesAndThreads(benchmark::internal::Benchmark* b)
+{
+    for (int mode = 0; mode < 4; ++mode)
+        for (int threads : {1, allThreads()})
+            b->Args({mode, threads});
+}
+
+void threadCounts(benchmark::internal::Benchmark* b)
+{
+    b->Arg(1)->Arg(allThreads());
+}
+
+void BM_RebuildBox(benchmark::State& state)
+{
+    rebuild(state, boxVolume());
+}
+BENCHMARK(BM_RebuildBox)->Apply(modesAndThreads)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_PlainPassBox(benchmark::State& state)
+{
+    plainPass(state, boxVolume());
+}
+BENCHMARK(BM_PlainPassBox)->Apply(threadCounts)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_RebuildNoise(benchmark::State& state)
+{
+    rebuild(state, noiseVolume());
+}
+BENCHMARK(BM_RebuildNoise)->Apply(modesAndThreads)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_PlainPassNoise(benchmark::State& state)
+{
+    plainPass(state, noiseVolume());
+}
+BENCHMARK(BM_PlainPassNoise)->Apply(threadCounts)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// One frame of the box in each mode at 1024 x 768, the whole box in view,
+// lit, as the view draws it.
+void BM_FrameBox(benchmark::State& state)
+{
+    if (!qobject_cast<QGuiApplication*>(QCoreApplication::instance())) {
+        state.SkipWithError("needs a display for OpenGL");
+        return;
+    }
+    QOffscreenSurface surface;
+    surface.create();
+    QOpenGLContext context;
+    if (!context.create() || !context.makeCurrent(&surface)) {
+        state.SkipWithError("no OpenGL context");
+        return;
+    }
+    const int width = 1024;
+    const int height = 768;
+    QOpenGLFramebufferObject frameBuffer(width, height, QOpenGLFramebufferObject::Depth);
+    frameBuffer.bind();
+    QThreadPool::globalInstance()->setMaxThreadCount(allThreads());
+    TotalVolume& volume = boxVolume();
+    TotalVolumePainter* painter = volume.getPainter();
+    painter->setRenderMode(int(state.range(0)));
+    const unsigned none[3] = {0, 0, 0};
+    const unsigned all[3] = {volume.getSizeX(), volume.getSizeY(), volume.getSizeZ()};
+    painter->setCutPlanes(none, all);
+    painter->update();
+    glViewport(0, 0, width, height);
+    glMatrixMode(GL_PROJECTION);
+    glLoadIdentity();
+    glOrtho(-width / 2.0, width / 2.0, -height / 2.0, height / 2.0, -1000, 1000);
+    glMatrixMode(GL_MODELVIEW);
+    glLoadIdentity();
+    glRotatef(-60, 1, 0, 0);
+    glRotatef(30, 0, 0, 1);
+    glTranslatef(-128, -128, -64);
+    glEnable(GL_DEPTH_TEST);
+    glEnable(GL_CULL_FACE);
+    glEnable(GL_LIGHTING);
+    glEnable(GL_LIGHT0);
+    glEnable(GL_COLOR_MATERIAL);
+    for (auto _ : state) {
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        painter->paintVolume(true, false, Util::Vector3D(0, 0, 1000));
+        glFinish();
+    }
+    state.counters["fps"] =
+        benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
+    frameBuffer.release();
+    context.doneCurrent();
+}
+BENCHMARK(BM_FrameBox)->DenseRange(0, 3)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    // The catalogue lives in the home folder; keep the user's own untouched.
+    QTemporaryDir home;
+    if (!home.isValid())
+        return 2;
+    qputenv("HOME", home.path().toLocal8Bit());
+    // OpenGL needs a display; without one the frames skip.
+    std::unique_ptr<QCoreApplication> app;
+    if (qEnvironmentVariableIsEmpty("DISPLAY") && qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY"))
+        app.reset(new QCoreApplication(argc, argv));
+    else
+        app.reset(new QGuiApplication(argc, argv));
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    return 0;
+}

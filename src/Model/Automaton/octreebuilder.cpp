@@ -1,0 +1,290 @@
+#include "Model/Automaton/octreebuilder.h"
+
+#include "Model/Automaton/materialcolortable.h"
+#include "Model/Automaton/voxel.h"
+
+#include <algorithm>
+#include <array>
+#include <cstdint>
+
+namespace Model {
+namespace Automaton {
+
+using Geometry::QuadFace;
+
+namespace {
+
+// Children on each side of a cube, by face index (low z, high z, low y, high
+// y, low x, high x).
+const int sideChildren[6][4] = {
+    {0, 2, 4, 6}, {1, 3, 5, 7}, {0, 1, 4, 5}, {2, 3, 6, 7}, {0, 1, 2, 3}, {4, 5, 6, 7},
+};
+// The bit of a child index that selects the half along a side's axis, and
+// whether the side is the high one.
+const int sideBit[6] = {1, 1, 2, 2, 4, 4};
+const bool sideHigh[6] = {false, true, false, true, false, true};
+const int sideAxis[6] = {2, 2, 1, 1, 0, 0};
+
+// The cubes' sides in the order a viewer looks across them, and the root's
+// outer sides in the order they are emitted.
+const int viewerSides[6] = {0, 1, 4, 5, 2, 3};
+const int rootSides[6] = {1, 0, 5, 4, 3, 2};
+
+// Face collection over a built tree.
+class FaceCollector
+{
+public:
+    FaceCollector(const SurfaceRequest& request, VolumeSurface& surface)
+        : colors(*request.colors), cellSize{request.cellSize[0], request.cellSize[1],
+                                            request.cellSize[2]},
+          surface(surface)
+    {
+    }
+
+    bool isViewer(const OctreeNode& node) const
+    {
+        return node.material == 0 ||
+               colors.colorOf(std::uint32_t(node.material))[3] < OctreeBuilder::opaqueAlpha;
+    }
+
+    void collectFaces(const OctreeNode& node)
+    {
+        if (!node.leaf) {
+            for (int k = 0; k < 8; ++k)
+                collectFaces(node.children[k]);
+            return;
+        }
+        if (!isViewer(node))
+            return;
+        const bool emptyViewer = node.material == 0;
+        for (int side : viewerSides) {
+            const OctreeNode* neighbour = OctreeBuilder::Tree::findNeighbour(&node, side);
+            if (!neighbour)
+                continue;
+            if (neighbour->leaf && neighbour->size > node.size) {
+                // A merged cube larger than the viewer: its face toward the
+                // viewer at the viewer's size.
+                int origin[3] = {node.origin[0], node.origin[1], node.origin[2]};
+                const int axis = sideAxis[side];
+                origin[axis] += sideHigh[side] ? node.size : -node.size;
+                emitFace(neighbour->material, origin, node.size, side ^ 1, emptyViewer);
+            } else {
+                emitSideFaces(neighbour, side ^ 1, emptyViewer);
+            }
+        }
+    }
+
+    void emitSideFaces(const OctreeNode* node, int side, bool emptyViewer)
+    {
+        if (!node)
+            return;
+        if (!node->leaf) {
+            for (int k : sideChildren[side])
+                emitSideFaces(&node->children[k], side, emptyViewer);
+            return;
+        }
+        emitFace(node->material, node->origin, node->size, side, emptyViewer);
+    }
+
+private:
+    void emitFace(int material, const int origin[3], int edge, int side, bool emptyViewer)
+    {
+        if (material == 0)
+            return;
+        const float* color = colors.colorOf(std::uint32_t(material));
+        const float alpha = color[3];
+        if (!((emptyViewer && alpha > OctreeBuilder::visibleAlpha) ||
+              alpha > OctreeBuilder::opaqueAlpha))
+            return;
+        float vertices[4][3];
+        for (int c = 0; c < 4; ++c) {
+            for (int axis = 0; axis < 3; ++axis)
+                vertices[c][axis] =
+                    float(edge * int(QuadFace::corners[side][c][axis]) + origin[axis]) *
+                    cellSize[axis];
+        }
+        std::vector<QuadFace>& list =
+            alpha > OctreeBuilder::opaqueAlpha ? surface.opaqueFaces : surface.translucentFaces;
+        list.emplace_back(vertices[0], vertices[1], vertices[2], vertices[3], side, color, color,
+                          material);
+    }
+
+    const MaterialColorTable& colors;
+    float cellSize[3];
+    VolumeSurface& surface;
+};
+
+} // namespace
+
+OctreeBuilder::Tree::Tree() : groupsUsed(0), nodeCount(1), request(nullptr)
+{
+    root = OctreeNode{0, nullptr, nullptr, {0, 0, 0}, 1, true};
+}
+
+// Groups of eight are handed out like a stack, so that fill can give back
+// the last group; blocks stay allocated for reuse until the tree goes.
+OctreeNode* OctreeBuilder::Tree::allocateChildren()
+{
+    if (groupsUsed == blocks.size() * groupsPerBlock)
+        blocks.emplace_back(new OctreeNode[groupsPerBlock * 8]);
+    nodeCount += 8;
+    OctreeNode* group =
+        blocks[groupsUsed / groupsPerBlock].get() + 8 * (groupsUsed % groupsPerBlock);
+    ++groupsUsed;
+    return group;
+}
+
+bool OctreeBuilder::Tree::fill(OctreeNode& node)
+{
+    const SurfaceRequest& range = *request;
+    const unsigned sizes[3] = {0, range.sizeY, range.sizeZ};
+    // Cells of the range, within the volume (the root may reach beyond both).
+    unsigned low[3];
+    unsigned high[3];
+    for (int axis = 0; axis < 3; ++axis) {
+        low[axis] = std::max(unsigned(node.origin[axis]), range.visibleMin[axis]);
+        high[axis] = std::min(unsigned(node.origin[axis] + node.size), range.visibleMax[axis]);
+        if (axis > 0)
+            high[axis] = std::min(high[axis], sizes[axis]);
+        else
+            high[axis] = std::min(high[axis], range.sizeX);
+        if (low[axis] >= high[axis])
+            return false;
+    }
+    if (node.size == 1) {
+        const Voxel& cell =
+            range.cells[(std::size_t(low[0]) * range.sizeY + low[1]) * range.sizeZ + low[2]];
+        if (cell.isCut() || cell.getMaterialId() == 0)
+            return false;
+        node.material = int(cell.getMaterialId());
+        return true;
+    }
+
+    // A cube whose cells hold one material throughout would split and
+    // merge back into a leaf of it, and one without material would stay an
+    // empty leaf: tell both apart by one read of its cells, which stops at
+    // the first cell that differs.
+    const bool whole = high[0] - low[0] == unsigned(node.size) &&
+                       high[1] - low[1] == unsigned(node.size) &&
+                       high[2] - low[2] == unsigned(node.size);
+    const auto valueAt = [&](unsigned x, unsigned y, unsigned z) {
+        const Voxel& cell = range.cells[(std::size_t(x) * range.sizeY + y) * range.sizeZ + z];
+        return cell.isCut() ? 0u : cell.getMaterialId();
+    };
+    const std::uint32_t first = valueAt(low[0], low[1], low[2]);
+    bool uniform = first == 0 || whole;
+    for (unsigned x = low[0]; x < high[0] && uniform; ++x)
+        for (unsigned y = low[1]; y < high[1] && uniform; ++y)
+            for (unsigned z = low[2]; z < high[2]; ++z) {
+                if (valueAt(x, y, z) != first) {
+                    uniform = false;
+                    break;
+                }
+            }
+    if (uniform) {
+        node.material = int(first);
+        return first != 0;
+    }
+
+    OctreeNode* children = allocateChildren();
+    const int half = node.size / 2;
+    bool any = false;
+    for (int k = 0; k < 8; ++k) {
+        OctreeNode& child = children[k];
+        child =
+            OctreeNode{node.material,
+                       &node,
+                       nullptr,
+                       {node.origin[0] + half * ((k >> 2) & 1),
+                        node.origin[1] + half * ((k >> 1) & 1), node.origin[2] + half * (k & 1)},
+                       half,
+                       true};
+        if (fill(child))
+            any = true;
+    }
+    // Every subtree that merged or stayed empty gave its nodes back, so the
+    // children are the last group allocated when this cube merges or is
+    // empty: give them back too.
+    const bool merges =
+        any && children[0].material != 0 &&
+        std::all_of(children, children + 8, [&](const OctreeNode& child) {
+            return child.leaf && !child.children && child.material == children[0].material;
+        });
+    if (!any || merges) {
+        --groupsUsed;
+        nodeCount -= 8;
+        node.material = merges ? children[0].material : 0;
+        node.leaf = true;
+        return any;
+    }
+    node.leaf = false;
+    node.children = children;
+    return true;
+}
+
+void OctreeBuilder::Tree::build(const SurfaceRequest& range)
+{
+    request = &range;
+    groupsUsed = 0;
+    nodeCount = 1;
+    unsigned extent = 0;
+    for (int axis = 0; axis < 3; ++axis) {
+        if (range.visibleMax[axis] > range.visibleMin[axis])
+            extent = std::max(extent, range.visibleMax[axis] - range.visibleMin[axis]);
+    }
+    int edge = 1;
+    while (unsigned(edge) < extent)
+        edge *= 2;
+    root = OctreeNode{
+        0,       nullptr,
+        nullptr, {int(range.visibleMin[0]), int(range.visibleMin[1]), int(range.visibleMin[2])},
+        edge,    true};
+    if (extent > 0)
+        fill(root);
+    request = nullptr;
+}
+
+const OctreeNode* OctreeBuilder::Tree::findNeighbour(const OctreeNode* node, int side)
+{
+    if (!node->parent)
+        return nullptr;
+    const int bit = sideBit[side];
+    const bool high = sideHigh[side];
+    // The path of mirrored child indices up to the first ancestor in which
+    // the neighbour lies on the same side; at most one per level.
+    std::array<int, 64> path;
+    int depth = 0;
+    const OctreeNode* parent = node->parent;
+    int index = int(node - parent->children);
+    path[depth++] = index ^ bit;
+    // The neighbour lies in the same parent when the child is on the side
+    // away from the one looked across.
+    while (((index & bit) != 0) == high) {
+        const OctreeNode* grand = parent->parent;
+        if (!grand)
+            return nullptr;
+        index = int(parent - grand->children);
+        parent = grand;
+        path[depth++] = index ^ bit;
+    }
+    const OctreeNode* current = parent;
+    while (depth > 0 && current->children)
+        current = &current->children[path[--depth]];
+    return current;
+}
+
+void OctreeBuilder::build(const SurfaceRequest& request, VolumeSurface& surface) const
+{
+    Tree tree;
+    tree.build(request);
+    FaceCollector collector(request, surface);
+    collector.collectFaces(tree.getRoot());
+    for (int side : rootSides)
+        collector.emitSideFaces(&tree.getRoot(), side, true);
+    surface.opaqueArrays.resize(1);
+    surface.opaqueArrays[0].assign(surface.opaqueFaces);
+    surface.opaqueArrayStarts.assign(1, 0);
+}
+
+} // namespace Automaton
+} // namespace Model

@@ -1,0 +1,79 @@
+#pragma once
+
+#include "Model/Automaton/surfacebuilder.h"
+
+#include <cstddef>
+#include <memory>
+#include <vector>
+
+namespace Model {
+namespace Automaton {
+
+// OctreeNode: one cube of the octree, its edge a power of two cells. A node
+// that was split has eight children, child k covering the octant with x
+// half (k bit 4), y half (k bit 2) and z half (k bit 1); a node whose eight
+// children hold one material becomes a leaf of it; its children are given
+// back, since a face toward a smaller viewer is emitted at the viewer's size
+// as the children's faces would be.
+struct OctreeNode
+{
+    int material;
+    OctreeNode* parent;
+    OctreeNode* children; // eight in a row, or null
+    int origin[3];
+    int size;
+    bool leaf;
+};
+
+// OctreeBuilder: the surface of render mode 2. The cells of the visible
+// range go into an octree whose root is the smallest power-of-two cube over
+// the range; cubes whose eight octants hold one material merge, and one face
+// is emitted per side between a material cube and an empty or translucent
+// cube next to it, at the size of the smaller of the two. Opaque faces are
+// those of alpha above 0.999; faces of translucent materials are emitted
+// only toward empty space. The build runs on the calling thread.
+class OctreeBuilder : public SurfaceBuilder
+{
+public:
+    static constexpr float opaqueAlpha = 0.999f;
+    static constexpr float visibleAlpha = 0.001f;
+
+    void build(const SurfaceRequest& request, VolumeSurface& surface) const override;
+
+    class Tree;
+};
+
+// OctreeBuilder::Tree: the nodes of one build, allocated in blocks and
+// freed with the tree.
+class OctreeBuilder::Tree
+{
+public:
+    Tree();
+    Tree(const Tree&) = delete;
+    Tree& operator=(const Tree&) = delete;
+
+    // Builds the tree over the range of the request.
+    void build(const SurfaceRequest& request);
+    const OctreeNode& getRoot() const { return root; }
+    std::size_t getNodeCount() const { return nodeCount; }
+
+    // The neighbour across side t of node: a node of its edge, a larger
+    // leaf, or null on the root's boundary.
+    static const OctreeNode* findNeighbour(const OctreeNode* node, int side);
+
+private:
+    OctreeNode* allocateChildren();
+    // Fills the subtree of node; false when it holds no material at all, in
+    // which case nothing was allocated for it.
+    bool fill(OctreeNode& node);
+
+    static const std::size_t groupsPerBlock = 1024;
+    std::vector<std::unique_ptr<OctreeNode[]>> blocks;
+    std::size_t groupsUsed; // groups of eight handed out, over all blocks
+    std::size_t nodeCount;
+    OctreeNode root;
+    const SurfaceRequest* request;
+};
+
+} // namespace Automaton
+} // namespace Model
