@@ -281,22 +281,27 @@ void MainWindow::changeWindowColors()
 
 void MainWindow::saveImage(QString filename)
 {
-    QDir& remembered = rememberedScreenshotPath();
     if (filename.isEmpty()) {
-        filename = QFileDialog::getSaveFileName(
-            this, "Save Screen Image", remembered.absolutePath(), "Images (*.png *.xpm *.jpg)");
+        filename = QFileDialog::getSaveFileName(this, "Save Screen Image",
+                                                rememberedScreenshotPath().absolutePath(),
+                                                "Images (*.png *.xpm *.jpg)");
         if (filename.isEmpty())
             return;
     }
 
-    const QImage image = grabView();
-    // A path is only remembered once it holds the picture.
-    if (!image.save(filename)) {
+    if (!writeScreenshot(filename))
         QMessageBox::warning(this, "Error writing to file",
                              "Unable to save the image to the specified file.");
-        return;
-    }
-    remembered = QDir(filename);
+}
+
+bool MainWindow::writeScreenshot(const QString& filename)
+{
+    const QImage image = grabView();
+    // A path is only remembered once it holds the picture.
+    if (!image.save(filename))
+        return false;
+    rememberedScreenshotPath() = QDir(filename);
+    return true;
 }
 
 void MainWindow::saveImage()
