@@ -1,0 +1,514 @@
+// Adding and modifying batch steps through their options dialogs, the batch
+// start of the Batch Run action, and a list built, saved, opened and run
+// in the batch window as a user does it.
+
+#include "Model/Automaton/totalvolume.h"
+#include "Model/Materials/materialfactory.h"
+#include "UI/BatchRun/processdata.h"
+#include "UI/BatchRun/processstepeditor.h"
+#include "UI/BatchRun/runprocessesdialog.h"
+#include "UI/Console/commandconsole.h"
+#include "UI/mainwindowfixture.h"
+#include "UI/modalhelper.h"
+#include "Util/vector3d.h"
+#include "support/testvolumes.h"
+
+#include <QAction>
+#include <QColor>
+#include <QComboBox>
+#include <QDialogButtonBox>
+#include <QDoubleSpinBox>
+#include <QFileDialog>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSpinBox>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTreeWidget>
+#include <gtest/gtest.h>
+
+#include <map>
+#include <set>
+
+namespace {
+
+using TestSupport::ModalAnswer;
+using Ui::ProcessData;
+using Ui::RunProcessesDialog;
+
+struct Key
+{
+    const char* name;
+    int type; // QMetaType id
+    bool shown;
+};
+
+std::vector<Key> triple(const char* base, bool idShown = false)
+{
+    static std::set<std::string> names; // keeps the texts alive
+    const std::string b(base);
+    const char* id = names.insert(b + "_Id").first->c_str();
+    const char* color = names.insert(b + "_Color").first->c_str();
+    return {{id, QMetaType::UInt, idShown},
+            {base, QMetaType::QString, true},
+            {color, QMetaType::QColor, false}};
+}
+
+std::vector<Key> join(std::vector<Key> a, const std::vector<Key>& b)
+{
+    a.insert(a.end(), b.begin(), b.end());
+    return a;
+}
+
+struct StepCase
+{
+    int type;
+    std::vector<Key> keys; // every key adding writes
+};
+
+// The keys, value types and visibility that adding each step type writes,
+// with the dialogs at their defaults (oxidation in thickness mode, the
+// substrate a box).
+std::vector<StepCase> stepCases()
+{
+    const int d = QMetaType::Double, f = QMetaType::Float, u = QMetaType::UInt, i = QMetaType::Int,
+              b = QMetaType::Bool, s = QMetaType::QString;
+    const int vector = qMetaTypeId<Util::Vector3D>();
+    return {
+        {4, join({{"Thickness", d, true}}, triple("Material"))},
+        {5, join({{"Depth", d, true}}, triple("Material"))},
+        {7, join(join({{"Film Thickness", d, true}}, triple("Conducting Material")),
+                 triple("Deposited Material"))},
+        {8, join({{"Doping Depth", f, true}}, triple("Doped Material", true))},
+        {10, {{"Filename", s, true}}},
+        {11, join(triple("Material"), {{"Lower Left Front Corner", vector, true},
+                                       {"Volume Size X", u, true},
+                                       {"Volume Size Y", u, true},
+                                       {"Volume Size Z", u, true},
+                                       {"SphericalSubstrate", b, false},
+                                       {"Substrate Size X", u, true},
+                                       {"Substrate Size Y", u, true},
+                                       {"Substrate Size Z", u, true},
+                                       {"Substrate Delta X", u, true},
+                                       {"Substrate Delta Y", u, true},
+                                       {"Substrate Delta Z", u, true},
+                                       {"Substrate Center X", u, false},
+                                       {"Substrate Center Y", u, false},
+                                       {"Substrate Center Z", u, false},
+                                       {"Substrate Radius", u, false}})},
+        {12, join(join({{"Thickness", d, true}}, triple("Material")),
+                  {{"DepositOn", i, false},
+                   {"Deposit On", s, true},
+                   {"Horizontal to Vertical Ratio", d, true}})},
+        {14, join({{"Annealing Distance", f, true},
+                   {"Implantation Depth", f, true},
+                   {"Vertical Spread", f, true}},
+                  triple("Doped Material", true))},
+        {15,
+         {{"Micron Conversion", d, true},
+          {"Oxidation Pressure", d, false},
+          {"Oxidation Temperature", d, false},
+          {"Oxidation Time", d, false},
+          {"OxidationTimeSet", b, false},
+          {"Oxidation Thickness", d, true},
+          {"OxidationThicknessSet", b, false}}},
+        {16, join({{"Film Thickness", d, true}}, triple("Material"))},
+        {17, join({{"Film Thickness", d, true}, {"Horizontal to Vertical Ratio", d, true}},
+                  triple("Material"))},
+        {18, join({{"Etch Depth", d, true}, {"Horizontal to Vertical Ratio", d, true}},
+                  triple("Material"))},
+    };
+}
+
+// Types the full path into the file dialog's name field and accepts it.
+void chooseFile(QWidget* fileDialog, const QString& path)
+{
+    auto* name = fileDialog->findChild<QLineEdit*>("fileNameEdit");
+    ASSERT_NE(name, nullptr);
+    name->setText(path);
+    static_cast<QDialog*>(qobject_cast<QFileDialog*>(fileDialog))->accept();
+}
+
+// Accepts or cancels whatever modal dialog opens; a file dialog first gets
+// the given file name.
+ModalAnswer::Handler answer(bool accept, const QString& file = QString())
+{
+    return [accept, file](QWidget* modal) {
+        if (auto* files = qobject_cast<QFileDialog*>(modal)) {
+            if (accept) {
+                chooseFile(files, file);
+            } else {
+                files->reject();
+            }
+            return;
+        }
+        auto* dialog = qobject_cast<QDialog*>(modal);
+        ASSERT_NE(dialog, nullptr);
+        if (accept)
+            dialog->accept();
+        else
+            dialog->reject();
+    };
+}
+
+class BatchStepsTest : public TestSupport::RecordingMainWindowFixture
+{
+protected:
+    void SetUp() override
+    {
+        RecordingMainWindowFixture::SetUp();
+        if (HasFatalFailure())
+            return;
+        Model::Materials::MaterialFactory::getInstance()->loadDefaultMaterials();
+        ASSERT_TRUE(folder.isValid());
+    }
+
+    static QPushButton* button(QWidget* dialog, const char* name)
+    {
+        return dialog->findChild<QPushButton*>(name);
+    }
+
+    // Chooses the type in the type combo and presses Add Process, answering
+    // the options dialog with the handler.
+    static bool add(RunProcessesDialog& dialog, int type, ModalAnswer::Handler handler)
+    {
+        auto* types = dialog.findChild<QComboBox*>("cbxProcess");
+        types->setCurrentIndex(types->findData(type));
+        ModalAnswer modal(std::move(handler));
+        button(&dialog, "btnAddProcess")->click();
+        return modal.handled();
+    }
+
+    // Selects the step's row and presses Modify.
+    static bool modify(RunProcessesDialog& dialog, int row, ModalAnswer::Handler handler)
+    {
+        auto* tree = dialog.findChild<QTreeWidget*>("treeWidget");
+        tree->setCurrentItem(tree->topLevelItem(row));
+        ModalAnswer modal(std::move(handler));
+        button(&dialog, "btnModify")->click();
+        return modal.handled();
+    }
+
+    QTemporaryDir folder;
+};
+
+std::map<QString, bool> visibilities(const ProcessData& step)
+{
+    std::map<QString, bool> result;
+    for (const auto& parameter : step.getProcessParameters())
+        result[parameter.first] = step.getParameterVisibility(parameter.first);
+    return result;
+}
+
+TEST_F(BatchStepsTest, EveryStepTypeIsAddedAndModifiedThroughItsDialog)
+{
+    for (const StepCase& c : stepCases()) {
+        SCOPED_TRACE(ProcessData::getProcessTypeName(c.type).toStdString());
+        RunProcessesDialog dialog(window, boost::shared_ptr<Model::Automaton::TotalVolume>(),
+                                  context);
+        dialog.show();
+        const QString image = folder.filePath("shot.png");
+
+        // Cancelling adds nothing.
+        ASSERT_TRUE(add(dialog, c.type, answer(false)));
+        EXPECT_TRUE(dialog.getProcessList().empty());
+
+        // Adding writes every key with its type and visibility, nothing more.
+        ASSERT_TRUE(add(dialog, c.type, answer(true, image)));
+        ASSERT_EQ(dialog.getProcessList().size(), 1u);
+        const ProcessData added = dialog.getProcessList().front();
+        EXPECT_EQ(added.getProcessType(), c.type);
+        const auto parameters = added.getProcessParameters();
+        EXPECT_EQ(parameters.size(), c.keys.size());
+        for (const Key& key : c.keys) {
+            SCOPED_TRACE(key.name);
+            ASSERT_EQ(parameters.count(key.name), 1u);
+            EXPECT_EQ(parameters.at(key.name).userType(), key.type);
+            EXPECT_EQ(added.getParameterVisibility(key.name), key.shown);
+        }
+        // A material's name and colour are the catalogue's of its id, the
+        // alpha always 255.
+        for (const auto& parameter : parameters) {
+            if (!parameter.first.endsWith("_Id"))
+                continue;
+            const QString base = parameter.first.chopped(3);
+            const Model::Materials::Material material =
+                Model::Materials::MaterialFactory::getInstance()->getMaterial(
+                    parameter.second.toUInt());
+            EXPECT_EQ(parameters.at(base).toString(), material.getName());
+            const QColor color = parameters.at(base + "_Color").value<QColor>();
+            EXPECT_EQ(color.red(), int(material.getColor()[0] * 255));
+            EXPECT_EQ(color.alpha(), 255);
+        }
+        if (c.type == 10) {
+            EXPECT_EQ(parameters.at("Filename").toString(), image);
+        }
+
+        // Cancelling a modify changes nothing.
+        ASSERT_TRUE(modify(dialog, 0, answer(false)));
+        EXPECT_EQ(dialog.getProcessList().front().getProcessParameters(), parameters);
+
+        // Accepting unchanged keeps the id, the place, every value and every
+        // visibility entry; a second step behind it stays where it is.
+        ASSERT_TRUE(add(dialog, c.type, answer(true, image)));
+        const int secondId = dialog.getProcessList().back().getId();
+        ASSERT_TRUE(modify(dialog, 0, answer(true, image)));
+        ASSERT_EQ(dialog.getProcessList().size(), 2u);
+        const ProcessData& modified = dialog.getProcessList().front();
+        EXPECT_EQ(modified.getId(), added.getId());
+        EXPECT_EQ(dialog.getProcessList().back().getId(), secondId);
+        EXPECT_EQ(visibilities(modified), visibilities(added));
+        for (const auto& parameter : modified.getProcessParameters()) {
+            SCOPED_TRACE(parameter.first.toStdString());
+            EXPECT_EQ(parameter.second.userType(), parameters.at(parameter.first).userType());
+            if (parameter.second.userType() != qMetaTypeId<Util::Vector3D>()) {
+                EXPECT_EQ(parameter.second, parameters.at(parameter.first));
+            }
+        }
+        EXPECT_NE(added.getId(), secondId);
+    }
+}
+
+TEST_F(BatchStepsTest, ModifyingKeepsWhatTheDialogDidNotChange)
+{
+    RunProcessesDialog dialog(window, boost::shared_ptr<Model::Automaton::TotalVolume>(), context);
+    dialog.show();
+    // An anisotropic deposition of 2.5 with ratio 0.3; the thickness becomes 4.
+    ASSERT_TRUE(add(dialog, 17, [](QWidget* modal) {
+        modal->findChild<QDoubleSpinBox*>("dbxFilmThickness")->setValue(2.5);
+        modal->findChild<QDoubleSpinBox*>("dbxHVRatio")->setValue(0.3);
+        qobject_cast<QDialog*>(modal)->accept();
+    }));
+    const ProcessData before = dialog.getProcessList().front();
+    double seen = 0;
+    ASSERT_TRUE(modify(dialog, 0, [&seen](QWidget* modal) {
+        auto* thickness = modal->findChild<QDoubleSpinBox*>("dbxFilmThickness");
+        seen = thickness->value();
+        thickness->setValue(4);
+        qobject_cast<QDialog*>(modal)->accept();
+    }));
+    EXPECT_EQ(seen, 2.5);
+    const ProcessData& after = dialog.getProcessList().front();
+    EXPECT_EQ(after.getProcessParameter("Film Thickness"), QVariant(4.0));
+    EXPECT_EQ(after.getProcessParameter("Horizontal to Vertical Ratio"),
+              before.getProcessParameter("Horizontal to Vertical Ratio"));
+    EXPECT_EQ(after.getProcessParameter("Material_Id"), before.getProcessParameter("Material_Id"));
+    auto* tree = dialog.findChild<QTreeWidget*>("treeWidget");
+    bool shown = false;
+    for (int i = 0; i < tree->topLevelItem(0)->childCount(); ++i)
+        shown = shown || (tree->topLevelItem(0)->child(i)->text(2) == "Film Thickness" &&
+                          tree->topLevelItem(0)->child(i)->text(3) == "4");
+    EXPECT_TRUE(shown);
+
+    // A key the step lacks is added hidden; the shown keys do not follow a
+    // changed mode (time mode stays shown after switching to thickness).
+    ProcessData oxidation(15);
+    oxidation.setProcessParameter("OxidationTimeSet", true, false);
+    oxidation.setProcessParameter("Oxidation Time", 2.0, true);
+    ASSERT_TRUE(dialog.appendStep(oxidation));
+    ASSERT_TRUE(modify(dialog, 1, [](QWidget* modal) {
+        EXPECT_EQ(modal->findChild<QDoubleSpinBox*>("sbxOxidationTime")->value(), 2.0);
+        modal->findChild<QRadioButton*>("radOxideThickness")->setChecked(true);
+        qobject_cast<QDialog*>(modal)->accept();
+    }));
+    const ProcessData& changed = dialog.getProcessList().back();
+    EXPECT_EQ(changed.getId(), oxidation.getId());
+    EXPECT_EQ(changed.getProcessParameter("OxidationTimeSet"), QVariant(false));
+    EXPECT_EQ(changed.getProcessParameter("OxidationThicknessSet"), QVariant(true));
+    EXPECT_TRUE(changed.getParameterVisibility("Oxidation Time"));
+    EXPECT_FALSE(changed.getParameterVisibility("Oxidation Thickness"));
+}
+
+TEST(DepositOnText, NamesTheSides)
+{
+    EXPECT_EQ(Ui::ProcessStepEditor::depositOnText(1), QString("On Top"));
+    EXPECT_EQ(Ui::ProcessStepEditor::depositOnText(2), QString("On Bottom"));
+    EXPECT_EQ(Ui::ProcessStepEditor::depositOnText(3), QString("On Top and Bottom"));
+    EXPECT_EQ(Ui::ProcessStepEditor::depositOnText(0), QString());
+    EXPECT_EQ(Ui::ProcessStepEditor::depositOnText(4), QString());
+}
+
+class BatchStartTest : public BatchStepsTest
+{
+protected:
+    void SetUp() override
+    {
+        BatchStepsTest::SetUp();
+        if (HasFatalFailure())
+            return;
+        input = presenter->getConsoleWindow()->findChild<QLineEdit*>("linCommand");
+        ASSERT_NE(input, nullptr);
+        volume.reset(TestSupport::makeVolume(4, 4, 4, [](unsigned, unsigned, unsigned z) {
+                         return z < 2 ? 1u : 0u;
+                     }).release());
+        volume->getPainter()->update();
+        context->getDocument()->addObject(volume);
+    }
+
+    void type(const QString& line)
+    {
+        QTest::keyClicks(input, line);
+        QTest::keyClick(input, Qt::Key_Return);
+    }
+
+    // Closes the batch window, noting the volume it was opened with.
+    ModalAnswer::Handler closeWindow()
+    {
+        return [this](QWidget* modal) {
+            auto* batch = qobject_cast<RunProcessesDialog*>(modal);
+            ASSERT_NE(batch, nullptr);
+            ++opened;
+            openedWith = batch->getCellVolume();
+            // A preview as the photolithography dialog leaves one.
+            if (batch->getCellVolume())
+                batch->getCellVolume()->setTopMask({true}, 1, 1);
+            button(batch, "btnClose")->click();
+        };
+    }
+
+    QLineEdit* input = nullptr;
+    boost::shared_ptr<Model::Automaton::TotalVolume> volume;
+    int opened = 0;
+    boost::shared_ptr<Model::Automaton::TotalVolume> openedWith;
+};
+
+const std::string prompt = "Select volumes: Select a cell volume and press Enter/Return. To start "
+                           "without a cell volume type N and press Enter/Return.";
+
+TEST_F(BatchStartTest, TypingNStartsWithoutVolumeAndLeavesSelectionMode)
+{
+    window->findChild<QAction*>("actionBatch_Run")->trigger();
+    ASSERT_EQ(console->lines, (TestSupport::Log{prompt}));
+    EXPECT_TRUE(presenter->getSelectionManager()->getSelectionMode());
+
+    // Another word repeats the prompt; any word starting with n or N starts.
+    type("x");
+    EXPECT_EQ(console->lines, (TestSupport::Log{prompt, prompt}));
+    EXPECT_EQ(opened, 0);
+    ModalAnswer modal(closeWindow());
+    type("No volume");
+    EXPECT_TRUE(modal.handled());
+    EXPECT_EQ(opened, 1);
+    EXPECT_FALSE(openedWith);
+    EXPECT_FALSE(presenter->getSelectionManager()->getSelectionMode());
+    EXPECT_FALSE(context->currentOperation);
+    EXPECT_EQ(context->getOperationHistory()->getUndoName(), "");
+}
+
+TEST_F(BatchStartTest, ASelectedVolumeStartsAtOnceAndPreviewsAreCleared)
+{
+    presenter->setSelectionMode(true);
+    const std::uint32_t hit[4] = {1, 0, 0, std::uint32_t(volume->getId())};
+    presenter->getSelectionManager()->applyPickResult(1, hit, 4);
+    ModalAnswer modal(closeWindow());
+    window->findChild<QAction*>("actionBatch_Run")->trigger();
+    EXPECT_TRUE(modal.handled());
+    EXPECT_EQ(console->lines, (TestSupport::Log{"Select volumes: Cell volume selected."}));
+    EXPECT_EQ(openedWith, volume);
+    EXPECT_FALSE(presenter->getSelectionManager()->getSelectionMode());
+    EXPECT_TRUE(context->getInteractionState()->getSelectedObjects().empty());
+    // The preview put on while the window was open is cleared.
+    EXPECT_EQ(volume->getTopMask(), std::vector<bool>{false});
+    EXPECT_EQ(context->getOperationHistory()->getUndoName(), "");
+}
+
+TEST_F(BatchStartTest, PickingAfterThePromptStartsWithThatVolume)
+{
+    window->findChild<QAction*>("actionBatch_Run")->trigger();
+    ASSERT_EQ(console->lines, (TestSupport::Log{prompt}));
+    const std::uint32_t hit[4] = {1, 0, 0, std::uint32_t(volume->getId())};
+    presenter->getSelectionManager()->applyPickResult(1, hit, 4);
+    ModalAnswer modal(closeWindow());
+    type("");
+    EXPECT_TRUE(modal.handled());
+    EXPECT_EQ(openedWith, volume);
+    EXPECT_EQ(console->lines.back(), "Select volumes: Cell volume selected.");
+}
+
+// A user builds a two-step list in the window (a substrate, then a film),
+// saves it, opens it again from the File menu in a new window and runs it.
+TEST_F(BatchStepsTest, ListBuiltSavedOpenedAndRun)
+{
+    const QString listFile = folder.filePath("film.plst");
+    unsigned filmMaterial = 0;
+    {
+        RunProcessesDialog dialog(window, boost::shared_ptr<Model::Automaton::TotalVolume>(),
+                                  context);
+        dialog.show();
+        // A 6 x 6 x 10 volume with silicon in z < 4.
+        ASSERT_TRUE(add(dialog, 11, [](QWidget* modal) {
+            modal->findChild<QSpinBox*>("sbxTotalWidth")->setValue(6);
+            modal->findChild<QSpinBox*>("sbxTotalLength")->setValue(6);
+            modal->findChild<QSpinBox*>("sbxTotalHeight")->setValue(10);
+            modal->findChild<QSpinBox*>("sbxSubsWidth")->setValue(6);
+            modal->findChild<QSpinBox*>("sbxSubsLength")->setValue(6);
+            modal->findChild<QSpinBox*>("sbxSubsHeight")->setValue(4);
+            modal->findChild<QSpinBox*>("sbxSubsX")->setValue(0);
+            modal->findChild<QSpinBox*>("sbxSubsY")->setValue(0);
+            modal->findChild<QSpinBox*>("sbxSubsZ")->setValue(0);
+            auto* films = modal->findChild<QComboBox*>("cbxFilm");
+            films->setCurrentIndex(films->findText("Si"));
+            QTest::mouseClick(
+                modal->findChild<QDialogButtonBox*>("buttonBox")->button(QDialogButtonBox::Ok),
+                Qt::LeftButton);
+        }));
+        // A film of thickness 3.
+        ASSERT_TRUE(add(dialog, 16, [&filmMaterial](QWidget* modal) {
+            modal->findChild<QDoubleSpinBox*>("dblFilmThickness")->setValue(3);
+            filmMaterial = modal->findChild<QComboBox*>("cbxFilm")->currentData().toUInt();
+            QTest::mouseClick(
+                modal->findChild<QDialogButtonBox*>("buttonBox")->button(QDialogButtonBox::Ok),
+                Qt::LeftButton);
+        }));
+        ASSERT_NE(filmMaterial, 0u);
+        ASSERT_EQ(dialog.findChild<QTreeWidget*>("treeWidget")->topLevelItemCount(), 2);
+        ModalAnswer save(answer(true, listFile));
+        button(&dialog, "btnSaveListAs")->click();
+        ASSERT_TRUE(save.handled());
+        EXPECT_EQ(dialog.windowTitle(), "Batch Run " + listFile);
+        button(&dialog, "btnClose")->click();
+    }
+
+    const std::size_t objectsBefore = context->getDocument()->getObjects().size();
+    bool ran = false;
+    ModalAnswer open([&](QWidget* modal) {
+        chooseFile(modal, listFile);
+        // The batch window then opens with the list.
+        new ModalAnswer([&](QWidget* batchWidget) {
+            auto* batch = qobject_cast<RunProcessesDialog*>(batchWidget);
+            ASSERT_NE(batch, nullptr);
+            EXPECT_EQ(batch->windowTitle(), "Batch Run " + listFile);
+            ASSERT_EQ(batch->getProcessList().size(), 2u);
+            button(batch, "btnRun")->click();
+            for (int i = 0; i < 500 && (batch->isRunInProgress() || batch->getProcessesRun() < 2);
+                 ++i)
+                QTest::qWait(20);
+            QTest::qWait(600); // the progress poll after the run
+            EXPECT_EQ(batch->getProcessesRun(), 2);
+            ran = true;
+            button(batch, "btnClose")->click();
+        });
+    });
+    window->findChild<QAction*>("actionOpen_Process_List")->trigger();
+    ASSERT_TRUE(open.handled());
+    ASSERT_TRUE(ran);
+
+    // The substrate is a new object of the document; flat silicon in z < 4
+    // under a film of thickness 3 has the film in z = 4, 5 and 6.
+    const auto objects = context->getDocument()->getObjects();
+    ASSERT_EQ(objects.size(), objectsBefore + 1);
+    auto built = boost::dynamic_pointer_cast<Model::Automaton::TotalVolume>(objects.back());
+    ASSERT_TRUE(built);
+    ASSERT_EQ(built->getSizeX(), 6u);
+    ASSERT_EQ(built->getSizeZ(), 10u);
+    const std::vector<unsigned> ids = TestSupport::materialIds(*built);
+    for (unsigned x = 0; x < 6; ++x)
+        for (unsigned y = 0; y < 6; ++y)
+            for (unsigned z = 0; z < 10; ++z) {
+                const unsigned expected = z < 4 ? 1u : z < 7 ? filmMaterial : 0u;
+                ASSERT_EQ(ids[built->index(x, y, z)], expected) << x << ", " << y << ", " << z;
+            }
+}
+
+} // namespace
