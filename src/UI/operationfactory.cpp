@@ -2,13 +2,17 @@
 
 #include "Core/Operations/AnisotropicFilmDepositionOperation/anisotropicfilmdepositionoperation.h"
 #include "Core/Operations/AnisotropicFilmEtchingOperation/anisotropicfilmetchingoperation.h"
+#include "Core/Operations/AtomisticSiWetEtchingOperation/atomisticsiwetetchingoperation.h"
+#include "Core/Operations/ContinousWetEtchOperation/continouswetetchoperation.h"
 #include "Core/Operations/DopingOperation/dopingoperation.h"
 #include "Core/Operations/ElectrodepositionOperation/electrodepositionoperation.h"
 #include "Core/Operations/ExportData/exportdataoperation.h"
+#include "Core/Operations/GlueSubstrateOperation/gluesubstrateoperation.h"
 #include "Core/Operations/IonImplantationOperation/ionimplantationoperation.h"
 #include "Core/Operations/IsotropicFilmDepositionOperation/isotropicfilmdepositionoperation.h"
 #include "Core/Operations/IsotropicFilmEtchingOperation/isotropicfilmetchingoperation.h"
 #include "Core/Operations/ModelExtraction/runmodelextraction.h"
+#include "Core/Operations/RandomWalkDopingOperation/randomwalkdopingoperation.h"
 #include "Core/Operations/SimplePhysicalVaporDepositionOperation/simplephysicalvapordepositionoperation.h"
 #include "Core/Operations/SimpleSiOxidationOperation/simplesioxidationoperation.h"
 #include "Core/Operations/copyobject.h"
@@ -32,12 +36,16 @@
 #include "UI/Observers/runmodelextractionobserver.h"
 #include "UI/Operations/anisotropicdepositionobserver.h"
 #include "UI/Operations/anisotropicetchingobserver.h"
+#include "UI/Operations/atomicsibcaetchobserver.h"
+#include "UI/Operations/ccawetetchingobserver.h"
 #include "UI/Operations/dopingoptionsobserver.h"
 #include "UI/Operations/electrodepositionobserver.h"
+#include "UI/Operations/gluesubstrateobserver.h"
 #include "UI/Operations/ionimplantationoptionsobserver.h"
 #include "UI/Operations/isotropicfilmdepositionobserver.h"
 #include "UI/Operations/isotropicfilmetchingobserver.h"
 #include "UI/Operations/pvdobserver.h"
+#include "UI/Operations/randomwalkdopingobserver.h"
 #include "UI/Operations/sioxidationobserver.h"
 #include "UI/documentfiledialogs.h"
 #include "UI/mainwindowpresenter.h"
@@ -108,7 +116,13 @@ boost::shared_ptr<Core::Operations::Operation> OperationFactory::create(unsigned
             makeObserver<Observers::MaterialConflictObserver>());
         return open;
     }
-    case FactoryIds::GlueSubstrate: return {}; // actionGlue_Substrate: GlueSubstrateOperation, GlueSubstrateObserver, setObserver
+    case FactoryIds::GlueSubstrate: {
+        const boost::shared_ptr<GlueSubstrateOperation> glue =
+            makeOperation<GlueSubstrateOperation>();
+        return attach(glue, &GlueSubstrateOperation::setObserver,
+                      boost::make_shared<Observers::GlueSubstrateObserver>(
+                          boost::weak_ptr<GlueSubstrateOperation>(glue), mainWindow()));
+    }
     case FactoryIds::IsotropicDeposition:
         return withStepObserver<Observers::IsotropicFilmDepositionObserver>(
             makeOperation<IsotropicFilmDepositionOperation>("Isotropic Deposition"),
@@ -136,8 +150,12 @@ boost::shared_ptr<Core::Operations::Operation> OperationFactory::create(unsigned
     case FactoryIds::AnisotropicDeposition:
         return withStepObserver<Observers::AnisotropicDepositionObserver>(
             makeOperation<AnisotropicFilmDepositionOperation>(), ProcessIds::AnisotropicDeposition);
-    case FactoryIds::BcaWetEtching: return {}; // actionBCA_Wet_Etching: AtomisticSiWetEtchingOperation, AtomicSiBCAEtchObserver, setObserver (per class)
-    case FactoryIds::ContinuousWetEtching: return {}; // actionContinuous_Wet_Etching: ContinousWetEtchOperation, CCAWetEtchingObserver, setObserver (per class)
+    case FactoryIds::BcaWetEtching:
+        return withStepObserver<Observers::AtomicSiBCAEtchObserver>(
+            makeOperation<AtomisticSiWetEtchingOperation>());
+    case FactoryIds::ContinuousWetEtching:
+        return withStepObserver<Observers::CCAWetEtchingObserver>(
+            makeOperation<ContinousWetEtchOperation>());
     case FactoryIds::SimpleRie: return {}; // actionSimple_RIE: SimpleReactiveIonEtchingOperation, SimpleRIEObserver, setObserver
     case FactoryIds::Pvd:
         return withStepObserver<Observers::PVDObserver>(
@@ -150,7 +168,9 @@ boost::shared_ptr<Core::Operations::Operation> OperationFactory::create(unsigned
             makeOperation<IsotropicFilmDepositionOperation>("CVD"), int(ProcessIds::Cvd));
     case FactoryIds::MaskedVolumeCut: return {}; // actionMasked_Volume_Cut: MaskedCutCellVolumeOperation, MaskedCutObserver, setObserver (per class)
     case FactoryIds::RemoveMaskedCuts: return {}; // actionRemove_Masked_Cuts: RemoveCutsFromVolumeOperation, no observer
-    case FactoryIds::RandomWalkDoping: return {}; // actionRandom_Walk_Doping: RandomWalkDopingOperation, RandomWalkDopingObserver, setObserver
+    case FactoryIds::RandomWalkDoping:
+        return withStepObserver<Observers::RandomWalkDopingObserver>(
+            makeOperation<RandomWalkDopingOperation>());
     case FactoryIds::ExportData:
         return attach(makeOperation<ExportDataOperation>(), &ExportDataOperation::setObserver,
                       makeObserver<Observers::ExportDataObserver>());

@@ -4,12 +4,15 @@
 
 #include "Core/Operations/AnisotropicFilmDepositionOperation/anisotropicfilmdeposition.h"
 #include "Core/Operations/AnisotropicFilmEtchingOperation/anisotropicfilmetching.h"
+#include "Core/Operations/AtomisticSiWetEtchingOperation/atomicstructuresimplesiwetetch.h"
+#include "Core/Operations/ContinousWetEtchOperation/continuoswetetching.h"
 #include "Core/Operations/DopingOperation/dopingoperation.h"
 #include "Core/Operations/DopingOperation/simpledoping.h"
 #include "Core/Operations/ElectrodepositionOperation/electrodeposition.h"
 #include "Core/Operations/IonImplantationOperation/ionimplantation.h"
 #include "Core/Operations/IsotropicFilmDepositionOperation/isotropicfilmdeposition.h"
 #include "Core/Operations/IsotropicFilmEtchingOperation/isotropicfilmetching.h"
+#include "Core/Operations/RandomWalkDopingOperation/randomwalkdoping.h"
 #include "Core/Operations/SimplePhysicalVaporDepositionOperation/simplephysicalvapordeposition.h"
 #include "Core/Operations/SimpleSiOxidationOperation/simplesioxidation.h"
 #include "support/testvolumes.h"
@@ -144,8 +147,10 @@ TEST_P(StepDeterminism, ResultDoesNotDependOnThreadCount)
         // One thread per slab; narrow volumes get fewer slabs than threads.
         const Bounds slabs =
             AbstractDistanceCountingAutomatonBase::computeSlabBounds(c.sx, threads);
-        EXPECT_EQ(shape.slabs, slabs);
-        EXPECT_EQ(shape.threads, int(slabs.size()));
+        if (shape.known) {
+            EXPECT_EQ(shape.slabs, slabs);
+            EXPECT_EQ(shape.threads, int(slabs.size()));
+        }
         ASSERT_EQ(result.size(), reference.size());
         std::size_t differing = 0;
         for (std::size_t i = 0; i < result.size(); ++i)
@@ -321,6 +326,81 @@ std::vector<DeterminismCase> cases()
          1,
          runOf<SimpleSiOxidation>(
              SimpleSiOxidationParameters{true, 0, 2, 1273, 1, 30, siliconKinds}),
+         20,
+         {}},
+        // Silicon (1) riddled with empty cells and cells of material 2, whose
+        // atoms are fixed; the lattice is built by the etch. Depth 2.5 is
+        // 10 passes. sizeX 13 gives uneven slabs, 5 one slab on 8 threads.
+        {"LatticeWetEtch",
+         13,
+         9,
+         10,
+         1,
+         1,
+         1,
+         31,
+         1,
+         6,
+         1,
+         runOf<AtomicStructureSimpleSiWetEtch>(WetEtchParameters{2.5}),
+         20,
+         {}},
+        {"LatticeWetEtchNarrow",
+         5,
+         9,
+         10,
+         1,
+         1,
+         1,
+         32,
+         1,
+         6,
+         1,
+         runOf<AtomicStructureSimpleSiWetEtch>(WetEtchParameters{2.5}),
+         5,
+         {}},
+        // Its etch rate of 0 removes nothing: no cell may change.
+        {"ContinuousWetEtch",
+         13,
+         9,
+         10,
+         1,
+         1,
+         1,
+         33,
+         1,
+         6,
+         1,
+         runOf<ContinuosWetEtching>(WetEtchParameters{2.5}),
+         0,
+         {}},
+        // One thread whatever the pool; with a fixed seed the walk is the
+        // same at every thread count. Material 2 is not dopable.
+        {"RandomWalkDoping",
+         11,
+         7,
+         9,
+         1,
+         1,
+         1,
+         34,
+         2,
+         6,
+         1,
+         runOf<RandomWalkDoping, RandomWalkDopingParameters>([] {
+             RandomWalkDopingParameters p;
+             p.dopedMaterial = 15;
+             p.cellSize = 1e-7f;
+             p.diffusionCoefficient = 2.6e-18f;
+             p.timeStep = 320.513f;
+             p.surfaceConcentration = 4.1e26f;
+             p.thresholdConcentration = 4.1e25f;
+             p.dopingTime = 36000;
+             p.dopableMaterials = DopingOperation::getDopableMaterials();
+             p.fixedSeed = true;
+             p.seed = 5;
+             return p;
+         }),
          20,
          {}},
     };
