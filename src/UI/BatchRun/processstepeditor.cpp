@@ -6,6 +6,7 @@
 #include "Model/Process/processids.h"
 #include "UI/Operations/anisotropicdepositiondialog.h"
 #include "UI/Operations/anisotropicetchingdialog.h"
+#include "UI/Operations/bcaetchingdialog.h"
 #include "UI/Operations/createsubstratedialog.h"
 #include "UI/Operations/dopingoptionsdialog.h"
 #include "UI/Operations/electrodepositiondialog.h"
@@ -13,6 +14,7 @@
 #include "UI/Operations/isotropicdepositiondialog.h"
 #include "UI/Operations/isotropicetchingdialog.h"
 #include "UI/Operations/pvdoptionsdialog.h"
+#include "UI/Operations/randomwalkdopingdialog.h"
 #include "UI/Operations/simpleoxidationoptionsdialog.h"
 #include "Util/vector3d.h"
 
@@ -78,6 +80,7 @@ ProcessStepEditor::ProcessStepEditor(QWidget* batchDialog) : batchDialog(batchDi
 bool ProcessStepEditor::hasDialog(int processType)
 {
     switch (processType) {
+    case 1:
     case 4:
     case 5:
     case 7:
@@ -90,6 +93,7 @@ bool ProcessStepEditor::hasDialog(int processType)
     case 16:
     case 17:
     case 18:
+    case 19:
         return true;
     default:
         return false;
@@ -127,6 +131,8 @@ bool ProcessStepEditor::modifyProcess(ProcessData& step)
 bool ProcessStepEditor::edit(Edit& edit, int processType)
 {
     switch (processType) {
+    case 1:
+        return editSiWetEtching(edit);
     case 4:
         return editCvd(edit, ProcessIds::Cvd, QStringLiteral("Thickness"));
     case 5:
@@ -151,9 +157,22 @@ bool ProcessStepEditor::edit(Edit& edit, int processType)
         return editAnisotropicDeposition(edit);
     case 18:
         return editAnisotropicEtching(edit);
+    case 19:
+        return editRandomWalkDoping(edit);
     default:
         return false;
     }
+}
+
+bool ProcessStepEditor::editSiWetEtching(Edit& edit)
+{
+    Operations::BCAEtchingDialog dialog(nullptr);
+    if (edit.prefill())
+        dialog.loadParameters(*edit.prefill());
+    if (dialog.exec() != QDialog::Accepted)
+        return false;
+    edit.set(QStringLiteral("Depth"), dialog.getEtchDepth(), true);
+    return true;
 }
 
 bool ProcessStepEditor::editCvd(Edit& edit, unsigned processId, const QString& thicknessKey)
@@ -325,6 +344,23 @@ bool ProcessStepEditor::editAnisotropicEtching(Edit& edit)
     edit.set(QStringLiteral("Etch Depth"), dialog.getEtchDepth(), true);
     edit.set(QStringLiteral("Horizontal to Vertical Ratio"), dialog.getHorizontalRatio(), true);
     edit.setMaterial(QStringLiteral("Material"), dialog.getMaterialId());
+    return true;
+}
+
+bool ProcessStepEditor::editRandomWalkDoping(Edit& edit)
+{
+    Operations::RandomWalkDopingDialog dialog(batchDialog);
+    if (edit.prefill())
+        dialog.loadParameters(*edit.prefill());
+    if (dialog.exec() != QDialog::Accepted)
+        return false;
+    edit.set(QStringLiteral("Diffusion Coefficient"), dialog.getDiffusionCoefficient(), true);
+    edit.set(QStringLiteral("Cell Size"), dialog.getCellSize(), true);
+    edit.set(QStringLiteral("Time Step Duration"), dialog.getTimeStepDuration(), true);
+    edit.set(QStringLiteral("Surface Concentration"), dialog.getSurfaceConcentration(), true);
+    edit.setMaterial(QStringLiteral("Material"), dialog.getDopedMaterial(), true);
+    edit.set(QStringLiteral("Doping Time"), dialog.getDopingTime(), true);
+    edit.set(QStringLiteral("Doping Threshold"), dialog.getThresholdConcentration(), true);
     return true;
 }
 

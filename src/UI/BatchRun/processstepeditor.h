@@ -62,6 +62,7 @@ private:
     };
 
     bool edit(Edit& edit, int processType);
+    bool editSiWetEtching(Edit& edit);
     bool editCvd(Edit& edit, unsigned processId, const QString& thicknessKey);
     bool editIsotropicEtching(Edit& edit);
     bool editElectroplating(Edit& edit);
@@ -73,6 +74,7 @@ private:
     bool editSiOxidation(Edit& edit);
     bool editAnisotropicDeposition(Edit& edit);
     bool editAnisotropicEtching(Edit& edit);
+    bool editRandomWalkDoping(Edit& edit);
 
     QWidget* batchDialog;
 };

@@ -76,6 +76,7 @@ std::vector<StepCase> stepCases()
               b = QMetaType::Bool, s = QMetaType::QString;
     const int vector = qMetaTypeId<Util::Vector3D>();
     return {
+        {1, {{"Depth", d, true}}},
         {4, join({{"Thickness", d, true}}, triple("Material"))},
         {5, join({{"Depth", d, true}}, triple("Material"))},
         {7, join(join({{"Film Thickness", d, true}}, triple("Conducting Material")),
@@ -118,6 +119,12 @@ std::vector<StepCase> stepCases()
                   triple("Material"))},
         {18, join({{"Etch Depth", d, true}, {"Horizontal to Vertical Ratio", d, true}},
                   triple("Material"))},
+        {19, join(join({{"Diffusion Coefficient", d, true},
+                        {"Cell Size", d, true},
+                        {"Time Step Duration", d, true},
+                        {"Surface Concentration", d, true}},
+                       triple("Material", true)),
+                  {{"Doping Time", d, true}, {"Doping Threshold", d, true}})},
     };
 }
 
