@@ -15,6 +15,10 @@
 #include "Core/Operations/RandomWalkDopingOperation/randomwalkdopingoperation.h"
 #include "Core/Operations/SimplePhysicalVaporDepositionOperation/simplephysicalvapordepositionoperation.h"
 #include "Core/Operations/SimpleSiOxidationOperation/simplesioxidationoperation.h"
+#include "Core/Operations/Visualization/changetotalvolumevisualizationoptions.h"
+#include "Core/Operations/Visualization/cutcellvolumeoperation.h"
+#include "Core/Operations/Visualization/maskedcutcellvolumeoperation.h"
+#include "Core/Operations/Visualization/removecutsfromvolumeoperation.h"
 #include "Core/Operations/copyobject.h"
 #include "Core/Operations/createsubstrateoperation.h"
 #include "Core/Operations/deleteobject.h"
@@ -38,12 +42,15 @@
 #include "UI/Operations/anisotropicetchingobserver.h"
 #include "UI/Operations/atomicsibcaetchobserver.h"
 #include "UI/Operations/ccawetetchingobserver.h"
+#include "UI/Operations/changetotalvolumeviewoptionsobserver.h"
+#include "UI/Operations/cutcellvolumeobserver.h"
 #include "UI/Operations/dopingoptionsobserver.h"
 #include "UI/Operations/electrodepositionobserver.h"
 #include "UI/Operations/gluesubstrateobserver.h"
 #include "UI/Operations/ionimplantationoptionsobserver.h"
 #include "UI/Operations/isotropicfilmdepositionobserver.h"
 #include "UI/Operations/isotropicfilmetchingobserver.h"
+#include "UI/Operations/maskedcutobserver.h"
 #include "UI/Operations/pvdobserver.h"
 #include "UI/Operations/randomwalkdopingobserver.h"
 #include "UI/Operations/sioxidationobserver.h"
@@ -86,7 +93,9 @@ boost::shared_ptr<Core::Operations::Operation> OperationFactory::create(unsigned
         return withStepObserver<Observers::IonImplantationOptionsObserver>(
             makeOperation<IonImplantationOperation>());
     case FactoryIds::Delete: return makeOperation<DeleteObject>();
-    case FactoryIds::ChangeViewingOptions: return {}; // actionChange_Viewing_Options: ChangeTotalVolumeVisualizationOptions, ChangeTotalVolumeViewOptionsObserver, setObserver (per class)
+    case FactoryIds::ChangeViewingOptions:
+        return withStepObserver<Observers::ChangeTotalVolumeViewOptionsObserver>(
+            makeOperation<ChangeTotalVolumeVisualizationOptions>());
     case FactoryIds::Move: return makeOperation<MoveObject>();
     case FactoryIds::ExtractFilm: return attach(makeOperation<ExtractFilm>(),
                          &ExtractFilm::setObserver,
@@ -133,7 +142,9 @@ boost::shared_ptr<Core::Operations::Operation> OperationFactory::create(unsigned
     case FactoryIds::Electrodeposition:
         return withStepObserver<Observers::ElectrodepositionObserver>(
             makeOperation<ElectrodepositionOperation>());
-    case FactoryIds::CutCellVolume: return {}; // actionCut_Cell_Volume: CutCellVolumeOperation, CutCellVolumeObserver, setObserver (per class)
+    case FactoryIds::CutCellVolume:
+        return withStepObserver<Observers::CutCellVolumeObserver>(
+            makeOperation<CutCellVolumeOperation>());
     case FactoryIds::Doping:
         return withStepObserver<Observers::DopingOptionsObserver>(makeOperation<DopingOperation>());
     case FactoryIds::MooreDeposition: return {}; // actionMoore_Deposition: MooreNeighborhoodDepositionOperation, MooreDepositionObserver, setObserver
@@ -166,8 +177,10 @@ boost::shared_ptr<Core::Operations::Operation> OperationFactory::create(unsigned
     case FactoryIds::Cvd:
         return withStepObserver<Observers::IsotropicFilmDepositionObserver>(
             makeOperation<IsotropicFilmDepositionOperation>("CVD"), int(ProcessIds::Cvd));
-    case FactoryIds::MaskedVolumeCut: return {}; // actionMasked_Volume_Cut: MaskedCutCellVolumeOperation, MaskedCutObserver, setObserver (per class)
-    case FactoryIds::RemoveMaskedCuts: return {}; // actionRemove_Masked_Cuts: RemoveCutsFromVolumeOperation, no observer
+    case FactoryIds::MaskedVolumeCut:
+        return withStepObserver<Observers::MaskedCutObserver>(
+            makeOperation<MaskedCutCellVolumeOperation>());
+    case FactoryIds::RemoveMaskedCuts: return makeOperation<RemoveCutsFromVolumeOperation>();
     case FactoryIds::RandomWalkDoping:
         return withStepObserver<Observers::RandomWalkDopingObserver>(
             makeOperation<RandomWalkDopingOperation>());

@@ -1,10 +1,18 @@
 #include "UI/BatchRun/processexecutor.h"
 
+#include "Core/Operations/AnisotropicFilmDepositionOperation/anisotropicfilmdeposition.h"
+#include "Core/Operations/AnisotropicFilmEtchingOperation/anisotropicfilmetching.h"
+#include "Core/Operations/AtomisticSiWetEtchingOperation/atomicstructuresimplesiwetetch.h"
 #include "Core/Operations/DopingOperation/dopingoperation.h"
 #include "Core/Operations/DopingOperation/simpledoping.h"
 #include "Core/Operations/ElectrodepositionOperation/electrodeposition.h"
+#include "Core/Operations/IonImplantationOperation/ionimplantation.h"
 #include "Core/Operations/IsotropicFilmDepositionOperation/isotropicfilmdeposition.h"
 #include "Core/Operations/IsotropicFilmEtchingOperation/isotropicfilmetching.h"
+#include "Core/Operations/RandomWalkDopingOperation/randomwalkdoping.h"
+#include "Core/Operations/SimplePhysicalVaporDepositionOperation/simplephysicalvapordeposition.h"
+#include "Core/Operations/SimpleSiOxidationOperation/simplesioxidation.h"
+#include "Core/Operations/SimpleSiOxidationOperation/simplesioxidationoperation.h"
 #include "Core/Operations/operationcontext.h"
 #include "Core/Operations/operationids.h"
 #include "Core/Operations/substratespec.h"
@@ -213,10 +221,21 @@ int ProcessExecutor::runSiWetEtching()
     if (!present({&depth}))
         return MissingParameter;
     Conversion convert;
-    convert.toFloat(depth);
+    Core::Operations::WetEtchParameters values;
+    values.depth = convert.toFloat(depth);
     if (!convert.valid)
         return InvalidValue;
-    return NotImplemented;
+    // The etch works on the lattice, which must match the cells.
+    VolumeOperationRegistry* registry = context->getVolumeOperationRegistry();
+    if (registry->needsLatticeRebuild(volume->getId()))
+        volume->createSiLattice();
+    {
+        Core::Operations::AtomicStructureSimpleSiWetEtch etch(volume.get(), values);
+        etch.simulate();
+    }
+    registry->setLatticeDirty(false, volume->getId());
+    registry->setLastOperation(Ids::BcaWetEtching, volume->getId());
+    return Success;
 }
 
 int ProcessExecutor::runMooreDeposition()
@@ -420,13 +439,14 @@ int ProcessExecutor::runPVD()
     if (!present({&material, &thickness}))
         return MissingParameter;
     Conversion convert;
-    convert.toUInt(material);
-    convert.toDouble(thickness);
-    convert.toDouble(ratio);
-    convert.toInt(depositOn);
+    Core::Operations::SimplePhysicalVaporDepositionParameters values;
+    values.material = convert.toUInt(material);
+    values.thickness = static_cast<float>(convert.toDouble(thickness));
+    values.horizontalRatio = static_cast<float>(convert.toDouble(ratio));
+    values.depositOn = convert.toInt(depositOn);
     if (!convert.valid)
         return InvalidValue;
-    return NotImplemented;
+    return simulate<Core::Operations::SimplePhysicalVaporDeposition>(values, Ids::BatchPvd);
 }
 
 int ProcessExecutor::runSimpleRIE()
@@ -452,13 +472,19 @@ int ProcessExecutor::runIonImplantation()
     const QVariant material = parameter("Doped Material_Id");
     if (!present({&annealing, &depth, &material}))
         return MissingParameter;
+    const QVariant spread = parameter("Vertical Spread");
     Conversion convert;
-    convert.toFloat(annealing);
-    convert.toFloat(depth);
-    convert.toUInt(material);
+    Core::Operations::IonImplantationParameters values;
+    values.annealingDistance = convert.toFloat(annealing);
+    values.implantationDepth = convert.toFloat(depth);
+    values.dopant = convert.toUInt(material);
+    // Optional, and taken as it converts.
+    values.verticalSpread = spread.isValid() ? spread.toFloat() : 0.0f;
     if (!convert.valid)
         return InvalidValue;
-    return NotImplemented;
+    // The dopable materials as the Simulation menu's step takes them.
+    values.dopableMaterials = Core::Operations::DopingOperation::getDopableMaterials();
+    return simulate<Core::Operations::IonImplantation>(values, Ids::IonImplantation);
 }
 
 int ProcessExecutor::runSiOxidation()
@@ -468,26 +494,31 @@ int ProcessExecutor::runSiOxidation()
     if (!present({&timeSet}))
         return MissingParameter;
     Conversion convert;
-    if (timeSet.toBool()) {
+    Core::Operations::SimpleSiOxidationParameters values;
+    values.timeGiven = timeSet.toBool();
+    if (values.timeGiven) {
         const QVariant pressure = parameter("Oxidation Pressure");
         const QVariant temperature = parameter("Oxidation Temperature");
         const QVariant time = parameter("Oxidation Time");
         if (!present({&pressure, &temperature, &time}))
             return MissingParameter;
-        convert.toDouble(micronConversion);
-        convert.toDouble(pressure);
-        convert.toDouble(temperature);
-        convert.toDouble(time);
+        values.micronConversion = convert.toDouble(micronConversion);
+        values.pressure = convert.toDouble(pressure);
+        values.temperature = convert.toDouble(temperature);
+        values.oxidationTime = convert.toDouble(time);
     } else {
         const QVariant thickness = parameter("Oxidation Thickness");
         if (!present({&thickness}))
             return MissingParameter;
-        convert.toDouble(micronConversion);
-        convert.toDouble(thickness);
+        values.micronConversion = convert.toDouble(micronConversion);
+        values.oxideThickness = convert.toDouble(thickness);
     }
-    if (!convert.valid)
+    // Values whose growth is not a finite thickness would never end the run.
+    if (!convert.valid || !Core::Operations::SimpleSiOxidation::hasFiniteGrowth(values))
         return InvalidValue;
-    return NotImplemented;
+    values.oxidizableMaterials =
+        Core::Operations::SimpleSiOxidationOperation::getOxidizableMaterials();
+    return simulate<Core::Operations::SimpleSiOxidation>(values, Ids::SiOxidation);
 }
 
 int ProcessExecutor::runIsotropicDeposition()
@@ -512,12 +543,12 @@ int ProcessExecutor::runAnisotropicDeposition()
     if (!present({&material, &thickness, &ratio}))
         return MissingParameter;
     Conversion convert;
-    convert.toUInt(material);
-    convert.toFloat(thickness);
-    convert.toFloat(ratio);
+    const Core::Operations::AnisotropicFilmDepositionParameters values{
+        convert.toUInt(material), convert.toFloat(thickness), convert.toFloat(ratio)};
     if (!convert.valid)
         return InvalidValue;
-    return NotImplemented;
+    return simulate<Core::Operations::AnisotropicFilmDeposition>(values,
+                                                                 Ids::BatchAnisotropicDeposition);
 }
 
 int ProcessExecutor::runAnisotropicEtching()
@@ -528,12 +559,11 @@ int ProcessExecutor::runAnisotropicEtching()
     if (!present({&material, &depth, &ratio}))
         return MissingParameter;
     Conversion convert;
-    convert.toUInt(material);
-    convert.toFloat(depth);
-    convert.toFloat(ratio);
+    const Core::Operations::AnisotropicFilmEtchingParameters values{
+        convert.toUInt(material), convert.toFloat(depth), convert.toFloat(ratio)};
     if (!convert.valid)
         return InvalidValue;
-    return NotImplemented;
+    return simulate<Core::Operations::AnisotropicFilmEtching>(values, Ids::BatchAnisotropicEtching);
 }
 
 int ProcessExecutor::runRandomWalkDoping()
@@ -549,16 +579,19 @@ int ProcessExecutor::runRandomWalkDoping()
             {&cellSize, &timeStep, &diffusion, &material, &dopingTime, &threshold, &concentration}))
         return MissingParameter;
     Conversion convert;
-    convert.toFloat(cellSize);
-    convert.toFloat(timeStep);
-    convert.toFloat(diffusion);
-    convert.toUInt(material);
-    convert.toFloat(dopingTime);
-    convert.toFloat(threshold);
-    convert.toFloat(concentration);
-    if (!convert.valid)
+    Core::Operations::RandomWalkDopingParameters values;
+    values.cellSize = convert.toFloat(cellSize);
+    values.timeStep = convert.toFloat(timeStep);
+    values.diffusionCoefficient = convert.toFloat(diffusion);
+    values.dopedMaterial = convert.toUInt(material);
+    values.dopingTime = convert.toFloat(dopingTime);
+    values.thresholdConcentration = convert.toFloat(threshold);
+    values.surfaceConcentration = convert.toFloat(concentration);
+    // Values the walk cannot count with would run nothing.
+    if (!convert.valid || !Core::Operations::RandomWalkDoping::checkParameters(values).isEmpty())
         return InvalidValue;
-    return NotImplemented;
+    values.dopableMaterials = Core::Operations::DopingOperation::getDopableMaterials();
+    return simulate<Core::Operations::RandomWalkDoping>(values, Ids::RandomWalkDoping);
 }
 
 } // namespace Ui

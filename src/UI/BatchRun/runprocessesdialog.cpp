@@ -122,7 +122,7 @@ void RunProcessesDialog::refreshTree()
     tree->clear();
     unsigned position = 1;
     for (const ProcessData& step : processList)
-        tree->addTopLevelItem(ProcessData(step).buildTreeItem(tree, position++));
+        ProcessData(step).buildTreeItem(tree, position++);
     int index = 0;
     for (const ProcessData& step : processList) {
         if (step.isExpanded())

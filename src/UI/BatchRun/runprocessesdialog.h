@@ -64,6 +64,8 @@ public:
     // Appends a step at the end of the list; refused (false) while a run
     // is in progress.
     bool appendStep(const ProcessData& step);
+    // The list, the run's volume and the file; the volume is the worker's
+    // while a run is in progress.
     const std::list<ProcessData>& getProcessList() const { return processList; }
     boost::shared_ptr<Model::Automaton::TotalVolume> getCellVolume() const { return cellVolume; }
     QString getFileName() const { return fileName; }
