@@ -18,8 +18,10 @@
 #include <QComboBox>
 #include <QDialogButtonBox>
 #include <QDoubleSpinBox>
+#include <QFile>
 #include <QFileDialog>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSpinBox>
@@ -325,6 +327,84 @@ TEST_F(BatchStepsTest, ModifyingKeepsWhatTheDialogDidNotChange)
     EXPECT_EQ(changed.getProcessParameter("OxidationThicknessSet"), QVariant(true));
     EXPECT_TRUE(changed.getParameterVisibility("Oxidation Time"));
     EXPECT_FALSE(changed.getParameterVisibility("Oxidation Thickness"));
+}
+
+TEST_F(BatchStepsTest, DoubleClickOnAParameterRowModifiesItsStep)
+{
+    RunProcessesDialog dialog(window, boost::shared_ptr<Model::Automaton::TotalVolume>(), context);
+    dialog.show();
+    for (int i = 0; i < 3; ++i)
+        ASSERT_TRUE(add(dialog, 1, [i](QWidget* modal) {
+            modal->findChild<QDoubleSpinBox*>("dbxEtchDepth")->setValue(i + 1);
+            qobject_cast<QDialog*>(modal)->accept();
+        }));
+    auto* tree = dialog.findChild<QTreeWidget*>("treeWidget");
+    QTreeWidgetItem* depthRow = tree->topLevelItem(2)->child(0);
+    ASSERT_NE(depthRow, nullptr);
+    ASSERT_EQ(depthRow->text(2), "Depth");
+    double seen = 0;
+    ModalAnswer modal([&seen](QWidget* options) {
+        auto* depth = options->findChild<QDoubleSpinBox*>("dbxEtchDepth");
+        seen = depth->value();
+        depth->setValue(7);
+        qobject_cast<QDialog*>(options)->accept();
+    });
+    dialog.on_treeWidget_itemDoubleClicked(depthRow, 3);
+    ASSERT_TRUE(modal.handled());
+    EXPECT_EQ(seen, 3.0);
+    const std::list<ProcessData>& steps = dialog.getProcessList();
+    EXPECT_EQ(steps.front().getProcessParameter("Depth"), QVariant(1.0));
+    EXPECT_EQ(std::next(steps.begin())->getProcessParameter("Depth"), QVariant(2.0));
+    EXPECT_EQ(steps.back().getProcessParameter("Depth"), QVariant(7.0));
+}
+
+// Loading in the window: an old list tells of its update in one warning
+// box; a damaged list says why on the console and leaves the list alone.
+TEST_F(BatchStepsTest, LoadingTellsWhatHappened)
+{
+    const QString oldFile = folder.filePath("old.plst");
+    const QString damagedFile = folder.filePath("damaged.plst");
+    {
+        QFile old(oldFile);
+        ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+        old.write("<Process-List><Materials><Material version=\"1\" name=\"Si\" "
+                  "material-id=\"1\" color=\"#FF808080\"/></Materials>"
+                  "<Process-Data process-type=\"4\"><Parameter parameter-name=\"MaterialId\" "
+                  "parameter-type=\"uint\" parameter-data=\"1\"/><Parameter "
+                  "parameter-name=\"Thickness\" parameter-type=\"double\" "
+                  "parameter-data=\"2\"/></Process-Data></Process-List>");
+        QFile damaged(damagedFile);
+        ASSERT_TRUE(damaged.open(QIODevice::WriteOnly));
+        damaged.write("<Process-List version=\"1\"><Materials/><Process-Data process-type=\"4\">");
+    }
+    RunProcessesDialog dialog(window, boost::shared_ptr<Model::Automaton::TotalVolume>(), context);
+    dialog.show();
+    int boxes = 0;
+    ModalAnswer box([&boxes](QWidget* modal) {
+        auto* message = qobject_cast<QMessageBox*>(modal);
+        ASSERT_NE(message, nullptr);
+        ++boxes;
+        EXPECT_EQ(message->windowTitle(), "Updated List");
+        EXPECT_EQ(message->text(), "The process list you loaded is in an old format. It has been "
+                                   "updated automatically. We recommend you save this updated "
+                                   "version.");
+        message->button(QMessageBox::Ok)->click();
+    });
+    ASSERT_TRUE(dialog.loadList(oldFile));
+    EXPECT_TRUE(box.handled());
+    EXPECT_EQ(boxes, 1);
+    ASSERT_EQ(dialog.getProcessList().size(), 1u);
+    EXPECT_EQ(dialog.getProcessList().front().getProcessParameter("Material"),
+              QVariant(QString("Si")));
+    EXPECT_EQ(dialog.windowTitle(), "Batch Run " + oldFile);
+
+    console->lines.clear();
+    EXPECT_FALSE(dialog.loadList(damagedFile));
+    ASSERT_EQ(console->lines.size(), 1u);
+    EXPECT_EQ(console->lines.front().rfind("The process list is damaged: ", 0), 0u)
+        << console->lines.front();
+    EXPECT_EQ(dialog.getProcessList().size(), 1u);
+    EXPECT_EQ(dialog.windowTitle(), "Batch Run " + oldFile);
 }
 
 TEST(DepositOnText, NamesTheSides)
