@@ -12,9 +12,15 @@
 #include "Core/Operations/IsotropicFilmDepositionOperation/isotropicfilmdepositionoperation.h"
 #include "Core/Operations/IsotropicFilmEtchingOperation/isotropicfilmetchingoperation.h"
 #include "Core/Operations/ModelExtraction/runmodelextraction.h"
+#include "Core/Operations/MooreNeighborhoodDepositionOperation/mooreneighborhooddepositionoperation.h"
+#include "Core/Operations/MooreNeighborhoodEtchingOperation/mooreneighborhoodetchingoperation.h"
+#include "Core/Operations/PhotolithographyOperation/photolithographyoperation.h"
+#include "Core/Operations/PlanarizationOperation/planarizationoperation.h"
 #include "Core/Operations/RandomWalkDopingOperation/randomwalkdopingoperation.h"
 #include "Core/Operations/SimplePhysicalVaporDepositionOperation/simplephysicalvapordepositionoperation.h"
+#include "Core/Operations/SimpleReactiveIonEtchingOperation/simplereactiveionetchingoperation.h"
 #include "Core/Operations/SimpleSiOxidationOperation/simplesioxidationoperation.h"
+#include "Core/Operations/SpinCoatingOperation/spincoatingoperation.h"
 #include "Core/Operations/Visualization/changetotalvolumevisualizationoptions.h"
 #include "Core/Operations/Visualization/cutcellvolumeoperation.h"
 #include "Core/Operations/Visualization/maskedcutcellvolumeoperation.h"
@@ -51,9 +57,15 @@
 #include "UI/Operations/isotropicfilmdepositionobserver.h"
 #include "UI/Operations/isotropicfilmetchingobserver.h"
 #include "UI/Operations/maskedcutobserver.h"
+#include "UI/Operations/mooredepositionobserver.h"
+#include "UI/Operations/mooreetchingobserver.h"
+#include "UI/Operations/photolithographyobserver.h"
+#include "UI/Operations/planarizationobserver.h"
 #include "UI/Operations/pvdobserver.h"
 #include "UI/Operations/randomwalkdopingobserver.h"
+#include "UI/Operations/simplerieobserver.h"
 #include "UI/Operations/sioxidationobserver.h"
+#include "UI/Operations/spincoatingobserver.h"
 #include "UI/documentfiledialogs.h"
 #include "UI/mainwindowpresenter.h"
 
@@ -147,11 +159,21 @@ boost::shared_ptr<Core::Operations::Operation> OperationFactory::create(unsigned
             makeOperation<CutCellVolumeOperation>());
     case FactoryIds::Doping:
         return withStepObserver<Observers::DopingOptionsObserver>(makeOperation<DopingOperation>());
-    case FactoryIds::MooreDeposition: return {}; // actionMoore_Deposition: MooreNeighborhoodDepositionOperation, MooreDepositionObserver, setObserver
-    case FactoryIds::MooreEtching: return {}; // actionMoore_Etching: MooreNeighborhoodEtchingOperation, MooreEtchingObserver, setObserver
-    case FactoryIds::Photolithography: return {}; // actionPhotolithography: PhotolithographyOperation, PhotolithographyObserver, setObserver (per class)
-    case FactoryIds::Planarization: return {}; // actionPlanarization: PlanarizationOperation, PlanarizationObserver, setObserver (per class)
-    case FactoryIds::SpinCoating: return {}; // actionSpin_Coating: SpinCoatingOperation, SpinCoatingObserver, setObserver (per class)
+    case FactoryIds::MooreDeposition:
+        return withStepObserver<Observers::MooreDepositionObserver>(
+            makeOperation<MooreNeighborhoodDepositionOperation>(), QStringLiteral("Film Thickness"));
+    case FactoryIds::MooreEtching:
+        return withStepObserver<Observers::MooreEtchingObserver>(
+            makeOperation<MooreNeighborhoodEtchingOperation>(), QStringLiteral("Etch Depth"));
+    case FactoryIds::Photolithography:
+        return withStepObserver<Observers::PhotolithographyObserver>(
+            makeOperation<PhotolithographyOperation>());
+    case FactoryIds::Planarization:
+        return withStepObserver<Observers::PlanarizationObserver>(
+            makeOperation<PlanarizationOperation>());
+    case FactoryIds::SpinCoating:
+        return withStepObserver<Observers::SpinCoatingObserver>(
+            makeOperation<SpinCoatingOperation>());
     case FactoryIds::BatchRun: return attach(makeOperation<SelectVolumesOperation>(),
                          &SelectVolumesOperation::setObserver,
                          makeObserver<Observers::BatchRunObserver>());
@@ -167,7 +189,9 @@ boost::shared_ptr<Core::Operations::Operation> OperationFactory::create(unsigned
     case FactoryIds::ContinuousWetEtching:
         return withStepObserver<Observers::CCAWetEtchingObserver>(
             makeOperation<ContinousWetEtchOperation>());
-    case FactoryIds::SimpleRie: return {}; // actionSimple_RIE: SimpleReactiveIonEtchingOperation, SimpleRIEObserver, setObserver
+    case FactoryIds::SimpleRie:
+        return withStepObserver<Observers::SimpleRIEObserver>(
+            makeOperation<SimpleReactiveIonEtchingOperation>());
     case FactoryIds::Pvd:
         return withStepObserver<Observers::PVDObserver>(
             makeOperation<SimplePhysicalVaporDepositionOperation>(), ProcessIds::Pvd);

@@ -12,9 +12,15 @@
 #include "Core/Operations/IonImplantationOperation/ionimplantation.h"
 #include "Core/Operations/IsotropicFilmDepositionOperation/isotropicfilmdeposition.h"
 #include "Core/Operations/IsotropicFilmEtchingOperation/isotropicfilmetching.h"
+#include "Core/Operations/MooreNeighborhoodDepositionOperation/mooreneighborhooddeposition.h"
+#include "Core/Operations/MooreNeighborhoodEtchingOperation/mooreneighborhoodetching.h"
+#include "Core/Operations/PhotolithographyOperation/photolithography.h"
+#include "Core/Operations/PlanarizationOperation/planarization.h"
 #include "Core/Operations/RandomWalkDopingOperation/randomwalkdoping.h"
 #include "Core/Operations/SimplePhysicalVaporDepositionOperation/simplephysicalvapordeposition.h"
+#include "Core/Operations/SimpleReactiveIonEtchingOperation/simplereactiveionetching.h"
 #include "Core/Operations/SimpleSiOxidationOperation/simplesioxidation.h"
+#include "Core/Operations/SpinCoatingOperation/spincoating.h"
 #include "support/testvolumes.h"
 
 #include <gtest/gtest.h>
@@ -198,6 +204,26 @@ DeterminismCase etching(const char* name, unsigned sx, unsigned sy, unsigned sz,
             1,     pushAllOf<IsotropicFilmEtching>(values)};
 }
 
+// A w x h mask, opaque where opaque(x, y).
+PhotolithographyMask maskOf(int w, int h, const std::function<bool(int, int)>& opaque)
+{
+    PhotolithographyMask mask;
+    mask.width = w;
+    mask.height = h;
+    mask.bits.assign(static_cast<std::size_t>(w * h), false);
+    for (int x = 0; x < w; ++x)
+        for (int y = 0; y < h; ++y)
+            mask.bits[static_cast<std::size_t>(x * h + y)] = opaque(x, y);
+    return mask;
+}
+
+// A column or layer step (no distance automaton) on the unit-cell random
+// volume: materials 0, 1 and 2 with the given weights.
+DeterminismCase columnStep(const char* name, unsigned sx, unsigned sy, unsigned sz, unsigned seed,
+                           int empty, int one, int two, Run run, std::size_t minimumChanged)
+{
+    return {name, sx, sy, sz, 1, 1, 1, seed, empty, one, two, run, minimumChanged, {}};
+}
 // A row of a simulation that prunes its pushes, checked with and without.
 template <typename Simulation, typename Parameters>
 DeterminismCase pruned(const char* name, unsigned sx, unsigned sy, unsigned sz, float csx,
@@ -268,6 +294,30 @@ std::vector<DeterminismCase> cases()
          }),
          101,
          {}},
+        // The layer and column steps. 37 columns give slabs of 18, 12, 9 and
+        // 4 columns (the last one wider) at 2, 3, 4 and 8 threads; the thin
+        // rows, 10 columns, run as one slab on 8 threads (Moore,
+        // photolithography) or on 4 and 8 (spin coating).
+        columnStep("MooreDeposition", 37, 9, 11, 31, 30, 1, 1,
+                   runOf<MooreNeighborhoodDeposition>(MooreNeighborhoodParameters{5, 3}), 1000),
+        columnStep("MooreDepositionThin", 10, 9, 11, 32, 40, 1, 1,
+                   runOf<MooreNeighborhoodDeposition>(MooreNeighborhoodParameters{5, 2}), 200),
+        columnStep("MooreEtching", 37, 9, 11, 33, 1, 30, 3,
+                   runOf<MooreNeighborhoodEtching>(MooreNeighborhoodParameters{1, 4}), 1000),
+        columnStep("Photolithography", 37, 9, 13, 34, 2, 4, 1,
+                   runOf<Photolithography>(PhotolithographyParameters{
+                       1, maskOf(37, 9, [](int x, int) { return x % 5 == 0; }),
+                       maskOf(37, 9, [](int x, int y) { return (x + y) % 2 == 0; })}),
+                   500),
+        columnStep("PhotolithographyThin", 10, 9, 13, 35, 2, 4, 1,
+                   runOf<Photolithography>(PhotolithographyParameters{1, {}, {}}), 200),
+        columnStep("Planarization", 37, 9, 13, 36, 1, 1, 1,
+                   runOf<Planarization>(PlanarizationParameters{9, 3}), 1000),
+        columnStep("SpinCoatingThin", 10, 9, 13, 37, 3, 1, 1,
+                   runOf<SpinCoating>(SpinCoatingParameters{5, 8}), 200),
+        columnStep("ReactiveIonEtching", 37, 9, 17, 38, 1, 1, 4,
+                   runOf<SimpleReactiveIonEtching>(SimpleReactiveIonEtchingParameters{2, 3, 3}),
+                   500),
         // Ratio 2 reaches sideways, ratio 0 only up and down, 0.7 on uneven
         // cells in between.
         pruned<AnisotropicFilmDeposition>("AnisotropicDepositRatio2", 10, 9, 8, 1, 1, 1, 31, 6, 1,
