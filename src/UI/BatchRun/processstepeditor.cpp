@@ -1,9 +1,12 @@
 #include "UI/BatchRun/processstepeditor.h"
 
+#include "Core/Operations/PhotolithographyOperation/photolithographymask.h"
+#include "Model/Automaton/totalvolume.h"
 #include "Model/Materials/materialfactory.h"
 #include "Model/Process/process.h"
 #include "Model/Process/processfactory.h"
 #include "Model/Process/processids.h"
+#include "UI/BatchRun/runprocessesdialog.h"
 #include "UI/Operations/anisotropicdepositiondialog.h"
 #include "UI/Operations/anisotropicetchingdialog.h"
 #include "UI/Operations/bcaetchingdialog.h"
@@ -13,9 +16,15 @@
 #include "UI/Operations/ionimplantationoptionsdialog.h"
 #include "UI/Operations/isotropicdepositiondialog.h"
 #include "UI/Operations/isotropicetchingdialog.h"
+#include "UI/Operations/mooreoptionsdialog.h"
+#include "UI/Operations/photolithographydialog.h"
+#include "UI/Operations/planarizationoptionsdialog.h"
 #include "UI/Operations/pvdoptionsdialog.h"
 #include "UI/Operations/randomwalkdopingdialog.h"
 #include "UI/Operations/simpleoxidationoptionsdialog.h"
+#include "UI/Operations/simpleriedialog.h"
+#include "UI/Operations/spincoatingoptionsdialog.h"
+#include "UI/mainwindow.h"
 #include "Util/vector3d.h"
 
 #include <QColor>
@@ -27,6 +36,11 @@ namespace Ui {
 namespace {
 
 namespace ProcessIds = Model::Process::ProcessIds;
+
+std::vector<Model::Materials::Material> allMaterials()
+{
+    return Model::Materials::MaterialFactory::getInstance()->getMaterials();
+}
 
 Model::Process::Process catalogueProcess(unsigned id)
 {
@@ -40,6 +54,23 @@ const QString& saveImageFolder(bool adding)
     static const QString addFolder = QDir::homePath();
     static const QString modifyFolder = QDir::homePath();
     return adding ? addFolder : modifyFolder;
+}
+
+// A side of a photolithography step holds a mask whose image file can no
+// longer be read (moved, deleted, no permission).
+bool storedMaskUnreadable(const std::map<QString, QVariant>& parameters, const QString& side)
+{
+    const auto value = [&parameters](const QString& key) {
+        const auto found = parameters.find(key);
+        return found != parameters.end() ? found->second : QVariant();
+    };
+    const QString file = value(side + QStringLiteral(" Mask File")).toString();
+    if (file.isEmpty() || value(side + QStringLiteral(" Mask Width")).toUInt() == 0 ||
+        value(side + QStringLiteral(" Mask")).value<ProcessData::ByteVector>().empty())
+        return false;
+    Core::Operations::PhotolithographyMask mask;
+    QString reason;
+    return !Core::Operations::PhotolithographyMask::load(file, mask, reason);
 }
 
 } // namespace
@@ -75,29 +106,11 @@ void ProcessStepEditor::Edit::setMaterial(const QString& base, unsigned id, bool
         false);
 }
 
-ProcessStepEditor::ProcessStepEditor(QWidget* batchDialog) : batchDialog(batchDialog) {}
+ProcessStepEditor::ProcessStepEditor(RunProcessesDialog* batchDialog) : batchDialog(batchDialog) {}
 
 bool ProcessStepEditor::hasDialog(int processType)
 {
-    switch (processType) {
-    case 1:
-    case 4:
-    case 5:
-    case 7:
-    case 8:
-    case 10:
-    case 11:
-    case 12:
-    case 14:
-    case 15:
-    case 16:
-    case 17:
-    case 18:
-    case 19:
-        return true;
-    default:
-        return false;
-    }
+    return processType >= 0 && processType <= 19;
 }
 
 QString ProcessStepEditor::depositOnText(const int& depositOn)
@@ -131,22 +144,34 @@ bool ProcessStepEditor::modifyProcess(ProcessData& step)
 bool ProcessStepEditor::edit(Edit& edit, int processType)
 {
     switch (processType) {
+    case 0:
+        return editPhotolithography(edit);
     case 1:
         return editSiWetEtching(edit);
+    case 2:
+        return editMoore(edit, QStringLiteral("Thickness"), QStringLiteral("Film Thickness"));
+    case 3:
+        return editMoore(edit, QStringLiteral("Depth"), QStringLiteral("Etch Depth"));
     case 4:
         return editCvd(edit, ProcessIds::Cvd, QStringLiteral("Thickness"));
     case 5:
         return editIsotropicEtching(edit);
+    case 6:
+        return editPlanarization(edit);
     case 7:
         return editElectroplating(edit);
     case 8:
         return editDoping(edit);
+    case 9:
+        return editSpinCoating(edit);
     case 10:
         return editSaveImage(edit);
     case 11:
         return editCreateSubstrate(edit);
     case 12:
         return editPvd(edit);
+    case 13:
+        return editSimpleRie(edit);
     case 14:
         return editIonImplantation(edit);
     case 15:
@@ -164,6 +189,67 @@ bool ProcessStepEditor::edit(Edit& edit, int processType)
     }
 }
 
+bool ProcessStepEditor::editPhotolithography(Edit& edit)
+{
+    Operations::PhotolithographyDialog dialog(batchDialog, nullptr);
+    RunProcessesDialog* batch = batchDialog;
+    dialog.setPreviewTarget(
+        [batch](bool top, const std::vector<bool>& bits, int width, int height) {
+            if (top)
+                batch->showTopMaskPreview(bits, width, height);
+            else
+                batch->showBottomMaskPreview(bits, width, height);
+        });
+    dialog.fillFilmCombo(allMaterials());
+    bool keepTop = false;
+    bool keepBottom = false;
+    if (edit.prefill()) {
+        keepTop = storedMaskUnreadable(*edit.prefill(), QStringLiteral("Top"));
+        keepBottom = storedMaskUnreadable(*edit.prefill(), QStringLiteral("Bottom"));
+        dialog.loadParameters(*edit.prefill());
+    }
+    if (dialog.exec() != QDialog::Accepted)
+        return false;
+    edit.setMaterial(QStringLiteral("Material"), dialog.getMaterialId());
+    // A side whose file could not be read keeps the mask the step holds,
+    // unless another image was applied in its place.
+    if (!keepTop || dialog.getTopMaskWidth() != 0) {
+        edit.set(QStringLiteral("Top Mask"),
+                 QVariant::fromValue(RunProcessesDialog::maskToBytes(dialog.getTopMask())), false);
+        edit.set(QStringLiteral("Top Mask File"), dialog.getTopMaskFile(), true);
+        edit.set(QStringLiteral("Top Mask Height"),
+                 static_cast<unsigned>(dialog.getTopMaskHeight()), true);
+        edit.set(QStringLiteral("Top Mask Width"), static_cast<unsigned>(dialog.getTopMaskWidth()),
+                 true);
+    }
+    if (!keepBottom || dialog.getBottomMaskWidth() != 0) {
+        edit.set(QStringLiteral("Bottom Mask"),
+                 QVariant::fromValue(RunProcessesDialog::maskToBytes(dialog.getBottomMask())),
+                 false);
+        edit.set(QStringLiteral("Bottom Mask File"), dialog.getBottomMaskFile(), true);
+        edit.set(QStringLiteral("Bottom Mask Height"),
+                 static_cast<unsigned>(dialog.getBottomMaskHeight()), true);
+        edit.set(QStringLiteral("Bottom Mask Width"),
+                 static_cast<unsigned>(dialog.getBottomMaskWidth()), true);
+    }
+
+    // The previews end with the dialog.
+    auto* mainWindow = qobject_cast<MainWindow*>(batchDialog->parentWidget());
+    const auto repaint = [mainWindow] {
+        if (mainWindow)
+            mainWindow->repaintCentralWidget();
+    };
+    const boost::shared_ptr<Model::Automaton::TotalVolume> volume = batchDialog->getCellVolume();
+    if (volume) {
+        volume->setBottomMask(std::vector<bool>(), 0, 0);
+        repaint();
+        volume->setTopMask(std::vector<bool>(), 0, 0);
+        repaint();
+    }
+    repaint();
+    return true;
+}
+
 bool ProcessStepEditor::editSiWetEtching(Edit& edit)
 {
     Operations::BCAEtchingDialog dialog(nullptr);
@@ -172,6 +258,75 @@ bool ProcessStepEditor::editSiWetEtching(Edit& edit)
     if (dialog.exec() != QDialog::Accepted)
         return false;
     edit.set(QStringLiteral("Depth"), dialog.getEtchDepth(), true);
+    return true;
+}
+
+bool ProcessStepEditor::editMoore(Edit& edit, const QString& key, const QString& label)
+{
+    Operations::MooreOptionsDialog dialog(nullptr);
+    dialog.fillFilmCombo(allMaterials());
+    if (edit.prefill())
+        dialog.loadParameters(*edit.prefill());
+    dialog.setDimensionLabel(label);
+    if (dialog.exec() != QDialog::Accepted)
+        return false;
+    edit.set(key, static_cast<unsigned>(dialog.getDimension()), true);
+    edit.setMaterial(QStringLiteral("Material"), dialog.getMaterialId());
+    return true;
+}
+
+bool ProcessStepEditor::editPlanarization(Edit& edit)
+{
+    Operations::PlanarizationOptionsDialog dialog(nullptr);
+    if (edit.prefill())
+        dialog.loadParameters(*edit.prefill());
+    if (dialog.exec() != QDialog::Accepted)
+        return false;
+    edit.set(QStringLiteral("Maximum Height"), static_cast<unsigned>(dialog.getMaximumHeight()),
+             true);
+    edit.set(QStringLiteral("Minimum Height"), static_cast<unsigned>(dialog.getMinimumHeight()),
+             true);
+    return true;
+}
+
+bool ProcessStepEditor::editSpinCoating(Edit& edit)
+{
+    Operations::SpinCoatingOptionsDialog dialog(nullptr);
+    dialog.fillFilmCombo(allMaterials());
+    if (edit.prefill())
+        dialog.loadParameters(*edit.prefill());
+    if (dialog.exec() != QDialog::Accepted)
+        return false;
+    edit.setMaterial(QStringLiteral("Material"), dialog.getMaterialId());
+    edit.set(QStringLiteral("Maximum Height"), static_cast<unsigned>(dialog.getDepositionHeight()),
+             true);
+    return true;
+}
+
+bool ProcessStepEditor::editSimpleRie(Edit& edit)
+{
+    Operations::SimpleRIEDialog dialog(nullptr);
+    dialog.fillFilmCombo(allMaterials());
+    if (edit.prefill())
+        dialog.loadParameters(*edit.prefill());
+    if (dialog.exec() != QDialog::Accepted)
+        return false;
+    int direction = 0;
+    QString directionText;
+    if (dialog.isEtchFromBottom()) {
+        direction = 2;
+        directionText = QStringLiteral("Bottom");
+    }
+    if (dialog.isEtchFromTop()) {
+        if (direction != 0)
+            directionText += QStringLiteral(" and ");
+        directionText += QStringLiteral("Top");
+        direction += 1;
+    }
+    edit.setMaterial(QStringLiteral("Material"), dialog.getMaterialId());
+    edit.set(QStringLiteral("Etch Depth"), static_cast<unsigned>(dialog.getEtchDepth()), true);
+    edit.set(QStringLiteral("EtchDirectionValue"), direction, false);
+    edit.set(QStringLiteral("Etch Direction"), directionText, true);
     return true;
 }
 
@@ -239,7 +394,7 @@ bool ProcessStepEditor::editSaveImage(Edit& edit)
 bool ProcessStepEditor::editCreateSubstrate(Edit& edit)
 {
     Operations::CreateSubstrateDialog dialog(nullptr);
-    dialog.fillMaterials(Model::Materials::MaterialFactory::getInstance()->getMaterials());
+    dialog.fillMaterials(allMaterials());
     if (edit.prefill())
         dialog.loadParameters(*edit.prefill());
     if (dialog.exec() != QDialog::Accepted)

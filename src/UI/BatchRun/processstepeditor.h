@@ -8,9 +8,9 @@
 #include <map>
 #include <optional>
 
-class QWidget;
-
 namespace Ui {
+
+class RunProcessesDialog;
 
 // ProcessStepEditor: adds and modifies the steps of a process list through
 // the options dialog of each step type. Adding runs the dialog with its own
@@ -22,8 +22,9 @@ namespace Ui {
 class ProcessStepEditor
 {
 public:
-    // The dialogs that take a parent get the batch-run window.
-    explicit ProcessStepEditor(QWidget* batchDialog);
+    // The dialogs that take a parent get the batch-run window; the
+    // photolithography masks are previewed on its volume.
+    explicit ProcessStepEditor(RunProcessesDialog* batchDialog);
 
     // The new step, or nothing when the dialog was cancelled or the type
     // has no dialog.
@@ -62,7 +63,12 @@ private:
     };
 
     bool edit(Edit& edit, int processType);
+    bool editPhotolithography(Edit& edit);
     bool editSiWetEtching(Edit& edit);
+    bool editMoore(Edit& edit, const QString& key, const QString& label);
+    bool editPlanarization(Edit& edit);
+    bool editSpinCoating(Edit& edit);
+    bool editSimpleRie(Edit& edit);
     bool editCvd(Edit& edit, unsigned processId, const QString& thicknessKey);
     bool editIsotropicEtching(Edit& edit);
     bool editElectroplating(Edit& edit);
@@ -76,7 +82,7 @@ private:
     bool editAnisotropicEtching(Edit& edit);
     bool editRandomWalkDoping(Edit& edit);
 
-    QWidget* batchDialog;
+    RunProcessesDialog* batchDialog;
 };
 
 } // namespace Ui

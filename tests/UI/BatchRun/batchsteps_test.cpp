@@ -14,12 +14,14 @@
 #include "support/testvolumes.h"
 
 #include <QAction>
+#include <QCheckBox>
 #include <QColor>
 #include <QComboBox>
 #include <QDialogButtonBox>
 #include <QDoubleSpinBox>
 #include <QFile>
 #include <QFileDialog>
+#include <QImage>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
@@ -31,7 +33,9 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <memory>
 #include <set>
+#include <utility>
 
 namespace {
 
@@ -77,13 +81,26 @@ std::vector<StepCase> stepCases()
     const int d = QMetaType::Double, f = QMetaType::Float, u = QMetaType::UInt, i = QMetaType::Int,
               b = QMetaType::Bool, s = QMetaType::QString;
     const int vector = qMetaTypeId<Util::Vector3D>();
+    const int bytes = qMetaTypeId<ProcessData::ByteVector>();
     return {
+        {0, join(triple("Material"), {{"Top Mask", bytes, false},
+                                      {"Top Mask File", s, true},
+                                      {"Top Mask Height", u, true},
+                                      {"Top Mask Width", u, true},
+                                      {"Bottom Mask", bytes, false},
+                                      {"Bottom Mask File", s, true},
+                                      {"Bottom Mask Height", u, true},
+                                      {"Bottom Mask Width", u, true}})},
         {1, {{"Depth", d, true}}},
+        {2, join({{"Thickness", u, true}}, triple("Material"))},
+        {3, join({{"Depth", u, true}}, triple("Material"))},
         {4, join({{"Thickness", d, true}}, triple("Material"))},
         {5, join({{"Depth", d, true}}, triple("Material"))},
+        {6, {{"Maximum Height", u, true}, {"Minimum Height", u, true}}},
         {7, join(join({{"Film Thickness", d, true}}, triple("Conducting Material")),
                  triple("Deposited Material"))},
         {8, join({{"Doping Depth", f, true}}, triple("Doped Material", true))},
+        {9, join(triple("Material"), {{"Maximum Height", u, true}})},
         {10, {{"Filename", s, true}}},
         {11, join(triple("Material"), {{"Lower Left Front Corner", vector, true},
                                        {"Volume Size X", u, true},
@@ -104,6 +121,9 @@ std::vector<StepCase> stepCases()
                   {{"DepositOn", i, false},
                    {"Deposit On", s, true},
                    {"Horizontal to Vertical Ratio", d, true}})},
+        {13, join(triple("Material"), {{"Etch Depth", u, true},
+                                       {"EtchDirectionValue", i, false},
+                                       {"Etch Direction", s, true}})},
         {14, join({{"Annealing Distance", f, true},
                    {"Implantation Depth", f, true},
                    {"Vertical Spread", f, true}},
@@ -271,7 +291,10 @@ TEST_F(BatchStepsTest, EveryStepTypeIsAddedAndModifiedThroughItsDialog)
         for (const auto& parameter : modified.getProcessParameters()) {
             SCOPED_TRACE(parameter.first.toStdString());
             EXPECT_EQ(parameter.second.userType(), parameters.at(parameter.first).userType());
-            if (parameter.second.userType() != qMetaTypeId<Util::Vector3D>()) {
+            if (parameter.second.userType() == qMetaTypeId<ProcessData::ByteVector>()) {
+                EXPECT_EQ(parameter.second.value<ProcessData::ByteVector>(),
+                          parameters.at(parameter.first).value<ProcessData::ByteVector>());
+            } else if (parameter.second.userType() != qMetaTypeId<Util::Vector3D>()) {
                 EXPECT_EQ(parameter.second, parameters.at(parameter.first));
             }
         }
@@ -405,6 +428,104 @@ TEST_F(BatchStepsTest, LoadingTellsWhatHappened)
         << console->lines.front();
     EXPECT_EQ(dialog.getProcessList().size(), 1u);
     EXPECT_EQ(dialog.windowTitle(), "Batch Run " + oldFile);
+}
+
+TEST_F(BatchStepsTest, ReactiveIonEtchingNamesItsDirections)
+{
+    struct Case
+    {
+        bool top, bottom;
+        int value;
+        const char* text;
+    };
+    const Case cases[] = {{true, true, 3, "Bottom and Top"},
+                          {true, false, 1, "Top"},
+                          {false, true, 2, "Bottom"},
+                          {false, false, 0, ""}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        RunProcessesDialog dialog(window, boost::shared_ptr<Model::Automaton::TotalVolume>(),
+                                  context);
+        ASSERT_TRUE(add(dialog, 13, [&c](QWidget* modal) {
+            modal->findChild<QCheckBox*>("chkEtchFromTop")->setChecked(c.top);
+            modal->findChild<QCheckBox*>("chkEtchFromBottom")->setChecked(c.bottom);
+            qobject_cast<QDialog*>(modal)->accept();
+        }));
+        const ProcessData& step = dialog.getProcessList().front();
+        EXPECT_EQ(step.getProcessParameter("EtchDirectionValue"), QVariant(c.value));
+        EXPECT_EQ(step.getProcessParameter("Etch Direction"), QVariant(QString(c.text)));
+    }
+}
+
+// A 3 x 2 mask image whose pixel (0, 0), top left, is red: bit
+// x * height + (height - 1 - y) = 0 * 2 + 1 = 1 is set, the other five not.
+TEST_F(BatchStepsTest, PhotolithographyPreviewsAndKeptMasks)
+{
+    const QString image = folder.filePath("mask.png");
+    QImage picture(3, 2, QImage::Format_RGB32);
+    picture.fill(Qt::white);
+    picture.setPixel(0, 0, qRgb(255, 0, 0));
+    ASSERT_TRUE(picture.save(image));
+    const ProcessData::ByteVector expected = {0, 1, 0, 0, 0, 0};
+
+    boost::shared_ptr<Model::Automaton::TotalVolume> volume(
+        TestSupport::makeVolume(4, 4, 4, [](unsigned, unsigned, unsigned) {
+            return 1u;
+        }).release());
+    RunProcessesDialog dialog(window, volume, context);
+    dialog.show();
+    const auto topSize = [&volume] {
+        int width = 0, height = 0;
+        volume->getTopMaskSize(width, height);
+        return std::make_pair(width, height);
+    };
+
+    // Applying shows the mask on the volume while the dialog is open;
+    // accepting takes the preview off.
+    std::pair<int, int> whileOpen;
+    ASSERT_TRUE(add(dialog, 0, [&](QWidget* modal) {
+        modal->findChild<QLineEdit*>("lieTopMask")->setText(image);
+        modal->findChild<QPushButton*>("btnApplyTopMask")->click();
+        whileOpen = topSize();
+        qobject_cast<QDialog*>(modal)->accept();
+    }));
+    EXPECT_EQ(whileOpen, std::make_pair(3, 2));
+    EXPECT_EQ(topSize(), std::make_pair(0, 0));
+    const ProcessData added = dialog.getProcessList().front();
+    EXPECT_EQ(added.getProcessParameter("Top Mask").value<ProcessData::ByteVector>(), expected);
+    EXPECT_EQ(added.getProcessParameter("Top Mask Width"), QVariant(3u));
+    EXPECT_EQ(added.getProcessParameter("Top Mask Height"), QVariant(2u));
+    EXPECT_EQ(added.getProcessParameter("Top Mask File"), QVariant(image));
+
+    // Modifying shows the stored mask again from its file; cancelling
+    // leaves the preview on.
+    ASSERT_TRUE(modify(dialog, 0, answer(false)));
+    EXPECT_EQ(topSize(), std::make_pair(3, 2));
+
+    // The image is gone: the dialog warns, and accepting keeps the stored
+    // mask rather than emptying it.
+    ASSERT_TRUE(QFile::remove(image));
+    std::unique_ptr<ModalAnswer> options;
+    bool warned = false;
+    ModalAnswer warning([&](QWidget* modal) {
+        auto* box = qobject_cast<QMessageBox*>(modal);
+        ASSERT_NE(box, nullptr);
+        warned = box->text().startsWith("Top Mask file not found!");
+        options.reset(new ModalAnswer(answer(true)));
+        box->button(QMessageBox::Ok)->click();
+    });
+    auto* tree = dialog.findChild<QTreeWidget*>("treeWidget");
+    tree->setCurrentItem(tree->topLevelItem(0));
+    button(&dialog, "btnModify")->click();
+    EXPECT_TRUE(warning.handled());
+    EXPECT_TRUE(warned);
+    ASSERT_TRUE(options && options->handled());
+    const ProcessData& kept = dialog.getProcessList().front();
+    EXPECT_EQ(kept.getProcessParameter("Top Mask").value<ProcessData::ByteVector>(), expected);
+    EXPECT_EQ(kept.getProcessParameter("Top Mask Width"), QVariant(3u));
+    EXPECT_EQ(kept.getProcessParameter("Top Mask Height"), QVariant(2u));
+    EXPECT_EQ(kept.getProcessParameter("Top Mask File"), QVariant(image));
+    EXPECT_EQ(topSize(), std::make_pair(0, 0));
 }
 
 TEST(DepositOnText, NamesTheSides)
