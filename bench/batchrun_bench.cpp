@@ -1,4 +1,6 @@
-// A ten-step process list on a 256 x 256 x 128 volume, run as a batch run
+// A ten-step process list on a 256 x 256 x 128 volume (substrate, five
+// depositions and etches, vapour deposition, photolithography, doping and a
+// Save Image step), run as a batch run
 // runs it: one executor per step on a pool task, the Save Image step
 // answered on the main thread through the blocking queued call, which
 // rebuilds the volume's surfaces there. Against it, the same steps run one
@@ -21,6 +23,7 @@
 #include "Core/Operations/DopingOperation/simpledoping.h"
 #include "Core/Operations/IsotropicFilmDepositionOperation/isotropicfilmdeposition.h"
 #include "Core/Operations/IsotropicFilmEtchingOperation/isotropicfilmetching.h"
+#include "Core/Operations/PhotolithographyOperation/photolithography.h"
 #include "Core/Operations/SimplePhysicalVaporDepositionOperation/simplephysicalvapordeposition.h"
 #include "Core/Operations/substratespec.h"
 #include "Model/Automaton/totalvolume.h"
@@ -59,16 +62,13 @@ double millisecondsSince(Clock::time_point start)
 // of the Save Image step on the thread the host lives on.
 class BenchHost : public QObject, public Ui::BatchRunHost
 {
-    Q_OBJECT
-
 public:
     void setCellVolume(const boost::shared_ptr<TotalVolume>& created) override { volume = created; }
-    QObject* geometryReceiver() override { return this; }
 
     boost::shared_ptr<TotalVolume> volume;
 
-public slots:
-    bool updateGeometry(QString)
+protected:
+    bool updateGeometry(QString) override
     {
         if (volume)
             volume->getPainter()->update();
@@ -85,6 +85,24 @@ ProcessData step(int type, const std::map<QString, QVariant>& parameters)
 }
 
 const unsigned sizeX = 256, sizeY = 256, sizeZ = 128;
+
+// A top mask of stripes 16 columns wide along y, one byte per bit.
+ProcessData::ByteVector stripes()
+{
+    ProcessData::ByteVector bytes(std::size_t(sizeX) * sizeY);
+    for (unsigned x = 0; x < sizeX; ++x)
+        for (unsigned y = 0; y < sizeY; ++y)
+            bytes[std::size_t(x) * sizeY + y] = (x / 16) % 2;
+    return bytes;
+}
+
+std::vector<bool> stripeBits()
+{
+    std::vector<bool> bits;
+    for (unsigned char byte : stripes())
+        bits.push_back(byte != 0);
+    return bits;
+}
 
 // Silicon below z = 64.
 std::vector<ProcessData> list()
@@ -113,7 +131,13 @@ std::vector<ProcessData> list()
                   {"Thickness", 2.0},
                   {"Horizontal to Vertical Ratio", 0.5},
                   {"DepositOn", 1}}),
-        step(5, {{"Material_Id", 3u}, {"Depth", 3.0}}),
+        step(0, {{"Material_Id", 9u},
+                 {"Top Mask", QVariant::fromValue(stripes())},
+                 {"Top Mask Width", sizeX},
+                 {"Top Mask Height", sizeY},
+                 {"Bottom Mask", QVariant::fromValue(ProcessData::ByteVector())},
+                 {"Bottom Mask Width", 0u},
+                 {"Bottom Mask Height", 0u}}),
         step(8, {{"Doping Depth", 2.0f}, {"Doped Material_Id", 14u}}),
         step(10, {{"Filename", QString()}}),
     };
@@ -146,7 +170,12 @@ double stepsOneByOne()
     pvd.horizontalRatio = 0.5f;
     pvd.depositOn = 1;
     timed([&] { SimplePhysicalVaporDeposition(v, pvd).simulate(); });
-    timed([&] { IsotropicFilmEtching(v, {3, 3.0f}).simulate(); });
+    PhotolithographyParameters lithography;
+    lithography.material = 9;
+    lithography.topMask.bits = stripeBits();
+    lithography.topMask.width = int(sizeX);
+    lithography.topMask.height = int(sizeY);
+    timed([&] { Photolithography(v, lithography).simulate(); });
     timed([&] {
         SimpleDopingParameters doping{14, 2.0f, DopingOperation::getDopableMaterials()};
         SimpleDoping(v, doping).simulate();
@@ -227,5 +256,3 @@ int main(int argc, char** argv)
     benchmark::RunSpecifiedBenchmarks();
     return 0;
 }
-
-#include "batchrun_bench.moc"

@@ -1,6 +1,11 @@
 #pragma once
 
+#include <QString>
+
 #include <boost/shared_ptr.hpp>
+
+#include <memory>
+#include <mutex>
 
 class QObject;
 
@@ -13,22 +18,41 @@ class TotalVolume;
 namespace Ui {
 
 // BatchRunHost: what a step of a batch run needs of the window that runs
-// the list: taking a newly built volume as the run's volume, and the object
-// whose slot `bool updateGeometry(QString filename)` redraws the run's
-// volume and saves a screenshot on the GUI thread (true when nothing had to
-// be written or the file was written). The batch-run dialog is the host in
-// the program; the executor stays free of widgets through it.
+// the list: taking a newly built volume as the run's volume, and redrawing
+// that volume and saving a screenshot on the window's own (GUI) thread. The
+// batch-run dialog is the host in the program; the executor stays free of
+// widgets through it. A host is built on the thread that answers its
+// screenshot requests.
 class BatchRunHost
 {
 public:
-    virtual ~BatchRunHost() = default;
+    BatchRunHost();
+    virtual ~BatchRunHost();
 
     // Called on the worker: makes a non-empty volume the run's volume and
     // adds it to the document.
     virtual void setCellVolume(const boost::shared_ptr<Model::Automaton::TotalVolume>& volume) = 0;
-    // The receiver of the blocking queued updateGeometry call; it lives on
-    // the GUI thread.
-    virtual QObject* geometryReceiver() = 0;
+
+    // Called on the worker: has the host's thread run updateGeometry with
+    // the name, through one blocking queued call, and returns its answer
+    // (false also when the call could not be made). The name and the answer
+    // pass under a mutex, so neither thread reads the other's stack.
+    bool requestGeometryUpdate(const QString& filename);
+
+protected:
+    // On the host's thread: rebuilds the run volume's drawing, repaints the
+    // view and, for a name that is not empty, saves a screenshot to it.
+    // False when the file was not written.
+    virtual bool updateGeometry(QString filename) = 0;
+
+private:
+    friend class GeometryRequestRelay;
+    void answerGeometryRequest();
+
+    std::mutex requestMutex;
+    QString requestedFile;
+    bool requestAnswer;
+    std::unique_ptr<QObject> relay;
 };
 
 } // namespace Ui

@@ -9,10 +9,16 @@
 #include "Core/Operations/IonImplantationOperation/ionimplantation.h"
 #include "Core/Operations/IsotropicFilmDepositionOperation/isotropicfilmdeposition.h"
 #include "Core/Operations/IsotropicFilmEtchingOperation/isotropicfilmetching.h"
+#include "Core/Operations/MooreNeighborhoodDepositionOperation/mooreneighborhooddeposition.h"
+#include "Core/Operations/MooreNeighborhoodEtchingOperation/mooreneighborhoodetching.h"
+#include "Core/Operations/PhotolithographyOperation/photolithography.h"
+#include "Core/Operations/PlanarizationOperation/planarization.h"
 #include "Core/Operations/RandomWalkDopingOperation/randomwalkdoping.h"
 #include "Core/Operations/SimplePhysicalVaporDepositionOperation/simplephysicalvapordeposition.h"
+#include "Core/Operations/SimpleReactiveIonEtchingOperation/simplereactiveionetching.h"
 #include "Core/Operations/SimpleSiOxidationOperation/simplesioxidation.h"
 #include "Core/Operations/SimpleSiOxidationOperation/simplesioxidationoperation.h"
+#include "Core/Operations/SpinCoatingOperation/spincoating.h"
 #include "Core/Operations/operationcontext.h"
 #include "Core/Operations/operationids.h"
 #include "Core/Operations/substratespec.h"
@@ -21,9 +27,6 @@
 #include "UI/BatchRun/batchrunhost.h"
 #include "UI/BatchRun/processdata.h"
 #include "Util/vector3d.h"
-
-#include <QMetaObject>
-#include <QObject>
 
 #include <cstdint>
 #include <vector>
@@ -69,6 +72,16 @@ struct Conversion
 
     bool valid = true;
 };
+
+// A layer count from a length in cells, truncated toward zero; false for a
+// value no count can hold.
+bool layerCount(float length, unsigned* layers)
+{
+    if (!(length >= 0.0f && length < 4294967296.0f))
+        return false;
+    *layers = static_cast<unsigned>(length);
+    return true;
+}
 
 // A mask held as one byte per bit; a value of another type is no mask.
 std::vector<bool> maskBits(const QVariant& value)
@@ -202,17 +215,24 @@ int ProcessExecutor::runPhotolithography()
             {&material, &topMask, &topHeight, &topWidth, &bottomMask, &bottomHeight, &bottomWidth}))
         return MissingParameter;
     Conversion convert;
-    convert.toUInt(material);
-    const std::uint64_t topSize =
-        std::uint64_t(convert.toUInt(topWidth)) * convert.toUInt(topHeight);
-    const std::uint64_t bottomSize =
-        std::uint64_t(convert.toUInt(bottomWidth)) * convert.toUInt(bottomHeight);
+    Core::Operations::PhotolithographyParameters values;
+    const unsigned materialId = convert.toUInt(material);
+    const unsigned topW = convert.toUInt(topWidth), topH = convert.toUInt(topHeight);
+    const unsigned bottomW = convert.toUInt(bottomWidth), bottomH = convert.toUInt(bottomHeight);
+    values.topMask.bits = maskBits(topMask);
+    values.bottomMask.bits = maskBits(bottomMask);
     // A mask whose bits do not fill its width times height would be read
     // past its end.
-    if (!convert.valid || maskBits(topMask).size() != topSize ||
-        maskBits(bottomMask).size() != bottomSize)
+    if (!convert.valid || materialId > 0x7fffffffu ||
+        values.topMask.bits.size() != std::uint64_t(topW) * topH ||
+        values.bottomMask.bits.size() != std::uint64_t(bottomW) * bottomH)
         return InvalidValue;
-    return NotImplemented;
+    values.material = static_cast<int>(materialId);
+    values.topMask.width = static_cast<int>(topW);
+    values.topMask.height = static_cast<int>(topH);
+    values.bottomMask.width = static_cast<int>(bottomW);
+    values.bottomMask.height = static_cast<int>(bottomH);
+    return simulate<Core::Operations::Photolithography>(values, Ids::Photolithography);
 }
 
 int ProcessExecutor::runSiWetEtching()
@@ -245,11 +265,12 @@ int ProcessExecutor::runMooreDeposition()
     if (!present({&material, &thickness}))
         return MissingParameter;
     Conversion convert;
-    convert.toUInt(material);
-    convert.toFloat(thickness);
-    if (!convert.valid)
+    Core::Operations::MooreNeighborhoodParameters values;
+    values.material = convert.toUInt(material);
+    const float layers = convert.toFloat(thickness);
+    if (!convert.valid || !layerCount(layers, &values.layers))
         return InvalidValue;
-    return NotImplemented;
+    return simulate<Core::Operations::MooreNeighborhoodDeposition>(values, Ids::MooreDeposition);
 }
 
 int ProcessExecutor::runMooreEtching()
@@ -259,11 +280,12 @@ int ProcessExecutor::runMooreEtching()
     if (!present({&material, &depth}))
         return MissingParameter;
     Conversion convert;
-    convert.toUInt(material);
-    convert.toFloat(depth);
-    if (!convert.valid)
+    Core::Operations::MooreNeighborhoodParameters values;
+    values.material = convert.toUInt(material);
+    const float layers = convert.toFloat(depth);
+    if (!convert.valid || !layerCount(layers, &values.layers))
         return InvalidValue;
-    return NotImplemented;
+    return simulate<Core::Operations::MooreNeighborhoodEtching>(values, Ids::MooreEtching);
 }
 
 int ProcessExecutor::runCVD()
@@ -301,11 +323,12 @@ int ProcessExecutor::runPlanarization()
     if (!present({&maximum, &minimum}))
         return MissingParameter;
     Conversion convert;
-    convert.toUInt(maximum);
-    convert.toUInt(minimum);
+    Core::Operations::PlanarizationParameters values;
+    values.maximumHeight = convert.toUInt(maximum);
+    values.minimumHeight = convert.toUInt(minimum);
     if (!convert.valid)
         return InvalidValue;
-    return NotImplemented;
+    return simulate<Core::Operations::Planarization>(values, Ids::Planarization);
 }
 
 int ProcessExecutor::runElectroplating()
@@ -349,11 +372,12 @@ int ProcessExecutor::runSpinCoating()
     if (!present({&height, &material}))
         return MissingParameter;
     Conversion convert;
-    convert.toUInt(height);
-    convert.toUInt(material);
+    Core::Operations::SpinCoatingParameters values;
+    values.height = convert.toUInt(height);
+    values.material = convert.toUInt(material);
     if (!convert.valid)
         return InvalidValue;
-    return NotImplemented;
+    return simulate<Core::Operations::SpinCoating>(values, Ids::SpinCoating);
 }
 
 int ProcessExecutor::runSaveImage()
@@ -362,12 +386,8 @@ int ProcessExecutor::runSaveImage()
     if (!present({&fileName}))
         return MissingParameter;
     // The drawing and the screenshot are the GUI thread's; the worker waits
-    // for them holding no lock, so the painter can take the cell mutex.
-    bool written = false;
-    const bool called = QMetaObject::invokeMethod(
-        dialog->geometryReceiver(), "updateGeometry", Qt::BlockingQueuedConnection,
-        Q_RETURN_ARG(bool, written), Q_ARG(QString, fileName.toString()));
-    return called && written ? Success : InvalidValue;
+    // for them.
+    return dialog->requestGeometryUpdate(fileName.toString()) ? Success : InvalidValue;
 }
 
 int ProcessExecutor::runCreateSubstrate()
@@ -457,12 +477,14 @@ int ProcessExecutor::runSimpleRIE()
     if (!present({&material, &depth, &direction}))
         return MissingParameter;
     Conversion convert;
-    convert.toUInt(material);
-    convert.toUInt(depth);
-    convert.toUInt(direction);
-    if (!convert.valid)
+    Core::Operations::SimpleReactiveIonEtchingParameters values;
+    values.material = convert.toUInt(material);
+    const unsigned layers = convert.toUInt(depth);
+    values.directions = static_cast<std::uint8_t>(convert.toUInt(direction) & 0xffu);
+    if (!convert.valid || layers > 0x7fffffffu)
         return InvalidValue;
-    return NotImplemented;
+    values.depth = static_cast<int>(layers);
+    return simulate<Core::Operations::SimpleReactiveIonEtching>(values, Ids::SimpleRie);
 }
 
 int ProcessExecutor::runIonImplantation()

@@ -51,7 +51,6 @@ public:
     // Makes a non-empty volume the run's volume and adds it to the document;
     // called by the Create Substrate step on the worker.
     void setCellVolume(const boost::shared_ptr<Model::Automaton::TotalVolume>& volume) override;
-    QObject* geometryReceiver() override { return this; }
     // Put the photolithography dialog's masks on the volume as previews;
     // refused while a run is in progress.
     void showTopMaskPreview(const std::vector<bool>& mask, int width, int height);
@@ -93,7 +92,7 @@ public slots:
     // Rebuilds the volume's drawing, repaints the view and, for a name that
     // is not empty, saves a screenshot to it. False when the file was not
     // written. Called by the Save Image step through a blocking queued call.
-    bool updateGeometry(QString filename);
+    bool updateGeometry(QString filename) override;
     // Escape: refused while a run is in progress.
     void reject() override;
 

@@ -11,9 +11,15 @@
 #include "Core/Operations/IonImplantationOperation/ionimplantationoperation.h"
 #include "Core/Operations/IsotropicFilmDepositionOperation/isotropicfilmdepositionoperation.h"
 #include "Core/Operations/IsotropicFilmEtchingOperation/isotropicfilmetchingoperation.h"
+#include "Core/Operations/MooreNeighborhoodDepositionOperation/mooreneighborhooddepositionoperation.h"
+#include "Core/Operations/MooreNeighborhoodEtchingOperation/mooreneighborhoodetchingoperation.h"
+#include "Core/Operations/PhotolithographyOperation/photolithographyoperation.h"
+#include "Core/Operations/PlanarizationOperation/planarizationoperation.h"
 #include "Core/Operations/RandomWalkDopingOperation/randomwalkdoping.h"
 #include "Core/Operations/SimplePhysicalVaporDepositionOperation/simplephysicalvapordepositionoperation.h"
+#include "Core/Operations/SimpleReactiveIonEtchingOperation/simplereactiveionetchingoperation.h"
 #include "Core/Operations/SimpleSiOxidationOperation/simplesioxidationoperation.h"
+#include "Core/Operations/SpinCoatingOperation/spincoatingoperation.h"
 #include "UI/BatchRun/batchrunhost.h"
 #include "UI/BatchRun/processdata.h"
 #include "UI/BatchRun/processexecutor.h"
@@ -46,8 +52,6 @@ using Parameters = std::map<QString, QVariant>;
 // over and answers the Save Image call on the thread it lives on.
 class RecordingHost : public QObject, public Ui::BatchRunHost
 {
-    Q_OBJECT
-
 public:
     explicit RecordingHost(ApplicationContext* context) : context(context) {}
 
@@ -58,7 +62,6 @@ public:
         created = volume;
         context->getDocument()->addObject(volume);
     }
-    QObject* geometryReceiver() override { return this; }
 
     ApplicationContext* context;
     boost::shared_ptr<TotalVolume> created;
@@ -66,8 +69,8 @@ public:
     bool answer = true;
     std::atomic<bool> calledOnOwnThread{false};
 
-public slots:
-    bool updateGeometry(QString filename)
+protected:
+    bool updateGeometry(QString filename) override
     {
         calledOnOwnThread = QThread::currentThread() == thread();
         requested << filename;
@@ -327,6 +330,8 @@ struct MenuCase
     std::function<boost::shared_ptr<Core::Operations::Operation>(ApplicationContext*)> operation;
     // Only the lattice etch leaves the lattice matching the cells.
     bool latticeStale = true;
+    // Changes to the step's full parameters.
+    Parameters changed = {};
 };
 
 template <typename Operation, typename Values>
@@ -363,7 +368,31 @@ std::vector<MenuCase> menuCases()
     implant.implantationDepth = 2;
     implant.verticalSpread = 0.5f;
     implant.annealingDistance = 1;
+    PhotolithographyParameters lithography;
+    lithography.material = 3;
+    lithography.topMask.bits = {true, false, false, true};
+    lithography.topMask.width = 2;
+    lithography.topMask.height = 2;
+    SimpleReactiveIonEtchingParameters rie;
+    rie.material = 1;
+    rie.depth = 2;
+    rie.directions = SimpleReactiveIonEtchingParameters::etchFromTop;
     return {
+        {"Photolithography", 0, 20, menu<PhotolithographyOperation>(lithography)},
+        {"Moore deposition", 2, 18,
+         menu<MooreNeighborhoodDepositionOperation>(MooreNeighborhoodParameters{3, 2})},
+        // A thickness of 3.9 grows 3 layers: truncated toward zero.
+        {"Moore deposition of 3.9",
+         2,
+         18,
+         menu<MooreNeighborhoodDepositionOperation>(MooreNeighborhoodParameters{3, 3}),
+         true,
+         {{"Thickness", 3.9f}}},
+        {"Moore etching", 3, 19,
+         menu<MooreNeighborhoodEtchingOperation>(MooreNeighborhoodParameters{1, 1})},
+        {"Planarization", 6, 22, menu<PlanarizationOperation>(PlanarizationParameters{6, 1})},
+        {"Spin coating", 9, 23, menu<SpinCoatingOperation>(SpinCoatingParameters{4, 6})},
+        {"Simple RIE", 13, 30, menu<SimpleReactiveIonEtchingOperation>(rie)},
         {"CVD", 4, 13, isotropic("CVD", {3, 1.5f})},
         {"Isotropic etching", 5, 14,
          menu<IsotropicFilmEtchingOperation>(IsotropicFilmEtchingParameters{1, 2})},
@@ -403,7 +432,10 @@ TEST(ProcessExecutor, EachSimulationStepLeavesTheCellsOfItsMenuOperationAndRecor
         auto volume = addSample(context);
         VolumeOperationRegistry* registry = context.getVolumeOperationRegistry();
         registry->setLatticeDirty(false, volume->getId());
-        const ProcessData data = step(c.type, fullParameters(c.type));
+        Parameters parameters = fullParameters(c.type);
+        for (const auto& change : c.changed)
+            parameters[change.first] = change.second;
+        const ProcessData data = step(c.type, parameters);
         const Executed result = execute(data, context, volume, host);
         EXPECT_EQ(result.code, 0);
         EXPECT_EQ(result.cells, expected);
@@ -582,5 +614,3 @@ TEST(ProcessExecutor, SaveImageAsksTheHostsThreadAndFailsWhenNothingWasWritten)
 }
 
 } // namespace
-
-#include "processexecutor_test.moc"

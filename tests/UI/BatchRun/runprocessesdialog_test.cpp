@@ -642,6 +642,15 @@ TEST_F(BatchWindow, OneThreadAndAllThreadsFinishWithTheSameCells)
         step(10, {{"Filename", QString()}}),
         step(8, {{"Doping Depth", 2.0f}, {"Doped Material_Id", 14u}}),
         step(16, {{"Material_Id", 4u}, {"Film Thickness", 1.5}}),
+        step(0, {{"Material_Id", 4u},
+                 {"Top Mask", QVariant::fromValue(ProcessData::ByteVector(24 * 20, 1))},
+                 {"Top Mask Width", 12u},
+                 {"Top Mask Height", 40u},
+                 {"Bottom Mask", QVariant::fromValue(ProcessData::ByteVector())},
+                 {"Bottom Mask Width", 0u},
+                 {"Bottom Mask Height", 0u}}),
+        step(13, {{"Material_Id", 1u}, {"Etch Depth", 2u}, {"EtchDirectionValue", 1}}),
+        step(9, {{"Maximum Height", 12u}, {"Material_Id", 5u}}),
     };
     std::vector<std::vector<unsigned>> results;
     for (int threads : {1, QThread::idealThreadCount()}) {
