@@ -108,11 +108,6 @@ void ProcessStepEditor::Edit::setMaterial(const QString& base, unsigned id, bool
 
 ProcessStepEditor::ProcessStepEditor(RunProcessesDialog* batchDialog) : batchDialog(batchDialog) {}
 
-bool ProcessStepEditor::hasDialog(int processType)
-{
-    return processType >= 0 && processType <= 19;
-}
-
 QString ProcessStepEditor::depositOnText(const int& depositOn)
 {
     switch (depositOn) {

@@ -7,6 +7,7 @@
 
 #include <map>
 #include <optional>
+#include <utility>
 
 namespace Ui {
 
@@ -26,14 +27,12 @@ public:
     // photolithography masks are previewed on its volume.
     explicit ProcessStepEditor(RunProcessesDialog* batchDialog);
 
-    // The new step, or nothing when the dialog was cancelled or the type
-    // has no dialog.
+    // The new step, or nothing when the dialog was cancelled or the type is
+    // none of 0 to 19.
     std::optional<ProcessData> addProcess(int processType);
     // True when the dialog was accepted and the step changed.
     bool modifyProcess(ProcessData& step);
 
-    // Whether the type can be added and modified here.
-    static bool hasDialog(int processType);
     // "On Top", "On Bottom", "On Top and Bottom", or empty, for the
     // deposit-on number of a PVD step.
     static QString depositOnText(const int& depositOn);
