@@ -712,6 +712,39 @@ TEST_F(BatchWindow, NewListAsksKeepsTheListOnCancelAndEmptiesOnDiscard)
     EXPECT_EQ(tree()->topLevelItemCount(), 0);
 }
 
+// No writer of list files exists yet: a save that was asked for says that
+// it wrote nothing, and New List keeps the list.
+TEST_F(BatchWindow, AFailedSaveSaysSoAndNewListKeepsTheList)
+{
+    ASSERT_TRUE(dialog->appendStep(cvd(3, 1)));
+    const QString file = QDir::home().filePath("kept.plst");
+    std::unique_ptr<ModalAnswer> fileDialog, warning;
+    QString warningTitle;
+    ModalAnswer question([&](QWidget* widget) {
+        fileDialog.reset(new ModalAnswer([&](QWidget* files) {
+            auto* chooser = qobject_cast<QFileDialog*>(files);
+            ASSERT_NE(chooser, nullptr);
+            warning.reset(new ModalAnswer([&](QWidget* box) {
+                warningTitle = box->windowTitle();
+                qobject_cast<QDialog*>(box)->accept();
+            }));
+            QLineEdit* name = chooser->findChild<QLineEdit*>("fileNameEdit");
+            ASSERT_NE(name, nullptr);
+            name->setText(file);
+            QMetaObject::invokeMethod(chooser, "accept");
+        }));
+        qobject_cast<QMessageBox*>(widget)->button(QMessageBox::Save)->click();
+    });
+    click("btnNewList");
+    ASSERT_TRUE(question.handled());
+    ASSERT_TRUE(fileDialog && fileDialog->handled());
+    ASSERT_TRUE(warning && warning->handled());
+    EXPECT_EQ(warningTitle, "Error writing to file");
+    EXPECT_EQ(dialog->getProcessList().size(), 1u);
+    EXPECT_EQ(dialog->getFileName(), "");
+    EXPECT_EQ(dialog->windowTitle(), "Batch Run ");
+}
+
 TEST_F(BatchWindow, FileMenuEntriesOpenTheBatchWindow)
 {
     dialog.reset();
