@@ -2,9 +2,9 @@
 # Sets up and builds Fabrisca, then runs every test: once in an optimised
 # build (benchmarks built too, not run), once under AddressSanitizer and
 # UndefinedBehaviorSanitizer, and the threaded tests under ThreadSanitizer;
-# then the document and catalogue readers are fuzzed for a while. Fails first
-# on C++ files that drift from .clang-format; every build treats warnings as
-# errors.
+# then the document, process-list and catalogue readers are fuzzed for a
+# while. Fails first on C++ files that drift from .clang-format; every build
+# treats warnings as errors.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 ./scripts/setup.sh
@@ -48,6 +48,13 @@ mkdir -p build-fuzz/corpus-document
 ASAN_OPTIONS=detect_leaks=1 ./build-fuzz/document_fuzz -max_total_time=60 -max_len=65536 \
     -dict=fuzz/document.dict -artifact_prefix=build-fuzz/ \
     build-fuzz/corpus-document fuzz/corpus/document </dev/null
+
+echo "== process-list reader fuzzing (libFuzzer, 60 s)"
+cmake --build build-fuzz -j"$jobs" --target process_list_fuzz
+mkdir -p build-fuzz/corpus-processlists
+ASAN_OPTIONS=detect_leaks=1 ./build-fuzz/process_list_fuzz -max_total_time=60 -max_len=65536 \
+    -dict=fuzz/process-list.dict -artifact_prefix=build-fuzz/ \
+    build-fuzz/corpus-processlists fuzz/corpus/processlists </dev/null
 
 echo "== catalogue reader fuzzing (libFuzzer, 30 s each)"
 cmake --build build-fuzz -j"$jobs" --target material_catalogue_fuzz process_catalogue_fuzz

@@ -34,7 +34,9 @@
 #include "Core/Operations/opendocumentoperation.h"
 #include "Core/Operations/operation.h"
 #include "Core/Operations/savedocumentasoperation.h"
+#include "Core/Operations/selectvolumesoperation.h"
 #include "Model/Process/processids.h"
+#include "UI/Observers/batchrunobserver.h"
 #include "UI/Observers/createsubstrateobserver.h"
 #include "UI/Observers/documentopenedobserver.h"
 #include "UI/Observers/documentsavedobserver.h"
@@ -172,7 +174,9 @@ boost::shared_ptr<Core::Operations::Operation> OperationFactory::create(unsigned
     case FactoryIds::SpinCoating:
         return withStepObserver<Observers::SpinCoatingObserver>(
             makeOperation<SpinCoatingOperation>());
-    case FactoryIds::BatchRun: return {}; // actionBatch_Run: SelectVolumesOperation, BatchRunObserver, setObserver (per class)
+    case FactoryIds::BatchRun: return attach(makeOperation<SelectVolumesOperation>(),
+                         &SelectVolumesOperation::setObserver,
+                         makeObserver<Observers::BatchRunObserver>());
     case FactoryIds::SiOxidation:
         return withStepObserver<Observers::SiOxidationObserver>(
             makeOperation<SimpleSiOxidationOperation>());

@@ -2,6 +2,7 @@
 #include "Core/Operations/ModelExtraction/runmodelextraction.h"
 #include "Core/Operations/objectoperation.h"
 #include "Core/Operations/operation.h"
+#include "Core/Operations/selectvolumesoperation.h"
 #include "UI/applicationcontext.h"
 #include "UI/mainwindowpresenter.h"
 #include "UI/operationfactory.h"
@@ -162,6 +163,21 @@ TEST_F(OperationFactoryTest, ExportAndModelExtractionRows)
     for (const auto& operation : {boost::shared_ptr<Core::Operations::Operation>(exportData),
                                   boost::shared_ptr<Core::Operations::Operation>(extraction)})
         EXPECT_FALSE(boost::dynamic_pointer_cast<Core::Operations::ObjectOperation>(operation));
+}
+
+// The batch start: "Select volumes" under operation id 24, never on the
+// undo history, with no volume until one is chosen.
+TEST_F(OperationFactoryTest, BatchRunRow)
+{
+    Ui::OperationFactory factory(first.get());
+    const auto batch =
+        boost::dynamic_pointer_cast<Core::Operations::SelectVolumesOperation>(factory.create(24));
+    ASSERT_TRUE(batch);
+    EXPECT_EQ(batch->getName(), "Select volumes");
+    EXPECT_EQ(batch->getId(), 24);
+    EXPECT_FALSE(batch->getVolume());
+    EXPECT_FALSE(boost::dynamic_pointer_cast<Core::Operations::ObjectOperation>(
+        boost::shared_ptr<Core::Operations::Operation>(batch)));
 }
 
 TEST(OperationMapperTest, ActionsSendTheirMappedText)

@@ -4,6 +4,9 @@
 #include "Model/Automaton/totalvolumepainter.h"
 #include "UI/BatchRun/moveto.h"
 #include "UI/BatchRun/processexecutor.h"
+#include "UI/BatchRun/processlistarchiver.h"
+#include "UI/BatchRun/processlistdialogprompts.h"
+#include "UI/BatchRun/processstepeditor.h"
 #include "UI/applicationcontext.h"
 #include "UI/mainwindow.h"
 
@@ -173,8 +176,12 @@ void RunProcessesDialog::selectionChanged()
 
 void RunProcessesDialog::on_btnAddProcess_clicked()
 {
-    // The options dialogs of the step types are not offered here yet, so no
-    // entry adds a step.
+    if (!editable())
+        return;
+    const int processType = form->cbxProcess->currentData(Qt::UserRole).toInt();
+    const std::optional<ProcessData> step = ProcessStepEditor(this).addProcess(processType);
+    if (step)
+        appendStep(*step);
 }
 
 void RunProcessesDialog::on_btnModify_clicked()
@@ -189,8 +196,15 @@ void RunProcessesDialog::on_treeWidget_itemDoubleClicked(QTreeWidgetItem* item, 
 {
     if (!editable() || !item)
         return;
-    // Editing a step in place goes through the options dialog of its type,
-    // which the window does not offer yet.
+    // A parameter row stands for its step.
+    int position = item->text(0).toInt();
+    if (position == 0 && item->parent())
+        position = item->parent()->text(0).toInt();
+    ProcessData* step = stepAt(position);
+    if (!step || step->getProcessType() < 0 || step->getProcessType() > 19)
+        return;
+    if (ProcessStepEditor(this).modifyProcess(*step))
+        refreshTree();
 }
 
 void RunProcessesDialog::setExpanded(QTreeWidgetItem* item, bool expanded)
@@ -351,11 +365,10 @@ bool RunProcessesDialog::saveListAs()
 
 bool RunProcessesDialog::writeListFile(const QString& path)
 {
-    // The program has no writer of process-list files yet, so nothing is
-    // written, and the user is told.
-    QMessageBox::warning(this, QStringLiteral("Error writing to file"),
-                         QStringLiteral("The process list could not be written to ") + path +
-                             QStringLiteral("."));
+    ProcessListArchiver archiver(processList);
+    if (archiver.writeProcessList(path))
+        return true;
+    QMessageBox::warning(this, QStringLiteral("Error writing to file"), archiver.getErrorMessage());
     return false;
 }
 
@@ -384,10 +397,29 @@ bool RunProcessesDialog::loadList(QString path)
 {
     if (!editable())
         return false;
-    // No reader of process-list files exists yet: the list, its file name
-    // and the title stay as they are.
-    Q_UNUSED(path);
-    return false;
+    std::list<ProcessData> loaded;
+    ProcessListDialogPrompts prompts;
+    ProcessListArchiver archiver({}, nullptr, &prompts);
+    const bool ok = archiver.readProcessList(path, loaded);
+    // What the read could not settle goes to the console, where it stays
+    // readable while the list is worked on.
+    for (const QString& warning : archiver.getWarnings())
+        printToConsole(warning);
+    if (!ok) {
+        printToConsole(archiver.getErrorMessage());
+        return false;
+    }
+    processList.swap(loaded);
+    refreshTree();
+    fileName = path;
+    setWindowTitle(baseTitle + QStringLiteral(" ") + path);
+    return true;
+}
+
+void RunProcessesDialog::printToConsole(const QString& text)
+{
+    if (context)
+        context->getConsoleInput()->printMessage(text.toStdString());
 }
 
 void RunProcessesDialog::on_btnRun_clicked()

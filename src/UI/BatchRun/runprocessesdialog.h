@@ -105,6 +105,7 @@ private:
     bool saveList();
     bool saveListAs();
     bool writeListFile(const QString& path);
+    void printToConsole(const QString& text);
     // The step at a 1-based position (0 counts as 1); null when none.
     ProcessData* stepAt(int position);
     // The id of the first selected row; false when nothing is selected.

@@ -147,6 +147,11 @@ void PhotolithographyDialog::removeMask(Side side)
 
 void PhotolithographyDialog::showPreview(Side side)
 {
+    if (previewTarget) {
+        const Core::Operations::PhotolithographyMask& mask =
+            side == Side::Top ? topMask : bottomMask;
+        previewTarget(side == Side::Top, mask.bits, mask.width, mask.height);
+    }
     if (!operation)
         return;
     if (side == Side::Top)

@@ -7,7 +7,9 @@
 #include <QString>
 #include <QVariant>
 
+#include <functional>
 #include <map>
+#include <utility>
 #include <vector>
 
 class QImage;
@@ -55,6 +57,11 @@ public:
     // "<Side> Mask File" is stored and "<Side> Mask Width" is not 0; then
     // the material under "Material_Id" or "Material".
     void loadParameters(std::map<QString, QVariant> parameters);
+    // Where the masks are shown while the dialog is open, besides the
+    // operation's volume (the batch window shows them on its own volume).
+    using PreviewTarget =
+        std::function<void(bool top, const std::vector<bool>& bits, int width, int height)>;
+    void setPreviewTarget(PreviewTarget target) { previewTarget = std::move(target); }
 
     // The mask image rule, for images read elsewhere.
     static Core::Operations::PhotolithographyMask imageToMask(const QImage& image);
@@ -85,6 +92,7 @@ private:
     Core::Operations::PhotolithographyMask bottomMask;
     QString topMaskFile;
     QString bottomMaskFile;
+    PreviewTarget previewTarget;
 
     // Where both browse buttons open: the home folder at first, then the
     // file chosen last.

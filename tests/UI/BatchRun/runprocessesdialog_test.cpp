@@ -712,12 +712,12 @@ TEST_F(BatchWindow, NewListAsksKeepsTheListOnCancelAndEmptiesOnDiscard)
     EXPECT_EQ(tree()->topLevelItemCount(), 0);
 }
 
-// No writer of list files exists yet: a save that was asked for says that
-// it wrote nothing, and New List keeps the list.
+// A save that was asked for and could not be written (no file can be made
+// in /proc, not even by root) says so, and New List keeps the list.
 TEST_F(BatchWindow, AFailedSaveSaysSoAndNewListKeepsTheList)
 {
     ASSERT_TRUE(dialog->appendStep(cvd(3, 1)));
-    const QString file = QDir::home().filePath("kept.plst");
+    const QString file = QStringLiteral("/proc/kept.plst");
     std::unique_ptr<ModalAnswer> fileDialog, warning;
     QString warningTitle;
     ModalAnswer question([&](QWidget* widget) {

@@ -1,0 +1,87 @@
+#pragma once
+
+#include "UI/BatchRun/processdata.h"
+
+#include <QString>
+#include <QVariant>
+
+#include <map>
+#include <optional>
+#include <utility>
+
+namespace Ui {
+
+class RunProcessesDialog;
+
+// ProcessStepEditor: adds and modifies the steps of a process list through
+// the options dialog of each step type. Adding runs the dialog with its own
+// defaults and, once it is accepted, builds a new step with every key of
+// its type, its value and its visibility; modifying pre-fills the dialog
+// from the step's parameters and writes the values back in place, leaving
+// the id, the visibility entries and the expanded flag alone. A cancelled
+// dialog changes nothing.
+class ProcessStepEditor
+{
+public:
+    // The dialogs that take a parent get the batch-run window; the
+    // photolithography masks are previewed on its volume.
+    explicit ProcessStepEditor(RunProcessesDialog* batchDialog);
+
+    // The new step, or nothing when the dialog was cancelled or the type is
+    // none of 0 to 19.
+    std::optional<ProcessData> addProcess(int processType);
+    // True when the dialog was accepted and the step changed.
+    bool modifyProcess(ProcessData& step);
+
+    // "On Top", "On Bottom", "On Top and Bottom", or empty, for the
+    // deposit-on number of a PVD step.
+    static QString depositOnText(const int& depositOn);
+
+private:
+    // One add or modify: writes keys into the new step (created at the
+    // first write, so a cancelled add takes no id) or into the given one.
+    class Edit
+    {
+    public:
+        Edit(int processType, ProcessData* target);
+        const std::map<QString, QVariant>* prefill() const
+        {
+            return target ? &parameters : nullptr;
+        }
+        void set(const QString& key, const QVariant& value, bool visible);
+        // The three keys of a material: id (hidden unless idShown), name and
+        // colour (alpha 255).
+        void setMaterial(const QString& base, unsigned id, bool idShown = false);
+        std::optional<ProcessData> takeAdded() { return std::move(added); }
+
+    private:
+        int processType;
+        ProcessData* target;
+        std::map<QString, QVariant> parameters;
+        std::optional<ProcessData> added;
+    };
+
+    bool edit(Edit& edit, int processType);
+    bool editPhotolithography(Edit& edit);
+    bool editSiWetEtching(Edit& edit);
+    bool editMoore(Edit& edit, const QString& key, const QString& label);
+    bool editPlanarization(Edit& edit);
+    bool editSpinCoating(Edit& edit);
+    bool editSimpleRie(Edit& edit);
+    bool editCvd(Edit& edit, unsigned processId, const QString& thicknessKey);
+    bool editIsotropicEtching(Edit& edit);
+    bool editElectroplating(Edit& edit);
+    bool editDoping(Edit& edit);
+    bool editSaveImage(Edit& edit);
+    bool editCreateSubstrate(Edit& edit);
+    bool editPvd(Edit& edit);
+    bool editIonImplantation(Edit& edit);
+    bool editSiOxidation(Edit& edit);
+    bool editAnisotropicDeposition(Edit& edit);
+    bool editAnisotropicEtching(Edit& edit);
+    bool editRandomWalkDoping(Edit& edit);
+
+    RunProcessesDialog* batchDialog;
+};
+
+} // namespace Ui
