@@ -36,10 +36,15 @@ PaletteState& state()
     return palette;
 }
 
-const char* const roleNames[ColorPalette::RoleCount] = {
-    "Object Color",           "Outline Color",      "Grid Color",
-    "Background Color",       "Substrate Object Color", "Substrate Outline Color",
-    "Console Background Color", "Console Text Color", "Object Temporary Color"};
+const char* const roleNames[ColorPalette::RoleCount] = {"Object Color",
+                                                        "Outline Color",
+                                                        "Grid Color",
+                                                        "Background Color",
+                                                        "Substrate Object Color",
+                                                        "Substrate Outline Color",
+                                                        "Console Background Color",
+                                                        "Console Text Color",
+                                                        "Object Temporary Color"};
 
 float shifted(float component)
 {

@@ -10,7 +10,8 @@ namespace Util {
 class ColorPalette
 {
 public:
-    enum Role {
+    enum Role
+    {
         ObjectColor = 0,
         OutlineColor,
         GridColor,

@@ -68,27 +68,7 @@ AbstractDistanceCountingAutomatonBase::~AbstractDistanceCountingAutomatonBase() 
 std::vector<AbstractDistanceCountingAutomatonBase::SlabBounds>
 AbstractDistanceCountingAutomatonBase::computeSlabBounds(unsigned sizeX, int threadCount)
 {
-    unsigned threads = static_cast<unsigned>(std::max(1, threadCount));
-    unsigned width = sizeX / threads;
-    if (width == 0) {
-        width = sizeX;
-        threads = 1;
-    }
-    std::vector<SlabBounds> bounds;
-    bounds.reserve(threads);
-    if (threads == 1) {
-        bounds.emplace_back(0u, sizeX);
-        return bounds;
-    }
-    const unsigned wider = sizeX % width;
-    unsigned begin = 0;
-    for (unsigned k = 0; k + 1 < threads; ++k) {
-        const unsigned end = begin + (k < wider ? width + 1 : width);
-        bounds.emplace_back(begin, end);
-        begin = end;
-    }
-    bounds.emplace_back(begin, sizeX);
-    return bounds;
+    return Util::SlabPassRunner::computeSlabBounds(sizeX, threadCount);
 }
 
 unsigned AbstractDistanceCountingAutomatonBase::toStepCount(double steps)
@@ -248,7 +228,7 @@ void AbstractDistanceCountingAutomatonBase::completeSlab(unsigned, unsigned, uns
 
 void AbstractDistanceCountingAutomatonBase::applyChanges(unsigned slab)
 {
-    const std::vector<CellChange>& list = changes[slab];
+    const ChangeList& list = changes[slab];
     for (std::size_t i = 0; i < list.size(); ++i) {
         if (i + prefetchDistance < list.size())
             __builtin_prefetch(voxels + list[i + prefetchDistance].cell, 1);

@@ -2,8 +2,9 @@
 
 #include "Core/Operations/cellchange.h"
 #include "Core/Operations/cellindexset.h"
-#include "Util/slabpassrunner.h"
 #include "Model/Automaton/voxel.h"
+#include "Util/largepageallocator.h"
+#include "Util/slabpassrunner.h"
 
 #include <QMutex>
 
@@ -38,6 +39,7 @@ class AbstractDistanceCountingAutomatonBase
 {
 public:
     using SlabBounds = std::pair<unsigned, unsigned>;
+    using ChangeList = std::vector<CellChange, Util::LargePageAllocator<CellChange>>;
 
     // (1 + sqrt 2) / sqrt 2: the steps taken per cell of distance.
     static const double distanceFactor;
@@ -187,7 +189,7 @@ protected:
     std::vector<CellIndexSet> toPrevious;
     std::vector<CellIndexSet> toNext;
     std::unique_ptr<QMutex[]> slabMutexes;
-    std::vector<std::vector<CellChange>> changes;
+    std::vector<ChangeList> changes;
     std::set<unsigned> propagationMaterials;
     unsigned sizeX;
     unsigned sizeY;
