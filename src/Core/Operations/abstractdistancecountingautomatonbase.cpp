@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <limits>
 
 namespace Core {
@@ -38,7 +39,8 @@ AbstractDistanceCountingAutomatonBase::AbstractDistanceCountingAutomatonBase(
       sizeY(volume->getSizeY()), sizeZ(volume->getSizeZ()), cellSizeX(volume->getCellSizeX()),
       cellSizeY(volume->getCellSizeY()), cellSizeZ(volume->getCellSizeZ()), neighbourOffsets(),
       voxels(nullptr), pushOnlyImprovableNeighbours(false), planeSize(sizeY * sizeZ),
-      cellCount(planeSize * sizeX), setsPrepared(false)
+      cellCount(planeSize * sizeX), propagationFirst{0, 0, 0, 0}, propagationFew(false),
+      setsPrepared(false)
 {
     // A pool limited to 0 or fewer threads still runs one.
     const int poolThreads = std::max(1, QThreadPool::globalInstance()->maxThreadCount());
@@ -53,6 +55,9 @@ AbstractDistanceCountingAutomatonBase::AbstractDistanceCountingAutomatonBase(
     const std::size_t t = static_cast<std::size_t>(threadCount);
     fronts.resize(t);
     newFronts.resize(t);
+    candidates.resize(t);
+    candidatesToPrevious.resize(t);
+    candidatesToNext.resize(t);
     toPrevious.resize(t);
     toNext.resize(t);
     slabMutexes.reset(new QMutex[t]);
@@ -130,6 +135,11 @@ void AbstractDistanceCountingAutomatonBase::runPasses(unsigned steps, bool withF
     if (!setsPrepared)
         prepareSets();
     propagationLookup.assign(propagationMaterials.begin(), propagationMaterials.end());
+    propagationFew = !propagationLookup.empty() && propagationLookup.size() <= 4;
+    for (std::size_t k = 0; k < 4; ++k)
+        propagationFirst[k] = propagationFew && k < propagationLookup.size()
+                                  ? propagationLookup[k]
+                                  : (propagationFew ? propagationLookup[0] : 0);
 
     voxels = volume->lockVoxels();
     VoxelLock unlockAtEnd(volume);
@@ -171,32 +181,62 @@ void AbstractDistanceCountingAutomatonBase::finalizeSlab(unsigned x0, unsigned x
         finalizeCell(cell, slab);
 }
 
+namespace {
+
+// Fetches every cache line of one cell record: a record need not start on a
+// line and may straddle two.
+inline void prefetchRecord(const Model::Automaton::Voxel* record)
+{
+    const char* first = reinterpret_cast<const char*>(record);
+    const char* last = first + sizeof(Model::Automaton::Voxel) - 1;
+    __builtin_prefetch(first);
+    if ((reinterpret_cast<std::uintptr_t>(first) ^ reinterpret_cast<std::uintptr_t>(last)) >= 64)
+        __builtin_prefetch(last);
+}
+
+} // namespace
+
 void AbstractDistanceCountingAutomatonBase::prefetchNeighbourhood(unsigned cell) const
 {
     const Model::Automaton::Voxel* at = voxels + cell;
-    __builtin_prefetch(at);
+    // The cell and its z neighbours lie side by side.
+    const char* low = reinterpret_cast<const char*>(cell > 0 ? at - 1 : at);
+    const char* high = reinterpret_cast<const char*>(cell + 1 < cellCount ? at + 2 : at + 1) - 1;
+    for (std::uintptr_t line = reinterpret_cast<std::uintptr_t>(low) & ~std::uintptr_t(63);
+         line <= reinterpret_cast<std::uintptr_t>(high); line += 64)
+        __builtin_prefetch(reinterpret_cast<const void*>(line));
     if (cell >= sizeZ)
-        __builtin_prefetch(at - sizeZ);
+        prefetchRecord(at - sizeZ);
     if (cell + sizeZ < cellCount)
-        __builtin_prefetch(at + sizeZ);
+        prefetchRecord(at + sizeZ);
     if (cell >= planeSize)
-        __builtin_prefetch(at - planeSize);
+        prefetchRecord(at - planeSize);
     if (cell + planeSize < cellCount)
-        __builtin_prefetch(at + planeSize);
+        prefetchRecord(at + planeSize);
+}
+
+CellIndexSet& AbstractDistanceCountingAutomatonBase::startProcessing(unsigned slab)
+{
+    toNext[slab].clear();
+    toPrevious[slab].clear();
+    for (CandidateList& list : candidates[slab])
+        list.clear();
+    candidatesToPrevious[slab].clear();
+    candidatesToNext[slab].clear();
+    changes[slab].clear();
+    CellIndexSet& newFront = newFronts[slab];
+    newFront.clear();
+    // A no-op for fronts built here; a replaced initSlab may leave its front
+    // unsorted.
+    fronts[slab].seal();
+    return newFront;
 }
 
 void AbstractDistanceCountingAutomatonBase::processSlab(unsigned x0, unsigned x1, unsigned slab)
 {
     QMutexLocker lock(&slabMutexes[slab]);
-    toNext[slab].clear();
-    toPrevious[slab].clear();
-    changes[slab].clear();
-    CellIndexSet& newFront = newFronts[slab];
-    newFront.clear();
-    CellIndexSet& front = fronts[slab];
-    // A no-op for fronts built here; a replaced initSlab may leave its front
-    // unsorted.
-    front.seal();
+    CellIndexSet& newFront = startProcessing(slab);
+    const CellIndexSet& front = fronts[slab];
     const unsigned* cells = front.begin();
     const std::size_t count = front.size();
     for (std::size_t i = 0; i < count; ++i) {
@@ -211,19 +251,50 @@ void AbstractDistanceCountingAutomatonBase::processSlab(unsigned x0, unsigned x1
 void AbstractDistanceCountingAutomatonBase::completeSlab(unsigned, unsigned, unsigned slab)
 {
     CellIndexSet& newFront = newFronts[slab];
+    const ChangeList& slabChanges = changes[slab];
+    // Candidates are judged against the vectors after this step's changes: a
+    // cell that has meanwhile taken a vector at least as short would only be
+    // processed to no effect. Every cell that can still change stays, so the
+    // result does not depend on it.
+    for (const CandidateList& list : candidates[slab])
+        admitCandidates(list, slabChanges, newFront);
     if (slab > 0) {
         QMutexLocker lock(&slabMutexes[slab - 1]);
         for (unsigned cell : toNext[slab - 1])
             newFront.insert(cell);
+        admitCandidates(candidatesToNext[slab - 1], slabChanges, newFront);
     }
     if (slab + 1 < static_cast<unsigned>(threadCount)) {
         QMutexLocker lock(&slabMutexes[slab + 1]);
         for (unsigned cell : toPrevious[slab + 1])
             newFront.insert(cell);
+        admitCandidates(candidatesToPrevious[slab + 1], slabChanges, newFront);
     }
     applyChanges(slab);
     newFront.seal();
     std::swap(fronts[slab], newFronts[slab]);
+}
+
+void AbstractDistanceCountingAutomatonBase::admitCandidates(const CandidateList& list,
+                                                            const ChangeList& slabChanges,
+                                                            CellIndexSet& newFront)
+{
+    // Both lists ascend, so one walk of each finds the change of every
+    // candidate's cell, if it has one.
+    const CellChange* change = slabChanges.data();
+    const CellChange* const changesEnd = change + slabChanges.size();
+    for (const FrontCandidate& candidate : list) {
+        while (change != changesEnd && change->cell < candidate.cell)
+            ++change;
+        if (change != changesEnd && change->cell == candidate.cell) {
+            const float length =
+                (change->distanceX * change->distanceX + change->distanceY * change->distanceY) +
+                change->distanceZ * change->distanceZ;
+            if (!(length > candidate.length))
+                continue;
+        }
+        newFront.insert(candidate.cell);
+    }
 }
 
 void AbstractDistanceCountingAutomatonBase::applyChanges(unsigned slab)

@@ -7,7 +7,9 @@
 #include "Util/slabpassrunner.h"
 
 #include <QMutex>
+#include <QMutexLocker>
 
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <set>
@@ -168,11 +170,26 @@ protected:
 
     bool isPropagationMaterial(unsigned materialId) const
     {
+        // Up to four ids sit in a fixed array padded with repeats of the
+        // first, tested without a loop.
+        if (propagationFew)
+            return (materialId == propagationFirst[0]) | (materialId == propagationFirst[1]) |
+                   (materialId == propagationFirst[2]) | (materialId == propagationFirst[3]);
         for (unsigned id : propagationLookup)
             if (id == materialId)
                 return true;
         return false;
     }
+
+    // The processing half of a step for automata whose processCell is the
+    // distance relaxation: for every front cell, rule(voxel, newMaterial)
+    // says whether the cell may change (false for fixed cells and cells the
+    // subclass's material test rejects) and, if so, which material a change
+    // writes; the cell is then relaxed exactly as relaxDistance does. The
+    // rule is given inline, so this spares the virtual calls and loads each
+    // neighbour once for the relaxation and the pushes of its change.
+    template <typename Rule>
+    void relaxSlab(unsigned x0, unsigned x1, unsigned slab, float limitSquared, const Rule& rule);
 
     // The distance relaxation of one front cell: take the shortest neighbour
     // vector plus offset that beats the cell's own and lies within
@@ -211,6 +228,15 @@ protected:
     bool pushOnlyImprovableNeighbours;
 
 private:
+    // A cell pushed by relaxSlab, with the squared length of the candidate
+    // that the pushing change offers it.
+    struct FrontCandidate
+    {
+        unsigned cell;
+        float length;
+    };
+    using CandidateList = std::vector<FrontCandidate, Util::LargePageAllocator<FrontCandidate>>;
+
     // Exact unsigned 32-bit division by a fixed divisor through one
     // multiplication (ceil(2^64 / d) as the multiplier), since decoding cell
     // indexes sits on the hot path.
@@ -236,6 +262,31 @@ private:
                                   const float (&vector)[3], float limitSquared, int x0, int x1,
                                   CellIndexSet& newFront, unsigned slab);
     void prefetchNeighbourhood(unsigned cell) const;
+    // Puts the cells of an ascending candidate list whose candidate beats
+    // their vector after this step's changes (the slab's change list, also
+    // ascending) into the new front.
+    static void admitCandidates(const CandidateList& list, const ChangeList& slabChanges,
+                                CellIndexSet& newFront);
+    // Empties what the slab's processing half refills and returns its new
+    // front; the caller holds the slab's mutex.
+    CellIndexSet& startProcessing(unsigned slab);
+
+    // Fetches the cache lines the relaxation of a cell reads: the cell and
+    // its z neighbours side by side, the starts of the four others.
+    static void prefetchForRelaxation(const Model::Automaton::Voxel* at, std::size_t rowStep,
+                                      std::size_t planeStep)
+    {
+        // Addresses are formed as integers: near the volume's ends they may
+        // lie outside it, which a prefetch ignores.
+        const std::uintptr_t base = reinterpret_cast<std::uintptr_t>(at);
+        const std::size_t record = sizeof(Model::Automaton::Voxel);
+        __builtin_prefetch(reinterpret_cast<const void*>(base - record));
+        __builtin_prefetch(reinterpret_cast<const void*>(base + 2 * record - 1));
+        __builtin_prefetch(reinterpret_cast<const void*>(base - rowStep * record));
+        __builtin_prefetch(reinterpret_cast<const void*>(base + rowStep * record));
+        __builtin_prefetch(reinterpret_cast<const void*>(base - planeStep * record));
+        __builtin_prefetch(reinterpret_cast<const void*>(base + planeStep * record));
+    }
 
     // How many cells ahead the step loops fetch cell data.
     static constexpr std::size_t prefetchDistance = 16;
@@ -246,10 +297,146 @@ private:
     FixedDivisor divideByRow;
     std::vector<SlabBounds> slabBounds;
     std::vector<CellIndexSet> newFronts;
+    // The cells relaxSlab pushed: into this slab, one list per neighbour
+    // direction (each ascending, as the front is walked in ascending order),
+    // and for the slabs before and after it (guarded like toPrevious and
+    // toNext).
+    std::vector<std::array<CandidateList, 6>> candidates;
+    std::vector<CandidateList> candidatesToPrevious;
+    std::vector<CandidateList> candidatesToNext;
     std::vector<unsigned> propagationLookup;
+    unsigned propagationFirst[4];
+    bool propagationFew;
     std::unique_ptr<Util::SlabPassRunner> passRunner;
     bool setsPrepared;
 };
+
+template <typename Rule>
+void AbstractDistanceCountingAutomatonBase::relaxSlab(unsigned x0, unsigned x1, unsigned slab,
+                                                      float limitSquared, const Rule& rule)
+{
+    using Model::Automaton::Voxel;
+    QMutexLocker lock(&slabMutexes[slab]);
+    CellIndexSet& newFront = startProcessing(slab);
+    std::array<CandidateList, 6>& ownLists = candidates[slab];
+    CandidateList& previousList = candidatesToPrevious[slab];
+    CandidateList& nextList = candidatesToNext[slab];
+    ChangeList& changeList = changes[slab];
+    const unsigned* const frontCells = fronts[slab].begin();
+    const std::size_t count = fronts[slab].size();
+
+    // The loop works on local copies of everything it reads: its stores into
+    // the sets and the change list could otherwise alias the members and
+    // force them to be read again for every cell.
+    const Voxel* const cells = voxels;
+    const unsigned nz = sizeZ;
+    const unsigned ny = sizeY;
+    const unsigned nx = sizeX;
+    const unsigned plane = planeSize;
+    const FixedDivisor byPlane = divideByPlane;
+    const FixedDivisor byRow = divideByRow;
+    const bool improvableOnly = pushOnlyImprovableNeighbours;
+    const bool few = propagationFew;
+    const unsigned p0 = propagationFirst[0], p1 = propagationFirst[1];
+    const unsigned p2 = propagationFirst[2], p3 = propagationFirst[3];
+    float offsets[6][3];
+    for (int k = 0; k < 6; ++k)
+        for (int c = 0; c < 3; ++c)
+            offsets[k][c] = neighbourOffsets[k][c];
+    const unsigned firstPlane = x0;
+    const unsigned endPlane = x1;
+
+    const auto propagates = [&](unsigned id) {
+        return few ? ((id == p0) | (id == p1) | (id == p2) | (id == p3))
+                   : isPropagationMaterial(id);
+    };
+
+    for (std::size_t i = 0; i < count; ++i) {
+        if (i + prefetchDistance < count)
+            prefetchForRelaxation(cells + frontCells[i + prefetchDistance], nz, plane);
+        const unsigned cell = frontCells[i];
+        const Voxel& own = cells[cell];
+        unsigned newMaterial = 0;
+        if (!rule(own, newMaterial))
+            continue;
+
+        const unsigned x = byPlane.divide(cell);
+        const unsigned inPlane = cell - x * plane;
+        const unsigned y = byRow.divide(inPlane);
+        const unsigned z = inPlane - y * nz;
+        const bool inside[6] = {z > 0, z + 1 < nz, y > 0, y + 1 < ny, x > 0, x + 1 < nx};
+        const unsigned index[6] = {cell - 1,  cell + 1,     cell - nz,
+                                   cell + nz, cell - plane, cell + plane};
+
+        const float ox = own.getDistanceX();
+        const float oy = own.getDistanceY();
+        const float oz = own.getDistanceZ();
+        float best = (ox * ox + oy * oy) + oz * oz;
+        bool taken = false;
+        float bx = 0, by = 0, bz = 0;
+        float lengths[6] = {0, 0, 0, 0, 0, 0};
+        // The neighbour order z-1, z+1, y-1, y+1, x-1, x+1; strictly shorter,
+        // so the first of equally short candidates wins and a NaN never does.
+        const auto consider = [&](int k) __attribute__((always_inline))
+        {
+            if (!inside[k])
+                return;
+            const Voxel& n = cells[index[k]];
+            const float nvx = n.getDistanceX();
+            const float nvy = n.getDistanceY();
+            const float nvz = n.getDistanceZ();
+            lengths[k] = (nvx * nvx + nvy * nvy) + nvz * nvz;
+            const float cx = nvx + offsets[k][0];
+            const float cy = nvy + offsets[k][1];
+            const float cz = nvz + offsets[k][2];
+            const float length = (cx * cx + cy * cy) + cz * cz;
+            if (best > length && length <= limitSquared) {
+                best = length;
+                bx = cx;
+                by = cy;
+                bz = cz;
+                taken = true;
+            }
+        };
+        consider(0);
+        consider(1);
+        consider(2);
+        consider(3);
+        consider(4);
+        consider(5);
+        if (!taken)
+            continue;
+        changeList.push_back(CellChange{cell, newMaterial, bx, by, bz});
+        if (!improvableOnly) {
+            pushNeighbours(cell, static_cast<int>(firstPlane), static_cast<int>(endPlane), newFront,
+                           slab);
+            continue;
+        }
+        // As pushImprovableNeighbours: the neighbour in direction k sees this
+        // cell in direction k ^ 1 and takes the candidate only if it beats its
+        // own vector, read above. A neighbour that changes in this same step
+        // may beat the candidate by then: completeSlab drops such cells.
+        const auto push = [&](int k, CandidateList& target) __attribute__((always_inline))
+        {
+            if (!inside[k])
+                return;
+            const int back = k ^ 1;
+            const float cx = bx + offsets[back][0];
+            const float cy = by + offsets[back][1];
+            const float cz = bz + offsets[back][2];
+            const float length = (cx * cx + cy * cy) + cz * cz;
+            if (lengths[k] > length && length <= limitSquared &&
+                propagates(cells[index[k]].getMaterialId()))
+                target.push_back(FrontCandidate{index[k], length});
+        };
+        push(0, ownLists[0]);
+        push(1, ownLists[1]);
+        push(2, ownLists[2]);
+        push(3, ownLists[3]);
+        push(4, x == firstPlane ? previousList : ownLists[4]);
+        push(5, x + 1 == endPlane ? nextList : ownLists[5]);
+    }
+}
 
 } // namespace Operations
 } // namespace Core
