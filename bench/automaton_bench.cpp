@@ -129,7 +129,7 @@ void runDeposition(benchmark::State& state, unsigned sx, unsigned sy, unsigned s
         restore(volume, ids);
         state.ResumeTiming();
         const std::int64_t start = nowNs();
-        TimedDeposition deposition(&volume, 2, 10);
+        TimedDeposition deposition(&volume, {2, 10});
         deposition.deposit();
         const std::int64_t end = nowNs();
         totalSeconds += double(end - start) * 1e-9;

@@ -11,9 +11,9 @@
 
 #include "Core/Operations/IsotropicFilmDepositionOperation/isotropicfilmdeposition.h"
 #include "Core/Operations/IsotropicFilmDepositionOperation/isotropicfilmdepositionoperation.h"
+#include "Core/Operations/volumesnapshot.h"
 #include "Model/Automaton/totalvolume.h"
 #include "UI/applicationcontext.h"
-#include "UI/volumesnapshot.h"
 #include "Util/iobserver.h"
 
 #include <QCoreApplication>
@@ -94,7 +94,7 @@ void BM_DepositionPhases(benchmark::State& state)
             snapshots += millisecondsSince(start);
 
             start = Clock::now();
-            IsotropicFilmDeposition deposition(&volume, film, thickness);
+            IsotropicFilmDeposition deposition(&volume, {film, thickness});
             deposition.deposit();
             simulation += millisecondsSince(start);
 
@@ -130,8 +130,7 @@ public:
     {
         auto operation = boost::dynamic_pointer_cast<IsotropicFilmDepositionOperation>(
             context->currentOperation);
-        operation->setThickness(thickness);
-        operation->setMaterial(film);
+        operation->setParameters({film, thickness});
     }
 
 private:

@@ -1,12 +1,13 @@
 #pragma once
 
+#include "Core/Operations/operationcontext.h"
+#include "Core/Operations/volumeoperationregistry.h"
 #include "Model/Persistence/persistenceregistry.h"
 #include "Model/document.h"
 #include "UI/consoleinput.h"
 #include "UI/interactionstate.h"
 #include "UI/operationhistory.h"
 #include "UI/selectionmanager.h"
-#include "UI/volumeoperationregistry.h"
 
 #include <QString>
 #include <boost/shared_ptr.hpp>
@@ -31,7 +32,7 @@ class IObserver;
 // At most one operation runs at a time: activating one cancels the running
 // one first. Members are built in declaration order and destroyed in
 // reverse, so the scratch files exist exactly as long as the context.
-class ApplicationContext
+class ApplicationContext : public Core::Operations::OperationContext
 {
 public:
     using ObserverList = std::list<boost::shared_ptr<Util::IObserver>>;
@@ -39,7 +40,7 @@ public:
     ApplicationContext();
     ApplicationContext(const ApplicationContext&) = delete;
     ApplicationContext& operator=(const ApplicationContext&) = delete;
-    ~ApplicationContext();
+    ~ApplicationContext() override;
 
     // Empty while no operation runs. Input observers copy it and downcast
     // the copy to their operation class.
@@ -47,23 +48,26 @@ public:
 
     ConsoleInput* getConsoleInput() { return &consoleInput; }
     InteractionState* getInteractionState() { return &interactionState; }
-    Model::Document* getDocument() { return &document; }
+    Model::Document* getDocument() override { return &document; }
     OperationHistory* getOperationHistory() { return &history; }
     ObserverList* getUpdateObservers() { return &updateObservers; }
     SelectionManager* getSelectionManager() { return &selectionManager; }
-    Model::Persistence::PersistenceRegistry* getPersistenceRegistry()
+    Model::Persistence::PersistenceRegistry* getPersistenceRegistry() override
     {
         return &persistenceRegistry;
     }
-    VolumeOperationRegistry* getVolumeOperationRegistry() { return &volumeOperationRegistry; }
+    VolumeOperationRegistry* getVolumeOperationRegistry() override
+    {
+        return &volumeOperationRegistry;
+    }
 
     void setOperationFactory(boost::shared_ptr<Core::Operations::IOperationFactory> factory);
 
     void activateOperation(unsigned factoryId);
     void cancelCurrentOperation();
     // The two ways an operation ends, called by the operation itself.
-    void operationFinished();
-    void operationCanceled();
+    void operationFinished() override;
+    void operationCanceled() override;
 
     // Notifies every observer of the list in order (callers pass
     // getUpdateObservers()).
@@ -72,7 +76,30 @@ public:
     // The next snapshot serial for a snapshot key: 0, 1, 2, ... for each key
     // over the context's whole life, whichever operation class asks, so no
     // two snapshots of the context share a key and a serial.
-    int takeSnapshotSerial(const QString& key);
+    int takeSnapshotSerial(const QString& key) override;
+
+    // What the operations use, passed on to the console, the interaction
+    // state and the selection manager.
+    void printMessage(const std::string& text) override;
+    void waitForEnter(Core::Operations::Operation* requester) override;
+    void requestInt(Core::Operations::Operation* requester, int* target) override;
+    void requestDouble(Core::Operations::Operation* requester, double* target) override;
+    void requestString(Core::Operations::Operation* requester, std::string* target) override;
+    void requestAnyLine(Core::Operations::Operation* requester) override;
+    void requestVector(Core::Operations::Operation* requester, Util::Vector4D* target,
+                       bool* received) override;
+    void resetInput() override;
+    void clearInputReceiver() override;
+    std::list<boost::shared_ptr<Model::Object>> getSelectedObjects() override;
+    void setSelectionMode(bool on) override;
+    void clearSelection() override;
+    void requestClick(Core::Operations::ObjectOperation* requester, Util::Vector3D* point,
+                      int* counter) override;
+    void requestDrag(Core::Operations::ObjectOperation* requester, Util::Vector4D* vector,
+                     Util::Vector3D* point) override;
+    void clearPointerRequests() override;
+    // Notifies the context's own update observers.
+    void notifyUpdate() override;
 
 private:
     ConsoleInput consoleInput;

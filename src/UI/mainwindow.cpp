@@ -1,5 +1,6 @@
 #include "UI/mainwindow.h"
 
+#include "Core/Operations/factoryids.h"
 #include "UI/Observers/selectionmodeobserver.h"
 #include "UI/aboutwindow.h"
 #include "UI/changecolorsdialog.h"
@@ -126,46 +127,47 @@ void MainWindow::setRedoText(QString name)
 
 void MainWindow::createActionMappings()
 {
+    namespace FactoryIds = Core::Operations::FactoryIds;
     const struct
     {
         QAction* action;
         unsigned factoryId;
     } operations[] = {
-        {form->actionCopy, 1},
-        {form->actionCreate_Substrate, 2},
-        {form->actionIon_Implantation, 3},
-        {form->actionDelete, 4},
-        {form->actionChange_Viewing_Options, 6},
-        {form->actionMove, 7},
-        {form->actionModel_Extraction, 1000},
-        {form->actionExtract_Film, 8},
-        {form->actionSave, 9},
-        {form->actionSave_as, 10},
-        {form->actionOpen, 11},
-        {form->actionGlue_Substrate, 12},
-        {form->actionCVD, 33},
-        {form->actionIsotropic_Film_Etching, 14},
-        {form->actionIsotropic_Deposition, 13},
-        {form->actionElectrodeposition, 15},
-        {form->actionCut_Cell_Volume, 16},
-        {form->actionDoping, 17},
-        {form->actionMoore_Deposition, 18},
-        {form->actionMoore_Etching, 19},
-        {form->actionPhotolithography, 20},
-        {form->actionBCA_Wet_Etching, 28},
-        {form->actionPlanarization, 22},
-        {form->actionSpin_Coating, 23},
-        {form->actionSi_Oxidation, 26},
-        {form->actionPVD, 31},
-        {form->actionSimple_RIE, 30},
-        {form->actionContinuous_Wet_Etching, 29},
-        {form->actionAnisotropic_Deposition, 27},
-        {form->actionAnisotropic_Etching, 32},
-        {form->actionMasked_Volume_Cut, 34},
-        {form->actionRemove_Masked_Cuts, 35},
-        {form->actionRandom_Walk_Doping, 36},
-        {form->actionExport_Data, 37},
-        {form->actionBatch_Run, 24},
+        {form->actionCopy, FactoryIds::Copy},
+        {form->actionCreate_Substrate, FactoryIds::CreateSubstrate},
+        {form->actionIon_Implantation, FactoryIds::IonImplantation},
+        {form->actionDelete, FactoryIds::Delete},
+        {form->actionChange_Viewing_Options, FactoryIds::ChangeViewingOptions},
+        {form->actionMove, FactoryIds::Move},
+        {form->actionModel_Extraction, FactoryIds::ModelExtraction},
+        {form->actionExtract_Film, FactoryIds::ExtractFilm},
+        {form->actionSave, FactoryIds::Save},
+        {form->actionSave_as, FactoryIds::SaveAs},
+        {form->actionOpen, FactoryIds::Open},
+        {form->actionGlue_Substrate, FactoryIds::GlueSubstrate},
+        {form->actionCVD, FactoryIds::Cvd},
+        {form->actionIsotropic_Film_Etching, FactoryIds::IsotropicFilmEtching},
+        {form->actionIsotropic_Deposition, FactoryIds::IsotropicDeposition},
+        {form->actionElectrodeposition, FactoryIds::Electrodeposition},
+        {form->actionCut_Cell_Volume, FactoryIds::CutCellVolume},
+        {form->actionDoping, FactoryIds::Doping},
+        {form->actionMoore_Deposition, FactoryIds::MooreDeposition},
+        {form->actionMoore_Etching, FactoryIds::MooreEtching},
+        {form->actionPhotolithography, FactoryIds::Photolithography},
+        {form->actionBCA_Wet_Etching, FactoryIds::BcaWetEtching},
+        {form->actionPlanarization, FactoryIds::Planarization},
+        {form->actionSpin_Coating, FactoryIds::SpinCoating},
+        {form->actionSi_Oxidation, FactoryIds::SiOxidation},
+        {form->actionPVD, FactoryIds::Pvd},
+        {form->actionSimple_RIE, FactoryIds::SimpleRie},
+        {form->actionContinuous_Wet_Etching, FactoryIds::ContinuousWetEtching},
+        {form->actionAnisotropic_Deposition, FactoryIds::AnisotropicDeposition},
+        {form->actionAnisotropic_Etching, FactoryIds::AnisotropicEtching},
+        {form->actionMasked_Volume_Cut, FactoryIds::MaskedVolumeCut},
+        {form->actionRemove_Masked_Cuts, FactoryIds::RemoveMaskedCuts},
+        {form->actionRandom_Walk_Doping, FactoryIds::RandomWalkDoping},
+        {form->actionExport_Data, FactoryIds::ExportData},
+        {form->actionBatch_Run, FactoryIds::BatchRun},
     };
     for (const auto& entry : operations)
         operationMapper.addMapping(entry.action, entry.factoryId);

@@ -7,10 +7,12 @@
 #include "Core/Operations/copyobject.h"
 #include "Core/Operations/createsubstrateoperation.h"
 #include "Core/Operations/deleteobject.h"
+#include "Core/Operations/factoryids.h"
 #include "Core/Operations/moveobject.h"
 #include "Core/Operations/opendocumentoperation.h"
 #include "Core/Operations/operation.h"
 #include "Core/Operations/savedocumentasoperation.h"
+#include "Model/Process/processids.h"
 #include "UI/Observers/createsubstrateobserver.h"
 #include "UI/Observers/documentopenedobserver.h"
 #include "UI/Observers/documentsavedobserver.h"
@@ -41,37 +43,39 @@ QWidget* OperationFactory::mainWindow() const
 boost::shared_ptr<Core::Operations::Operation> OperationFactory::create(unsigned factoryId)
 {
     using namespace Core::Operations;
+    namespace ProcessIds = Model::Process::ProcessIds;
 
     // One case per row: the operation (with its extra constructor arguments)
-    // and its input observer with the setter that takes it. A row whose
+    // and its input observer with the setter that takes it; a process step
+    // gets its StepObserver through withStepObserver. A row whose
     // operation is not in the program yet builds nothing, like an id without
     // a row.
     // clang-format off
     switch (factoryId) {
-    case 1:    return makeOperation<CopyObject>();
-    case 2:    return attach(makeOperation<CreateSubstrateOperation>(),
+    case FactoryIds::Copy: return makeOperation<CopyObject>();
+    case FactoryIds::CreateSubstrate: return attach(makeOperation<CreateSubstrateOperation>(),
                          &CreateSubstrateOperation::setObserver,
                          makeObserver<Observers::CreateSubstrateObserver>());
-    case 3:    return {}; // actionIon_Implantation: IonImplantationOperation, IonImplantationOptionsObserver, setObserver (per class)
-    case 4:    return makeOperation<DeleteObject>();
-    case 6:    return {}; // actionChange_Viewing_Options: ChangeTotalVolumeVisualizationOptions, ChangeTotalVolumeViewOptionsObserver, setObserver (per class)
-    case 7:    return makeOperation<MoveObject>();
-    case 8:    return {}; // actionExtract_Film: ExtractFilm, ExtractFilmObserver, setObserver
-    case 9: {
+    case FactoryIds::IonImplantation: return {}; // actionIon_Implantation: IonImplantationOperation, IonImplantationOptionsObserver, setObserver (per class)
+    case FactoryIds::Delete: return makeOperation<DeleteObject>();
+    case FactoryIds::ChangeViewingOptions: return {}; // actionChange_Viewing_Options: ChangeTotalVolumeVisualizationOptions, ChangeTotalVolumeViewOptionsObserver, setObserver (per class)
+    case FactoryIds::Move: return makeOperation<MoveObject>();
+    case FactoryIds::ExtractFilm: return {}; // actionExtract_Film: ExtractFilm, ExtractFilmObserver, setObserver
+    case FactoryIds::Save: {
         const boost::shared_ptr<SaveDocumentOperation> save =
             makeOperation<SaveDocumentOperation>();
         save->setDialogs(DocumentFileDialogs::getInstance());
         return attach(save, &SaveDocumentOperation::setObserver,
                       boost::make_shared<Observers::DocumentSavedObserver>(mainWindow()));
     }
-    case 10: {
+    case FactoryIds::SaveAs: {
         const boost::shared_ptr<SaveDocumentAsOperation> saveAs =
             makeOperation<SaveDocumentAsOperation>();
         saveAs->setDialogs(DocumentFileDialogs::getInstance());
         return attach(saveAs, &SaveDocumentAsOperation::setObserver,
                       boost::make_shared<Observers::DocumentSavedObserver>(mainWindow()));
     }
-    case 11: {
+    case FactoryIds::Open: {
         // Both observers are class-wide: the newest open serves every window.
         const boost::shared_ptr<OpenDocumentOperation> open =
             makeOperation<OpenDocumentOperation>();
@@ -82,41 +86,41 @@ boost::shared_ptr<Core::Operations::Operation> OperationFactory::create(unsigned
             makeObserver<Observers::MaterialConflictObserver>());
         return open;
     }
-    case 12:   return {}; // actionGlue_Substrate: GlueSubstrateOperation, GlueSubstrateObserver, setObserver
-    case 13:   return attach(makeOperation<IsotropicFilmDepositionOperation>("Isotropic Deposition"),
-                         &IsotropicFilmDepositionOperation::setObserver,
-                         makeObserver<Observers::IsotropicFilmDepositionObserver>(18));
-    case 14:   return attach(makeOperation<IsotropicFilmEtchingOperation>(),
-                         &IsotropicFilmEtchingOperation::setObserver,
-                         makeObserver<Observers::IsotropicFilmEtchingObserver>());
-    case 15:   return attach(makeOperation<ElectrodepositionOperation>(),
-                         &ElectrodepositionOperation::setObserver,
-                         makeObserver<Observers::ElectrodepositionObserver>());
-    case 16:   return {}; // actionCut_Cell_Volume: CutCellVolumeOperation, CutCellVolumeObserver, setObserver (per class)
-    case 17:   return attach(makeOperation<DopingOperation>(),
-                         &DopingOperation::setObserver,
-                         makeObserver<Observers::DopingOptionsObserver>());
-    case 18:   return {}; // actionMoore_Deposition: MooreNeighborhoodDepositionOperation, MooreDepositionObserver, setObserver
-    case 19:   return {}; // actionMoore_Etching: MooreNeighborhoodEtchingOperation, MooreEtchingObserver, setObserver
-    case 20:   return {}; // actionPhotolithography: PhotolithographyOperation, PhotolithographyObserver, setObserver (per class)
-    case 22:   return {}; // actionPlanarization: PlanarizationOperation, PlanarizationObserver, setObserver (per class)
-    case 23:   return {}; // actionSpin_Coating: SpinCoatingOperation, SpinCoatingObserver, setObserver (per class)
-    case 24:   return {}; // actionBatch_Run: SelectVolumesOperation, BatchRunObserver, setObserver (per class)
-    case 26:   return {}; // actionSi_Oxidation: SimpleSiOxidationOperation, SiOxidationObserver, setObserver (per class)
-    case 27:   return {}; // actionAnisotropic_Deposition: AnisotropicFilmDepositionOperation, AnisotropicDepositionObserver, setObserver
-    case 28:   return {}; // actionBCA_Wet_Etching: AtomisticSiWetEtchingOperation, AtomicSiBCAEtchObserver, setObserver (per class)
-    case 29:   return {}; // actionContinuous_Wet_Etching: ContinousWetEtchOperation, CCAWetEtchingObserver, setObserver (per class)
-    case 30:   return {}; // actionSimple_RIE: SimpleReactiveIonEtchingOperation, SimpleRIEObserver, setObserver
-    case 31:   return {}; // actionPVD: SimplePhysicalVaporDepositionOperation, PVDObserver, setObserver
-    case 32:   return {}; // actionAnisotropic_Etching: AnisotropicFilmEtchingOperation, AnisotropicEtchingObserver, setObserver
-    case 33:   return attach(makeOperation<IsotropicFilmDepositionOperation>("CVD"),
-                         &IsotropicFilmDepositionOperation::setObserver,
-                         makeObserver<Observers::IsotropicFilmDepositionObserver>(3));
-    case 34:   return {}; // actionMasked_Volume_Cut: MaskedCutCellVolumeOperation, MaskedCutObserver, setObserver (per class)
-    case 35:   return {}; // actionRemove_Masked_Cuts: RemoveCutsFromVolumeOperation, no observer
-    case 36:   return {}; // actionRandom_Walk_Doping: RandomWalkDopingOperation, RandomWalkDopingObserver, setObserver
-    case 37:   return {}; // actionExport_Data: ExportDataOperation, ExportDataObserver, setObserver
-    case 1000: return {}; // actionModel_Extraction: RunModelExtraction, RunModelExtractionObserver(operation), setObserver
+    case FactoryIds::GlueSubstrate: return {}; // actionGlue_Substrate: GlueSubstrateOperation, GlueSubstrateObserver, setObserver
+    case FactoryIds::IsotropicDeposition:
+        return withStepObserver<Observers::IsotropicFilmDepositionObserver>(
+            makeOperation<IsotropicFilmDepositionOperation>("Isotropic Deposition"),
+            int(ProcessIds::IsotropicDeposition));
+    case FactoryIds::IsotropicFilmEtching:
+        return withStepObserver<Observers::IsotropicFilmEtchingObserver>(
+            makeOperation<IsotropicFilmEtchingOperation>(), ProcessIds::IsotropicEtching);
+    case FactoryIds::Electrodeposition:
+        return withStepObserver<Observers::ElectrodepositionObserver>(
+            makeOperation<ElectrodepositionOperation>());
+    case FactoryIds::CutCellVolume: return {}; // actionCut_Cell_Volume: CutCellVolumeOperation, CutCellVolumeObserver, setObserver (per class)
+    case FactoryIds::Doping:
+        return withStepObserver<Observers::DopingOptionsObserver>(makeOperation<DopingOperation>());
+    case FactoryIds::MooreDeposition: return {}; // actionMoore_Deposition: MooreNeighborhoodDepositionOperation, MooreDepositionObserver, setObserver
+    case FactoryIds::MooreEtching: return {}; // actionMoore_Etching: MooreNeighborhoodEtchingOperation, MooreEtchingObserver, setObserver
+    case FactoryIds::Photolithography: return {}; // actionPhotolithography: PhotolithographyOperation, PhotolithographyObserver, setObserver (per class)
+    case FactoryIds::Planarization: return {}; // actionPlanarization: PlanarizationOperation, PlanarizationObserver, setObserver (per class)
+    case FactoryIds::SpinCoating: return {}; // actionSpin_Coating: SpinCoatingOperation, SpinCoatingObserver, setObserver (per class)
+    case FactoryIds::BatchRun: return {}; // actionBatch_Run: SelectVolumesOperation, BatchRunObserver, setObserver (per class)
+    case FactoryIds::SiOxidation: return {}; // actionSi_Oxidation: SimpleSiOxidationOperation, SiOxidationObserver, setObserver (per class)
+    case FactoryIds::AnisotropicDeposition: return {}; // actionAnisotropic_Deposition: AnisotropicFilmDepositionOperation, AnisotropicDepositionObserver, setObserver
+    case FactoryIds::BcaWetEtching: return {}; // actionBCA_Wet_Etching: AtomisticSiWetEtchingOperation, AtomicSiBCAEtchObserver, setObserver (per class)
+    case FactoryIds::ContinuousWetEtching: return {}; // actionContinuous_Wet_Etching: ContinousWetEtchOperation, CCAWetEtchingObserver, setObserver (per class)
+    case FactoryIds::SimpleRie: return {}; // actionSimple_RIE: SimpleReactiveIonEtchingOperation, SimpleRIEObserver, setObserver
+    case FactoryIds::Pvd: return {}; // actionPVD: SimplePhysicalVaporDepositionOperation, PVDObserver, setObserver
+    case FactoryIds::AnisotropicEtching: return {}; // actionAnisotropic_Etching: AnisotropicFilmEtchingOperation, AnisotropicEtchingObserver, setObserver
+    case FactoryIds::Cvd:
+        return withStepObserver<Observers::IsotropicFilmDepositionObserver>(
+            makeOperation<IsotropicFilmDepositionOperation>("CVD"), int(ProcessIds::Cvd));
+    case FactoryIds::MaskedVolumeCut: return {}; // actionMasked_Volume_Cut: MaskedCutCellVolumeOperation, MaskedCutObserver, setObserver (per class)
+    case FactoryIds::RemoveMaskedCuts: return {}; // actionRemove_Masked_Cuts: RemoveCutsFromVolumeOperation, no observer
+    case FactoryIds::RandomWalkDoping: return {}; // actionRandom_Walk_Doping: RandomWalkDopingOperation, RandomWalkDopingObserver, setObserver
+    case FactoryIds::ExportData: return {}; // actionExport_Data: ExportDataOperation, ExportDataObserver, setObserver
+    case FactoryIds::ModelExtraction: return {}; // actionModel_Extraction: RunModelExtraction, RunModelExtractionObserver(operation), setObserver
     default:   return {};
     }
     // clang-format on

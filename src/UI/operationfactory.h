@@ -3,6 +3,7 @@
 #include "Core/Operations/ioperationfactory.h"
 
 #include <boost/shared_ptr.hpp>
+#include <boost/weak_ptr.hpp>
 
 #include <utility>
 
@@ -56,6 +57,18 @@ public:
     attach(boost::shared_ptr<Op> operation, Setter setter, boost::shared_ptr<Obs> observer)
     {
         ((*operation).*setter)(observer);
+        return operation;
+    }
+
+    // Hands a process step its input observer, built with the operation
+    // itself, the main window and the dialog's extra arguments.
+    template <class Obs, class Op, class... DialogArgs>
+    boost::shared_ptr<Core::Operations::Operation>
+    withStepObserver(boost::shared_ptr<Op> operation, DialogArgs&&... dialogArgs) const
+    {
+        operation->setObserver(
+            boost::shared_ptr<Obs>(new Obs(boost::weak_ptr<Op>(operation), mainWindow(),
+                                           std::forward<DialogArgs>(dialogArgs)...)));
         return operation;
     }
 

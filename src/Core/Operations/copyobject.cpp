@@ -1,16 +1,17 @@
 #include "Core/Operations/copyobject.h"
+#include "Core/Operations/operationids.h"
 
+#include "Core/Operations/operationcontext.h"
 #include "Model/Automaton/totalvolume.h"
 #include "Model/object.h"
-#include "UI/applicationcontext.h"
 
 #include <boost/pointer_cast.hpp>
 
 namespace Core {
 namespace Operations {
 
-CopyObject::CopyObject(ApplicationContext* context)
-    : DisplacementOperation("Copy Objects", 1, context,
+CopyObject::CopyObject(OperationContext* context)
+    : DisplacementOperation("Copy Objects", OperationIds::CopyObjects, context,
                             {"Copy: Select the object(s) to be copied and press Enter",
                              "Copy: Left click or enter the distance into the console (x, y, z):",
                              "Copy: Left click on destination.", "Copy: Object(s) copied"})
@@ -39,7 +40,7 @@ void CopyObject::placeObject(const boost::shared_ptr<Model::Object>& object)
 void CopyObject::cancel()
 {
     releaseInput();
-    context->getConsoleInput()->printMessage("Copy: Operation canceled");
+    context->printMessage("Copy: Operation canceled");
     context->operationCanceled();
 }
 

@@ -11,7 +11,7 @@ namespace Operations {
 class CopyObject : public DisplacementOperation
 {
 public:
-    explicit CopyObject(ApplicationContext* context);
+    explicit CopyObject(OperationContext* context);
     ~CopyObject() override;
 
     void cancel() override;

@@ -1,8 +1,9 @@
 #include "Core/Operations/createsubstrateoperation.h"
+#include "Core/Operations/operationids.h"
 
+#include "Core/Operations/operationcontext.h"
 #include "Core/Operations/substratespec.h"
 #include "Model/Automaton/totalvolume.h"
-#include "UI/applicationcontext.h"
 #include "Util/iobserver.h"
 
 #include <QString>
@@ -10,11 +11,11 @@
 namespace Core {
 namespace Operations {
 
-CreateSubstrateOperation::CreateSubstrateOperation(ApplicationContext* context)
-    : ObjectOperation("Create Substrate", 2), context(context), materialId(0), sizeX(0), sizeY(0),
-      sizeZ(0), substrateSizeX(0), substrateSizeY(0), substrateSizeZ(0), deltaX(0), deltaY(0),
-      deltaZ(0), radius(0), centerX(0), centerY(0), centerZ(0), spherical(false),
-      parametersGiven(false)
+CreateSubstrateOperation::CreateSubstrateOperation(OperationContext* context)
+    : ObjectOperation("Create Substrate", OperationIds::CreateSubstrate), context(context),
+      materialId(0), sizeX(0), sizeY(0), sizeZ(0), substrateSizeX(0), substrateSizeY(0),
+      substrateSizeZ(0), deltaX(0), deltaY(0), deltaZ(0), radius(0), centerX(0), centerY(0),
+      centerZ(0), spherical(false), parametersGiven(false)
 {
 }
 
@@ -94,7 +95,7 @@ void CreateSubstrateOperation::finish()
     volume = substrate.buildVolume();
     if (!volume) {
         // The dialog allows sizes far beyond any memory.
-        context->getConsoleInput()->printMessage(
+        context->printMessage(
             QStringLiteral("%1: There is not enough memory for a cell volume of %2 x %3 x %4 "
                            "cells. Operation canceled.")
                 .arg(QString::fromStdString(getName()))
@@ -107,7 +108,7 @@ void CreateSubstrateOperation::finish()
     }
     volume->getPainter()->update();
     context->getDocument()->addObject(volume);
-    context->getConsoleInput()->printMessage("Create Substrate: substrate created successfully.");
+    context->printMessage("Create Substrate: substrate created successfully.");
     context->operationFinished();
 }
 

@@ -7,7 +7,7 @@
 
 #include <cstdint>
 
-class ApplicationContext;
+#include "Core/Operations/operationcontext.h"
 
 namespace Model {
 namespace Automaton {
@@ -29,7 +29,7 @@ namespace Operations {
 class CreateSubstrateOperation : public ObjectOperation
 {
 public:
-    explicit CreateSubstrateOperation(ApplicationContext* context);
+    explicit CreateSubstrateOperation(OperationContext* context);
     ~CreateSubstrateOperation() override;
 
     void setObserver(boost::shared_ptr<Util::IObserver> observer);
@@ -52,7 +52,7 @@ public:
     boost::shared_ptr<Model::Automaton::TotalVolume> getVolume() const { return volume; }
 
 private:
-    ApplicationContext* context;
+    OperationContext* context;
     boost::shared_ptr<Model::Automaton::TotalVolume> volume;
     std::uint32_t materialId;
     std::uint32_t sizeX;

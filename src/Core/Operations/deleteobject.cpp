@@ -1,13 +1,15 @@
 #include "Core/Operations/deleteobject.h"
+#include "Core/Operations/operationids.h"
 
+#include "Core/Operations/operationcontext.h"
 #include "Model/object.h"
-#include "UI/applicationcontext.h"
 
 namespace Core {
 namespace Operations {
 
-DeleteObject::DeleteObject(ApplicationContext* context)
-    : ObjectOperation("Delete Objects", 4), context(context), started(false)
+DeleteObject::DeleteObject(OperationContext* context)
+    : ObjectOperation("Delete Objects", OperationIds::DeleteObjects), context(context),
+      started(false)
 {
 }
 
@@ -17,18 +19,16 @@ void DeleteObject::start()
 {
     if (started)
         return;
-    const std::list<boost::shared_ptr<Model::Object>> selected =
-        context->getInteractionState()->getSelectedObjects();
+    const std::list<boost::shared_ptr<Model::Object>> selected = context->getSelectedObjects();
     if (selected.empty()) {
-        context->getConsoleInput()->printMessage(
-            "Delete: Select the objects to be deleted and press Return/Enter");
-        context->getConsoleInput()->waitForEnter(this);
-        context->getSelectionManager()->setSelectionMode(true);
+        context->printMessage("Delete: Select the objects to be deleted and press Return/Enter");
+        context->waitForEnter(this);
+        context->setSelectionMode(true);
         return;
     }
     objects = selected;
-    context->getSelectionManager()->clearSelection();
-    context->getSelectionManager()->setSelectionMode(false);
+    context->clearSelection();
+    context->setSelectionMode(false);
     started = true;
     finish();
 }
@@ -36,25 +36,24 @@ void DeleteObject::start()
 void DeleteObject::finish()
 {
     if (!started) {
-        context->notifyUpdate(context->getUpdateObservers());
-        context->getConsoleInput()->reset();
-        context->getConsoleInput()->printMessage(
-            "Delete: Operation canceled, no selected objects.");
+        context->notifyUpdate();
+        context->resetInput();
+        context->printMessage("Delete: Operation canceled, no selected objects.");
         context->operationCanceled();
         return;
     }
     for (const boost::shared_ptr<Model::Object>& object : objects)
         context->getDocument()->removeObject(object);
-    context->notifyUpdate(context->getUpdateObservers());
-    context->getConsoleInput()->printMessage("Delete: objects deleted.");
+    context->notifyUpdate();
+    context->printMessage("Delete: objects deleted.");
     context->operationFinished();
 }
 
 void DeleteObject::cancel()
 {
-    context->notifyUpdate(context->getUpdateObservers());
-    context->getConsoleInput()->reset();
-    context->getConsoleInput()->printMessage("Delete: Operation canceled.");
+    context->notifyUpdate();
+    context->resetInput();
+    context->printMessage("Delete: Operation canceled.");
     context->operationCanceled();
 }
 
@@ -62,7 +61,7 @@ int DeleteObject::undo()
 {
     for (const boost::shared_ptr<Model::Object>& object : objects)
         context->getDocument()->addObject(object);
-    context->notifyUpdate(context->getUpdateObservers());
+    context->notifyUpdate();
     return 1;
 }
 
@@ -70,7 +69,7 @@ void DeleteObject::redo()
 {
     for (const boost::shared_ptr<Model::Object>& object : objects)
         context->getDocument()->removeObject(object);
-    context->notifyUpdate(context->getUpdateObservers());
+    context->notifyUpdate();
 }
 
 } // namespace Operations

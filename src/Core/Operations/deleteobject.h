@@ -6,7 +6,7 @@
 
 #include <list>
 
-class ApplicationContext;
+#include "Core/Operations/operationcontext.h"
 
 namespace Model {
 class Object;
@@ -22,7 +22,7 @@ namespace Operations {
 class DeleteObject : public ObjectOperation
 {
 public:
-    explicit DeleteObject(ApplicationContext* context);
+    explicit DeleteObject(OperationContext* context);
     ~DeleteObject() override;
 
     void start() override;
@@ -32,7 +32,7 @@ public:
     void redo() override;
 
 private:
-    ApplicationContext* context;
+    OperationContext* context;
     bool started;
     std::list<boost::shared_ptr<Model::Object>> objects;
 };

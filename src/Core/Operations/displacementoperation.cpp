@@ -1,7 +1,7 @@
 #include "Core/Operations/displacementoperation.h"
 
+#include "Core/Operations/operationcontext.h"
 #include "Model/object.h"
-#include "UI/applicationcontext.h"
 
 #include <utility>
 
@@ -9,7 +9,7 @@ namespace Core {
 namespace Operations {
 
 DisplacementOperation::DisplacementOperation(std::string name, int operationId,
-                                             ApplicationContext* context, ConsoleLines lines)
+                                             OperationContext* context, ConsoleLines lines)
     : ObjectOperation(std::move(name), operationId), context(context), step(WaitingForSelection),
       displacementReceived(false), clickCounter(0), lines(std::move(lines))
 {
@@ -19,16 +19,13 @@ DisplacementOperation::~DisplacementOperation() = default;
 
 void DisplacementOperation::start()
 {
-    ConsoleInput* console = context->getConsoleInput();
-    InteractionState* interaction = context->getInteractionState();
     switch (step) {
     case WaitingForSelection: {
-        const std::list<boost::shared_ptr<Model::Object>> selected =
-            interaction->getSelectedObjects();
+        const std::list<boost::shared_ptr<Model::Object>> selected = context->getSelectedObjects();
         if (selected.empty()) {
-            console->printMessage(lines.selectionPrompt);
-            console->waitForEnter(this);
-            context->getSelectionManager()->setSelectionMode(true);
+            context->printMessage(lines.selectionPrompt);
+            context->waitForEnter(this);
+            context->setSelectionMode(true);
             return;
         }
         for (const boost::shared_ptr<Model::Object>& chosen : selected) {
@@ -39,14 +36,14 @@ void DisplacementOperation::start()
             object->setMoveOffset(displacement);
             objects.push_back(object);
         }
-        console->printMessage(lines.displacementPrompt);
+        context->printMessage(lines.displacementPrompt);
         clickCounter = 3;
-        interaction->requestClick(this, &firstPoint, &clickCounter);
+        context->requestClick(this, &firstPoint, &clickCounter);
         displacementReceived = false;
-        console->requestVector(this, &displacement, &displacementReceived);
+        context->requestVector(this, &displacement, &displacementReceived);
         step = WaitingForDisplacement;
-        context->getSelectionManager()->setSelectionMode(false);
-        context->notifyUpdate(context->getUpdateObservers());
+        context->setSelectionMode(false);
+        context->notifyUpdate();
         return;
     }
     case WaitingForDisplacement:
@@ -69,12 +66,11 @@ void DisplacementOperation::start()
 // requests, fills the second point and counts the clicks down.
 void DisplacementOperation::startPointing()
 {
-    context->getConsoleInput()->reset();
+    context->resetInput();
     clickCounter = 3;
-    InteractionState* interaction = context->getInteractionState();
-    interaction->requestDrag(this, &dragVector, &secondPoint);
-    interaction->requestClick(this, &secondPoint, &clickCounter);
-    context->getConsoleInput()->printMessage(lines.destinationPrompt);
+    context->requestDrag(this, &dragVector, &secondPoint);
+    context->requestClick(this, &secondPoint, &clickCounter);
+    context->printMessage(lines.destinationPrompt);
     step = WaitingForDestination;
 }
 
@@ -84,11 +80,10 @@ void DisplacementOperation::followPointer()
     for (const boost::shared_ptr<Model::Object>& object : objects)
         object->setMoveOffset(displacement);
     firstPoint = secondPoint;
-    context->notifyUpdate(context->getUpdateObservers());
+    context->notifyUpdate();
     if (clickCounter != 0) {
-        InteractionState* interaction = context->getInteractionState();
-        interaction->requestDrag(this, &dragVector, &secondPoint);
-        interaction->requestClick(this, &secondPoint, &clickCounter);
+        context->requestDrag(this, &dragVector, &secondPoint);
+        context->requestClick(this, &secondPoint, &clickCounter);
         return;
     }
     step = Complete;
@@ -107,9 +102,9 @@ void DisplacementOperation::finish()
         object->translate(displacement);
         placeObject(object);
     }
-    context->getSelectionManager()->clearSelection();
+    context->clearSelection();
     releaseInput();
-    context->getConsoleInput()->printMessage(lines.done);
+    context->printMessage(lines.done);
     context->operationFinished();
 }
 
@@ -117,8 +112,8 @@ void DisplacementOperation::placeObject(const boost::shared_ptr<Model::Object>&)
 
 void DisplacementOperation::releaseInput()
 {
-    context->getInteractionState()->clearRequests();
-    context->getConsoleInput()->clearReceiver();
+    context->clearPointerRequests();
+    context->clearInputReceiver();
 }
 
 void DisplacementOperation::stopMoving()

@@ -8,7 +8,7 @@
 #include <list>
 #include <string>
 
-class ApplicationContext;
+#include "Core/Operations/operationcontext.h"
 
 namespace Model {
 class Object;
@@ -51,7 +51,7 @@ protected:
         Complete = 3
     };
 
-    DisplacementOperation(std::string name, int operationId, ApplicationContext* context,
+    DisplacementOperation(std::string name, int operationId, OperationContext* context,
                           ConsoleLines lines);
 
     // The object to work on for one selected object; an empty pointer leaves
@@ -66,7 +66,7 @@ protected:
     // Clears the moving flag and the move offset of every object.
     void stopMoving();
 
-    ApplicationContext* context;
+    OperationContext* context;
     std::list<boost::shared_ptr<Model::Object>> objects;
     int step;
     bool displacementReceived;

@@ -2,12 +2,12 @@
 
 #include "Core/Operations/documentdialogs.h"
 #include "Core/Operations/opendocumentoperation.h"
+#include "Core/Operations/operationcontext.h"
 #include "Model/Automaton/totalvolume.h"
 #include "Model/Materials/materialfactory.h"
 #include "Model/Persistence/documentreader.h"
 #include "Model/Persistence/documentwriter.h"
 #include "Model/Persistence/materialresolver.h"
-#include "UI/applicationcontext.h"
 
 #include <QStringList>
 #include <boost/pointer_cast.hpp>
@@ -19,9 +19,9 @@ namespace Operations {
 
 namespace {
 
-void printLine(ApplicationContext* context, const QString& line)
+void printLine(OperationContext* context, const QString& line)
 {
-    context->getConsoleInput()->printMessage(line.toStdString());
+    context->printMessage(line.toStdString());
 }
 
 // Cell ids that no catalogue material stands for, as a hand-edited file may
@@ -63,7 +63,7 @@ QStringList unknownMaterialWarnings(const std::list<boost::shared_ptr<Model::Obj
 
 } // namespace
 
-bool saveDocumentToFile(const QString& path, ApplicationContext* context, DocumentDialogs* dialogs)
+bool saveDocumentToFile(const QString& path, OperationContext* context, DocumentDialogs* dialogs)
 {
     Model::Persistence::DocumentWriter writer(
         context->getPersistenceRegistry()->getArchiverFactory(),
@@ -77,8 +77,7 @@ bool saveDocumentToFile(const QString& path, ApplicationContext* context, Docume
     return false;
 }
 
-bool loadDocumentFromFile(const QString& path, ApplicationContext* context,
-                          DocumentDialogs* dialogs)
+bool loadDocumentFromFile(const QString& path, OperationContext* context, DocumentDialogs* dialogs)
 {
     OpenDocumentOperation::rememberOpenedFile(path);
     const boost::shared_ptr<Model::Materials::MaterialFactory> catalogue =
@@ -108,7 +107,7 @@ bool loadDocumentFromFile(const QString& path, ApplicationContext* context,
         added.remove(object);
     for (const QString& warning : unknownMaterialWarnings(added, *catalogue))
         printLine(context, warning);
-    context->notifyUpdate(context->getUpdateObservers());
+    context->notifyUpdate();
     return true;
 }
 

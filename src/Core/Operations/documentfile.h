@@ -2,7 +2,7 @@
 
 #include <QString>
 
-class ApplicationContext;
+#include "Core/Operations/operationcontext.h"
 
 namespace Core {
 namespace Operations {
@@ -17,14 +17,13 @@ class DocumentDialogs;
 // Saves the document; true when the whole file was written, which also sets
 // the document's file name. On failure the file name stays as it was and
 // "Error writing to file" is shown.
-bool saveDocumentToFile(const QString& path, ApplicationContext* context, DocumentDialogs* dialogs);
+bool saveDocumentToFile(const QString& path, OperationContext* context, DocumentDialogs* dialogs);
 
 // Reads the file into the document, remembering it as the last file opened.
 // On success the document's file name becomes the path and the views are
 // told. On failure nothing is added, no file name is set and "Error reading
 // from file" is shown with the reason.
-bool loadDocumentFromFile(const QString& path, ApplicationContext* context,
-                          DocumentDialogs* dialogs);
+bool loadDocumentFromFile(const QString& path, OperationContext* context, DocumentDialogs* dialogs);
 
 // "Fabrisca  " followed by the file name: the title of a window whose
 // document was saved or opened.

@@ -1,13 +1,14 @@
 #include "Core/Operations/moveobject.h"
+#include "Core/Operations/operationids.h"
 
+#include "Core/Operations/operationcontext.h"
 #include "Model/object.h"
-#include "UI/applicationcontext.h"
 
 namespace Core {
 namespace Operations {
 
-MoveObject::MoveObject(ApplicationContext* context)
-    : DisplacementOperation("Move Objects", 7, context,
+MoveObject::MoveObject(OperationContext* context)
+    : DisplacementOperation("Move Objects", OperationIds::MoveObjects, context,
                             {"Move: Select the object(s) to be moved and press Enter/Return",
                              "Move: Left click or enter the distance into the console (x, y, z):",
                              "Move: Left click on destination.", "Move: Object(s) moved"})
@@ -28,8 +29,8 @@ void MoveObject::cancel()
         return;
     releaseInput();
     stopMoving();
-    context->getConsoleInput()->printMessage("Move: Operation canceled");
-    context->notifyUpdate(context->getUpdateObservers());
+    context->printMessage("Move: Operation canceled");
+    context->notifyUpdate();
     context->operationCanceled();
 }
 
@@ -38,7 +39,7 @@ int MoveObject::undo()
     const Util::Vector3D back = -1.0 * displacement;
     for (const boost::shared_ptr<Model::Object>& object : objects)
         object->translate(back);
-    context->notifyUpdate(context->getUpdateObservers());
+    context->notifyUpdate();
     return 1;
 }
 

@@ -11,7 +11,7 @@ namespace Operations {
 class MoveObject : public DisplacementOperation
 {
 public:
-    explicit MoveObject(ApplicationContext* context);
+    explicit MoveObject(OperationContext* context);
     ~MoveObject() override;
 
     void cancel() override;

@@ -1,8 +1,9 @@
 #include "Core/Operations/opendocumentoperation.h"
+#include "Core/Operations/operationids.h"
 
 #include "Core/Operations/documentdialogs.h"
+#include "Core/Operations/operationcontext.h"
 #include "Core/Operations/savedocumentoperation.h"
-#include "UI/applicationcontext.h"
 #include "Util/iobserver.h"
 
 namespace Core {
@@ -38,8 +39,8 @@ void resolveAs(int resolution, int otherId)
 
 } // namespace
 
-OpenDocumentOperation::OpenDocumentOperation(ApplicationContext* context)
-    : Operation("Open document", 11), context(context)
+OpenDocumentOperation::OpenDocumentOperation(OperationContext* context)
+    : Operation("Open document", OperationIds::OpenDocument), context(context)
 {
 }
 

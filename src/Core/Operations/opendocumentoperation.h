@@ -8,7 +8,7 @@
 #include <QString>
 #include <boost/shared_ptr.hpp>
 
-class ApplicationContext;
+#include "Core/Operations/operationcontext.h"
 
 namespace Util {
 class IObserver;
@@ -28,7 +28,7 @@ class DocumentDialogs;
 class OpenDocumentOperation : public Operation
 {
 public:
-    explicit OpenDocumentOperation(ApplicationContext* context);
+    explicit OpenDocumentOperation(OperationContext* context);
     ~OpenDocumentOperation() override;
 
     void setDialogs(boost::shared_ptr<DocumentDialogs> dialogs);
@@ -64,7 +64,7 @@ public:
                         const Model::Materials::Material& loaded);
 
 private:
-    ApplicationContext* context;
+    OperationContext* context;
     boost::shared_ptr<DocumentDialogs> dialogs;
 };
 

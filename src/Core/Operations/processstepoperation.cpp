@@ -1,8 +1,8 @@
 #include "Core/Operations/processstepoperation.h"
 
+#include "Core/Operations/operationcontext.h"
 #include "Model/Automaton/totalvolume.h"
 #include "Model/object.h"
-#include "UI/applicationcontext.h"
 #include "Util/iobserver.h"
 
 #include <boost/pointer_cast.hpp>
@@ -14,7 +14,7 @@ namespace Core {
 namespace Operations {
 
 template <typename Base>
-ProcessStepOperation<Base>::ProcessStepOperation(ApplicationContext* context, std::string name,
+ProcessStepOperation<Base>::ProcessStepOperation(OperationContext* context, std::string name,
                                                  int operationId, std::string cancelText)
     : Base(std::move(name), operationId), context(context), volumeSelected(false),
       cancelText(std::move(cancelText))
@@ -29,7 +29,7 @@ void ProcessStepOperation<Base>::setObserver(boost::shared_ptr<Util::IObserver> 
 
 template <typename Base> void ProcessStepOperation<Base>::printMessage(const std::string& suffix)
 {
-    context->getConsoleInput()->printMessage(this->getName() + suffix);
+    context->printMessage(this->getName() + suffix);
 }
 
 template <typename Base>
@@ -37,7 +37,7 @@ void ProcessStepOperation<Base>::takeVolume(
     const boost::shared_ptr<Model::Automaton::TotalVolume>& chosen)
 {
     volume = chosen;
-    context->getSelectionManager()->setSelectionMode(false);
+    context->setSelectionMode(false);
 }
 
 template <typename Base> void ProcessStepOperation<Base>::start()
@@ -46,16 +46,16 @@ template <typename Base> void ProcessStepOperation<Base>::start()
         return;
 
     boost::shared_ptr<Model::Automaton::TotalVolume> selected;
-    for (const auto& object : context->getInteractionState()->getSelectedObjects()) {
+    for (const auto& object : context->getSelectedObjects()) {
         selected = boost::dynamic_pointer_cast<Model::Automaton::TotalVolume>(object);
         if (selected)
             break;
     }
     if (selected) {
         volume = selected;
-        context->getSelectionManager()->clearSelection();
-        context->getSelectionManager()->setSelectionMode(false);
-        context->notifyUpdate(context->getUpdateObservers());
+        context->clearSelection();
+        context->setSelectionMode(false);
+        context->notifyUpdate();
         printMessage(": Cell volume selected.");
         volumeSelected = true;
         if (boost::shared_ptr<Util::IObserver> options = getObserver())
@@ -82,14 +82,14 @@ template <typename Base> void ProcessStepOperation<Base>::start()
     }
 
     printMessage(": Select a cell volume and press Enter/Return.");
-    context->getConsoleInput()->waitForEnter(this);
-    context->getSelectionManager()->setSelectionMode(true);
+    context->waitForEnter(this);
+    context->setSelectionMode(true);
 }
 
 template <typename Base> void ProcessStepOperation<Base>::cancel()
 {
     printMessage(cancelText);
-    context->getConsoleInput()->reset();
+    context->resetInput();
     context->operationCanceled();
 }
 
@@ -110,9 +110,9 @@ template <typename Base> void ProcessStepOperation<Base>::finish()
     if (marksLatticeStale())
         registry->setLatticeDirty(true, target->getId());
 
-    context->notifyUpdate(context->getUpdateObservers());
+    context->notifyUpdate();
     printMessage(": Operation finished.");
-    context->getConsoleInput()->reset();
+    context->resetInput();
     // Ends the operation; nothing of it is touched after this.
     context->operationFinished();
 }

@@ -7,7 +7,7 @@
 
 #include <string>
 
-class ApplicationContext;
+#include "Core/Operations/operationcontext.h"
 
 namespace Model {
 namespace Automaton {
@@ -44,11 +44,12 @@ public:
     bool isVolumeSelected() const { return volumeSelected; }
 
 protected:
-    ProcessStepOperation(ApplicationContext* context, std::string name, int operationId,
+    ProcessStepOperation(OperationContext* context, std::string name, int operationId,
                          std::string cancelText);
 
-    // Whether every value the simulation needs has been given.
-    virtual bool valuesGiven() const = 0;
+    // Whether every value the simulation needs has been given (and is
+    // usable); may complete the values before the run.
+    virtual bool valuesGiven() = 0;
     // Runs the simulation on the volume; the cell mutex is not held.
     virtual void runSimulation(Model::Automaton::TotalVolume* volume) = 0;
     // Whether the finished step leaves the volume's silicon lattice stale.
@@ -62,7 +63,7 @@ protected:
 
     void printMessage(const std::string& suffix);
 
-    ApplicationContext* context;
+    OperationContext* context;
     boost::shared_ptr<Model::Automaton::TotalVolume> volume;
     boost::shared_ptr<Util::IObserver> observer;
     bool volumeSelected;

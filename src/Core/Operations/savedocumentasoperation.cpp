@@ -1,10 +1,11 @@
 #include "Core/Operations/savedocumentasoperation.h"
+#include "Core/Operations/operationids.h"
 
 namespace Core {
 namespace Operations {
 
-SaveDocumentAsOperation::SaveDocumentAsOperation(ApplicationContext* context)
-    : SaveDocumentOperation(context, "Save Document As", 10)
+SaveDocumentAsOperation::SaveDocumentAsOperation(OperationContext* context)
+    : SaveDocumentOperation(context, "Save Document As", OperationIds::SaveDocumentAs)
 {
 }
 

@@ -10,7 +10,7 @@ namespace Operations {
 class SaveDocumentAsOperation : public SaveDocumentOperation
 {
 public:
-    explicit SaveDocumentAsOperation(ApplicationContext* context);
+    explicit SaveDocumentAsOperation(OperationContext* context);
     ~SaveDocumentAsOperation() override;
 
     void start() override;

@@ -1,8 +1,9 @@
 #include "Core/Operations/savedocumentoperation.h"
+#include "Core/Operations/operationids.h"
 
 #include "Core/Operations/documentdialogs.h"
 #include "Core/Operations/documentfile.h"
-#include "UI/applicationcontext.h"
+#include "Core/Operations/operationcontext.h"
 #include "Util/iobserver.h"
 
 #include <QDir>
@@ -12,12 +13,12 @@
 namespace Core {
 namespace Operations {
 
-SaveDocumentOperation::SaveDocumentOperation(ApplicationContext* context)
-    : SaveDocumentOperation(context, "Save document", 9)
+SaveDocumentOperation::SaveDocumentOperation(OperationContext* context)
+    : SaveDocumentOperation(context, "Save document", OperationIds::SaveDocument)
 {
 }
 
-SaveDocumentOperation::SaveDocumentOperation(ApplicationContext* context, std::string name,
+SaveDocumentOperation::SaveDocumentOperation(OperationContext* context, std::string name,
                                              int operationId)
     : Operation(std::move(name), operationId), context(context)
 {

@@ -7,7 +7,7 @@
 
 #include <string>
 
-class ApplicationContext;
+#include "Core/Operations/operationcontext.h"
 
 namespace Util {
 class IObserver;
@@ -24,7 +24,7 @@ class DocumentDialogs;
 class SaveDocumentOperation : public Operation
 {
 public:
-    explicit SaveDocumentOperation(ApplicationContext* context);
+    explicit SaveDocumentOperation(OperationContext* context);
     ~SaveDocumentOperation() override;
 
     void setObserver(boost::shared_ptr<Util::IObserver> observer);
@@ -39,11 +39,11 @@ public:
     static QString getFileFilter() { return QStringLiteral("Fabrisca file (*.fbr)"); }
 
 protected:
-    SaveDocumentOperation(ApplicationContext* context, std::string name, int operationId);
+    SaveDocumentOperation(OperationContext* context, std::string name, int operationId);
     // The save-file dialog: caption "Choose location", the home folder.
     QString askForPath();
 
-    ApplicationContext* context;
+    OperationContext* context;
     QString path;
     boost::shared_ptr<Util::IObserver> observer;
     boost::shared_ptr<DocumentDialogs> dialogs;

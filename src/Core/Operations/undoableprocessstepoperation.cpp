@@ -1,14 +1,14 @@
 #include "Core/Operations/undoableprocessstepoperation.h"
 
+#include "Core/Operations/operationcontext.h"
 #include "Model/Automaton/totalvolume.h"
-#include "UI/applicationcontext.h"
 
 #include <utility>
 
 namespace Core {
 namespace Operations {
 
-UndoableProcessStepOperation::UndoableProcessStepOperation(ApplicationContext* context,
+UndoableProcessStepOperation::UndoableProcessStepOperation(OperationContext* context,
                                                            std::string name, int operationId,
                                                            std::string cancelText,
                                                            const QString& snapshotKey)

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "Core/Operations/processstepoperation.h"
-#include "UI/volumesnapshot.h"
+#include "Core/Operations/volumesnapshot.h"
 
 #include <QString>
 
@@ -26,7 +26,7 @@ public:
 
 protected:
     // The snapshot takes the next serial of its key from the context.
-    UndoableProcessStepOperation(ApplicationContext* context, std::string name, int operationId,
+    UndoableProcessStepOperation(OperationContext* context, std::string name, int operationId,
                                  std::string cancelText, const QString& snapshotKey);
 
     void beforeSimulation(Model::Automaton::TotalVolume* target) override;

@@ -1,6 +1,7 @@
 #include "UI/Operations/dopingoptionsdialog.h"
 
 #include "Model/Process/processfactory.h"
+#include "Model/Process/processids.h"
 #include "UI/Operations/materialcombo.h"
 #include "ui_dopingoptionsdialog.h"
 
@@ -12,7 +13,8 @@ DopingOptionsDialog::DopingOptionsDialog(QWidget* parent)
 {
     form->setupUi(this);
     const Model::Process::Process process =
-        Model::Process::ProcessFactory::getInstance()->getProcess(13);
+        Model::Process::ProcessFactory::getInstance()->getProcess(
+            Model::Process::ProcessIds::SimpleDoping);
     MaterialCombo::fill(form->cbxDopedMaterial, MaterialCombo::processMaterials(process, {1, 16}));
 }
 
@@ -29,6 +31,11 @@ float DopingOptionsDialog::getDopingDepth() const
 unsigned DopingOptionsDialog::getMaterialId() const
 {
     return MaterialCombo::getMaterialId(form->cbxDopedMaterial);
+}
+
+Core::Operations::SimpleDopingParameters DopingOptionsDialog::getParameters() const
+{
+    return {getMaterialId(), getDopingDepth(), {}};
 }
 
 void DopingOptionsDialog::loadParameters(std::map<QString, QVariant> parameters)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Core/Operations/DopingOperation/simpledopingparameters.h"
+
 #include <QDialog>
 #include <QString>
 #include <QVariant>
@@ -25,6 +27,9 @@ public:
 
     float getDopingDepth() const;
     unsigned getMaterialId() const;
+    // The doped material and the depth; the operation adds the dopable
+    // materials.
+    Core::Operations::SimpleDopingParameters getParameters() const;
 
     // "Doping Depth", then the doped material under "Doped Material_Id" or
     // "Doped Material".

@@ -1,26 +1,15 @@
 #pragma once
 
-#include "Util/iobserver.h"
-
-class ApplicationContext;
-class QWidget;
+#include "Core/Operations/DopingOperation/dopingoperation.h"
+#include "UI/Operations/dopingoptionsdialog.h"
+#include "UI/Operations/stepobserver.h"
 
 namespace Ui {
 namespace Observers {
 
-// DopingOptionsObserver: runs the doping dialog for the context's current
-// doping operation and hands the accepted depth and doped material to it.
-class DopingOptionsObserver : public Util::IObserver
-{
-public:
-    DopingOptionsObserver(ApplicationContext* context, QWidget* parent);
-
-    void notify() override;
-
-private:
-    ApplicationContext* context;
-    QWidget* parent;
-};
+// DopingOptionsObserver: the doping dialog.
+using DopingOptionsObserver =
+    StepObserver<Operations::DopingOptionsDialog, Core::Operations::DopingOperation>;
 
 } // namespace Observers
 } // namespace Ui

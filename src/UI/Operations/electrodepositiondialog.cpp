@@ -35,6 +35,11 @@ unsigned ElectrodepositionDialog::getConductingMaterialId() const
     return MaterialCombo::getMaterialId(form->cbxConductingFilm);
 }
 
+Core::Operations::ElectrodepositionParameters ElectrodepositionDialog::getParameters() const
+{
+    return {getMaterialId(), getConductingMaterialId(), static_cast<float>(getFilmThickness())};
+}
+
 void ElectrodepositionDialog::loadParameters(std::map<QString, QVariant> parameters)
 {
     MaterialCombo::loadValue(form->dblFilmThickness, parameters, QStringLiteral("Film Thickness"));

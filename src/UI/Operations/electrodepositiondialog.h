@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Core/Operations/ElectrodepositionOperation/electrodepositionparameters.h"
+
 #include <QDialog>
 #include <QString>
 #include <QVariant>
@@ -26,6 +28,8 @@ public:
     // The deposited material.
     unsigned getMaterialId() const;
     unsigned getConductingMaterialId() const;
+    // Both materials and the thickness as float.
+    Core::Operations::ElectrodepositionParameters getParameters() const;
 
     // "Film Thickness", then the conducting material under "Conducting
     // Material_Id" or "Conducting Material", then the deposited material

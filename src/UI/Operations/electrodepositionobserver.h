@@ -1,27 +1,15 @@
 #pragma once
 
-#include "Util/iobserver.h"
-
-class ApplicationContext;
-class QWidget;
+#include "Core/Operations/ElectrodepositionOperation/electrodepositionoperation.h"
+#include "UI/Operations/electrodepositiondialog.h"
+#include "UI/Operations/stepobserver.h"
 
 namespace Ui {
 namespace Observers {
 
-// ElectrodepositionObserver: runs the electroplating dialog for the
-// context's current electroplating operation and hands the accepted
-// thickness, deposited material and conducting material to it.
-class ElectrodepositionObserver : public Util::IObserver
-{
-public:
-    ElectrodepositionObserver(ApplicationContext* context, QWidget* parent);
-
-    void notify() override;
-
-private:
-    ApplicationContext* context;
-    QWidget* parent;
-};
+// ElectrodepositionObserver: the electroplating dialog.
+using ElectrodepositionObserver =
+    StepObserver<Operations::ElectrodepositionDialog, Core::Operations::ElectrodepositionOperation>;
 
 } // namespace Observers
 } // namespace Ui

@@ -31,6 +31,11 @@ unsigned IsotropicDepositionDialog::getMaterialId() const
     return MaterialCombo::getMaterialId(form->cbxFilm);
 }
 
+Core::Operations::IsotropicFilmDepositionParameters IsotropicDepositionDialog::getParameters() const
+{
+    return {getMaterialId(), static_cast<float>(getFilmThickness())};
+}
+
 void IsotropicDepositionDialog::loadParameters(std::map<QString, QVariant> parameters)
 {
     MaterialCombo::loadValue(form->dblFilmThickness, parameters, QStringLiteral("Film Thickness"));

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Core/Operations/IsotropicFilmDepositionOperation/isotropicfilmdepositionparameters.h"
+
 #include <QDialog>
 #include <QString>
 #include <QVariant>
@@ -25,6 +27,8 @@ public:
 
     double getFilmThickness() const;
     unsigned getMaterialId() const;
+    // The material and the thickness as float.
+    Core::Operations::IsotropicFilmDepositionParameters getParameters() const;
 
     // "Film Thickness", then the material under "Material_Id" or "Material".
     void loadParameters(std::map<QString, QVariant> parameters);

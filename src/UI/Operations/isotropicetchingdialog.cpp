@@ -1,6 +1,7 @@
 #include "UI/Operations/isotropicetchingdialog.h"
 
 #include "Model/Process/process.h"
+#include "Model/Process/processfactory.h"
 #include "UI/Operations/materialcombo.h"
 #include "ui_isotropicetchingdialog.h"
 
@@ -16,6 +17,12 @@ IsotropicEtchingDialog::IsotropicEtchingDialog(const Model::Process::Process& pr
     MaterialCombo::fill(form->cbxFilm, MaterialCombo::processMaterials(process));
 }
 
+IsotropicEtchingDialog::IsotropicEtchingDialog(QWidget* parent, unsigned processId)
+    : IsotropicEtchingDialog(Model::Process::ProcessFactory::getInstance()->getProcess(processId),
+                             parent)
+{
+}
+
 IsotropicEtchingDialog::~IsotropicEtchingDialog()
 {
     delete form;
@@ -29,6 +36,11 @@ double IsotropicEtchingDialog::getEtchDepth() const
 unsigned IsotropicEtchingDialog::getMaterialId() const
 {
     return MaterialCombo::getMaterialId(form->cbxFilm);
+}
+
+Core::Operations::IsotropicFilmEtchingParameters IsotropicEtchingDialog::getParameters() const
+{
+    return {getMaterialId(), static_cast<float>(getEtchDepth())};
 }
 
 void IsotropicEtchingDialog::loadParameters(std::map<QString, QVariant> parameters)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Core/Operations/IsotropicFilmEtchingOperation/isotropicfilmetchingparameters.h"
+
 #include <QDialog>
 #include <QString>
 #include <QVariant>
@@ -26,10 +28,14 @@ class IsotropicEtchingDialog : public QDialog
 
 public:
     IsotropicEtchingDialog(const Model::Process::Process& process, QWidget* parent);
+    // Built from the process of the catalogue with that id, as it stands now.
+    IsotropicEtchingDialog(QWidget* parent, unsigned processId);
     ~IsotropicEtchingDialog() override;
 
     double getEtchDepth() const;
     unsigned getMaterialId() const;
+    // The material and the depth as float.
+    Core::Operations::IsotropicFilmEtchingParameters getParameters() const;
 
     // "Depth", then the material under "Material_Id" or "Material".
     void loadParameters(std::map<QString, QVariant> parameters);

@@ -1,29 +1,17 @@
 #pragma once
 
-#include "Util/iobserver.h"
-
-class ApplicationContext;
-class QWidget;
+#include "Core/Operations/IsotropicFilmDepositionOperation/isotropicfilmdepositionoperation.h"
+#include "UI/Operations/isotropicdepositiondialog.h"
+#include "UI/Operations/stepobserver.h"
 
 namespace Ui {
 namespace Observers {
 
-// IsotropicFilmDepositionObserver: runs the isotropic deposition dialog for
-// the context's current deposition operation, offering the materials of
-// the observer's process, and hands the accepted thickness and material to
-// the operation.
-class IsotropicFilmDepositionObserver : public Util::IObserver
-{
-public:
-    IsotropicFilmDepositionObserver(ApplicationContext* context, QWidget* parent, int processId);
-
-    void notify() override;
-
-private:
-    ApplicationContext* context;
-    QWidget* parent;
-    int processId;
-};
+// IsotropicFilmDepositionObserver: the isotropic deposition dialog, offering
+// the materials of the observer's process (its extra argument).
+using IsotropicFilmDepositionObserver =
+    StepObserver<Operations::IsotropicDepositionDialog,
+                 Core::Operations::IsotropicFilmDepositionOperation, int>;
 
 } // namespace Observers
 } // namespace Ui

@@ -1,27 +1,17 @@
 #pragma once
 
-#include "Util/iobserver.h"
-
-class ApplicationContext;
-class QWidget;
+#include "Core/Operations/IsotropicFilmEtchingOperation/isotropicfilmetchingoperation.h"
+#include "UI/Operations/isotropicetchingdialog.h"
+#include "UI/Operations/stepobserver.h"
 
 namespace Ui {
 namespace Observers {
 
-// IsotropicFilmEtchingObserver: runs the isotropic etching dialog, built
-// from process 10 of the process catalogue, for the context's current
-// etching operation and hands the accepted depth and material to it.
-class IsotropicFilmEtchingObserver : public Util::IObserver
-{
-public:
-    IsotropicFilmEtchingObserver(ApplicationContext* context, QWidget* parent);
-
-    void notify() override;
-
-private:
-    ApplicationContext* context;
-    QWidget* parent;
-};
+// IsotropicFilmEtchingObserver: the isotropic etching dialog, built from
+// the catalogue process given as extra argument (isotropic etching).
+using IsotropicFilmEtchingObserver =
+    StepObserver<Operations::IsotropicEtchingDialog,
+                 Core::Operations::IsotropicFilmEtchingOperation, unsigned>;
 
 } // namespace Observers
 } // namespace Ui

@@ -63,7 +63,7 @@ TEST(AutomatonSlabs, BoundsFollowWidthAndRemainderOfWidth)
         // The automaton takes its slab count from the global pool.
         PoolSize pool(c.poolThreads);
         auto volume = makeVolume(c.sizeX, 2, 3, [](unsigned, unsigned, unsigned) { return 0u; });
-        IsotropicFilmDeposition deposition(volume.get(), 1, 1);
+        IsotropicFilmDeposition deposition(volume.get(), {1, 1});
         EXPECT_EQ(deposition.getThreadCount(), c.slabs);
         EXPECT_EQ(deposition.getSlabWidth(), c.width);
         EXPECT_EQ(deposition.getSlabBounds(), c.bounds);
@@ -78,7 +78,7 @@ TEST(AutomatonSlabs, PoolWithoutThreadsStillGivesOneSlabThatRuns)
         auto volume = makeVolume(6, 3, 3, [](unsigned x, unsigned y, unsigned z) {
             return x == 2 && y == 1 && z == 1 ? 1u : 0u;
         });
-        IsotropicFilmDeposition deposition(volume.get(), 2, 1);
+        IsotropicFilmDeposition deposition(volume.get(), {2, 1});
         EXPECT_EQ(deposition.getThreadCount(), 1);
         EXPECT_EQ(deposition.getSlabBounds(), (Bounds{{0, 6}}));
         deposition.deposit();
@@ -142,12 +142,12 @@ std::vector<CellState> simulate(const ThreadCase& c, int threads, Bounds* slabs 
     auto volume =
         makeRandomVolume(c.sx, c.sy, c.sz, c.seed, c.empty, c.one, c.two, c.csx, c.csy, c.csz);
     if (c.etch) {
-        IsotropicFilmEtching etching(volume.get(), c.material, c.distance);
+        IsotropicFilmEtching etching(volume.get(), {c.material, c.distance});
         if (slabs)
             *slabs = etching.getSlabBounds();
         etching.etch();
     } else {
-        IsotropicFilmDeposition deposition(volume.get(), c.material, c.distance);
+        IsotropicFilmDeposition deposition(volume.get(), {c.material, c.distance});
         if (slabs)
             *slabs = deposition.getSlabBounds();
         deposition.deposit();
@@ -213,7 +213,7 @@ class PushAllDeposition : public IsotropicFilmDeposition
 {
 public:
     PushAllDeposition(TotalVolume* volume, unsigned material, float thickness)
-        : IsotropicFilmDeposition(volume, material, thickness)
+        : IsotropicFilmDeposition(volume, {material, thickness})
     {
         pushOnlyImprovableNeighbours = false;
     }
@@ -223,7 +223,7 @@ class PushAllEtching : public IsotropicFilmEtching
 {
 public:
     PushAllEtching(TotalVolume* volume, unsigned material, float depth)
-        : IsotropicFilmEtching(volume, material, depth)
+        : IsotropicFilmEtching(volume, {material, depth})
     {
         pushOnlyImprovableNeighbours = false;
     }
@@ -241,10 +241,10 @@ TEST_P(AutomatonThreads, PruningUnhelpfulPushesChangesNoResult)
             makeRandomVolume(c.sx, c.sy, c.sz, c.seed, c.empty, c.one, c.two, c.csx, c.csy, c.csz);
         if (c.etch) {
             PushAllEtching(all.get(), c.material, c.distance).etch();
-            IsotropicFilmEtching(pruned.get(), c.material, c.distance).etch();
+            IsotropicFilmEtching(pruned.get(), {c.material, c.distance}).etch();
         } else {
             PushAllDeposition(all.get(), c.material, c.distance).deposit();
-            IsotropicFilmDeposition(pruned.get(), c.material, c.distance).deposit();
+            IsotropicFilmDeposition(pruned.get(), {c.material, c.distance}).deposit();
         }
         EXPECT_TRUE(cellStates(*all) == cellStates(*pruned));
     }
@@ -336,7 +336,7 @@ bool depositInsidePoolTask(int poolThreads, int busy, TotalVolume* volume, int* 
     }
 
     PoolTask simulation([volume, slabs] {
-        IsotropicFilmDeposition deposition(volume, 2, 3);
+        IsotropicFilmDeposition deposition(volume, {2, 3});
         *slabs = deposition.getThreadCount();
         deposition.deposit();
     });
@@ -374,7 +374,7 @@ TEST(AutomatonPool, RunInsidePoolTaskFinishesWithoutFreeThreads)
         auto reference = makeRandomVolume(12, 8, 8, 21, 6, 1, 1);
         {
             PoolSize pool(1);
-            IsotropicFilmDeposition deposition(reference.get(), 2, 3);
+            IsotropicFilmDeposition deposition(reference.get(), {2, 3});
             deposition.deposit();
         }
         EXPECT_TRUE(cellStates(*volume) == cellStates(*reference));

@@ -91,8 +91,7 @@ protected:
             auto operation = boost::dynamic_pointer_cast<IsotropicFilmDepositionOperation>(current);
             if (!operation)
                 return;
-            operation->setThickness(thickness);
-            operation->setMaterial(material);
+            operation->setParameters({material, thickness});
         };
     }
 
@@ -255,8 +254,7 @@ TEST_F(ProcessStepTest, DopingWithoutADopedMaterialCancelsInsteadOfEmptyingCells
     observer->answer = [](const boost::shared_ptr<Operation>& current) {
         auto operation = boost::dynamic_pointer_cast<DopingOperation>(current);
         ASSERT_TRUE(operation);
-        operation->setDepth(1);
-        operation->setDopedMaterial(0);
+        operation->setParameters({0, 1, {}});
     };
     context.activateOperation(17);
     EXPECT_EQ(console->lines,

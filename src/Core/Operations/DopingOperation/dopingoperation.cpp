@@ -1,38 +1,36 @@
 #include "Core/Operations/DopingOperation/dopingoperation.h"
 
-#include "Core/Operations/DopingOperation/simpledoping.h"
+#include "Core/Operations/operationids.h"
+#include "Model/Process/processfactory.h"
+#include "Model/Process/processids.h"
 
 namespace Core {
 namespace Operations {
 
-DopingOperation::DopingOperation(ApplicationContext* context)
-    : UndoableProcessStepOperation(context, "Doping", 17, ": Operation canceled.",
-                                   QStringLiteral("Doping")),
-      material(0), depth(0), materialGiven(false), depthGiven(false)
+DopingOperation::DopingOperation(OperationContext* context)
+    : StepOperation(context, "Doping", OperationIds::Doping, ": Operation canceled.",
+                    QStringLiteral("Doping"))
 {
 }
 
-void DopingOperation::setDopedMaterial(unsigned value)
+std::vector<unsigned> DopingOperation::getDopableMaterials()
 {
-    material = value;
-    materialGiven = true;
+    const Model::Process::Process process =
+        Model::Process::ProcessFactory::getInstance()->getProcess(
+            Model::Process::ProcessIds::SimpleDoping);
+    std::vector<unsigned> ids;
+    for (int id : process.getCompatibleMaterialIds())
+        if (id >= 0)
+            ids.push_back(static_cast<unsigned>(id));
+    return ids;
 }
 
-void DopingOperation::setDepth(float value)
+bool DopingOperation::validate(SimpleDopingParameters& values)
 {
-    depth = value;
-    depthGiven = true;
-}
-
-bool DopingOperation::valuesGiven() const
-{
-    return materialGiven && depthGiven && material != 0;
-}
-
-void DopingOperation::runSimulation(Model::Automaton::TotalVolume* target)
-{
-    SimpleDoping doping(target, material, depth);
-    doping.dope();
+    if (values.material == 0)
+        return false;
+    values.dopableMaterials = getDopableMaterials();
+    return true;
 }
 
 } // namespace Operations

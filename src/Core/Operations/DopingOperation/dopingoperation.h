@@ -1,6 +1,10 @@
 #pragma once
 
-#include "Core/Operations/undoableprocessstepoperation.h"
+#include "Core/Operations/DopingOperation/simpledoping.h"
+#include "Core/Operations/DopingOperation/simpledopingparameters.h"
+#include "Core/Operations/stepoperation.h"
+
+#include <vector>
 
 namespace Core {
 namespace Operations {
@@ -8,25 +12,19 @@ namespace Operations {
 // DopingOperation: the undoable "Doping" step, which turns the dopable
 // cells within the doping depth of the empty region into the doped
 // material.
-class DopingOperation : public UndoableProcessStepOperation
+class DopingOperation : public StepOperation<SimpleDopingParameters, SimpleDoping>
 {
 public:
-    explicit DopingOperation(ApplicationContext* context);
+    explicit DopingOperation(OperationContext* context);
 
-    void setDopedMaterial(unsigned value);
-    void setDepth(float value);
+    // The dopable materials: the compatible materials of the process
+    // catalogue's simple doping process, as it stands now.
+    static std::vector<unsigned> getDopableMaterials();
 
 protected:
-    // Material 0 counts as not given: doping with it would empty every
-    // dopable cell within the depth.
-    bool valuesGiven() const override;
-    void runSimulation(Model::Automaton::TotalVolume* target) override;
-
-private:
-    unsigned material;
-    float depth;
-    bool materialGiven;
-    bool depthGiven;
+    // Material 0 cancels: doping with it would empty every dopable cell
+    // within the depth. Adds the dopable materials.
+    bool validate(SimpleDopingParameters& values) override;
 };
 
 } // namespace Operations

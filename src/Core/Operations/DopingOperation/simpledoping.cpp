@@ -1,22 +1,19 @@
 #include "Core/Operations/DopingOperation/simpledoping.h"
 
-#include "Model/Process/processfactory.h"
+#include <set>
 
 namespace Core {
 namespace Operations {
 
-SimpleDoping::SimpleDoping(Model::Automaton::TotalVolume* volume, unsigned dopedMaterial,
-                           float depth)
-    : AbstractDistanceCountingAutomatonNoFinalize(volume), material(dopedMaterial), depth(depth),
-      depthSquared(depth * depth)
+SimpleDoping::SimpleDoping(Model::Automaton::TotalVolume* volume,
+                           const SimpleDopingParameters& parameters)
+    : AbstractDistanceCountingAutomatonNoFinalize(volume), material(parameters.material),
+      depth(parameters.depth), depthSquared(depth * depth)
 {
     computeNeighbourOffsets();
-    const Model::Process::Process process =
-        Model::Process::ProcessFactory::getInstance()->getProcess(13);
-    for (int id : process.getCompatibleMaterialIds())
-        if (id >= 0)
-            dopableMaterials.insert(static_cast<unsigned>(id));
-    dopableLookup.assign(dopableMaterials.begin(), dopableMaterials.end());
+    const std::set<unsigned> dopable(parameters.dopableMaterials.begin(),
+                                     parameters.dopableMaterials.end());
+    dopableLookup.assign(dopable.begin(), dopable.end());
 }
 
 SimpleDoping::~SimpleDoping() = default;

@@ -1,8 +1,8 @@
 #pragma once
 
+#include "Core/Operations/DopingOperation/simpledopingparameters.h"
 #include "Core/Operations/abstractdistancecountingautomatonnofinalize.h"
 
-#include <set>
 #include <vector>
 
 namespace Core {
@@ -10,17 +10,18 @@ namespace Operations {
 
 // SimpleDoping: turns every dopable cell within the doping depth of the
 // empty region into the doped material, the depth measured through dopable
-// material. The dopable materials are those process 13 of the process
-// catalogue lists when the automaton is built; empty cells are the sources,
-// and cells of any other material stay and stop the doping behind them.
+// material. The dopable materials come with the parameters; empty cells are
+// the sources, and cells of any other material stay and stop the doping
+// behind them.
 class SimpleDoping : public AbstractDistanceCountingAutomatonNoFinalize
 {
 public:
-    SimpleDoping(Model::Automaton::TotalVolume* volume, unsigned dopedMaterial, float depth);
+    SimpleDoping(Model::Automaton::TotalVolume* volume, const SimpleDopingParameters& parameters);
     ~SimpleDoping() override;
 
     // Runs the automaton with the distance step rule for the depth.
     void dope();
+    void simulate() { dope(); }
 
     bool isDopable(unsigned materialId) const
     {
@@ -40,9 +41,9 @@ private:
     unsigned material;
     float depth;
     float depthSquared;
-    std::set<unsigned> dopableMaterials;
-    // The same ids as a flat list: the catalogue lists a handful of them, and
-    // the test runs for every neighbour of every changed cell.
+    // The dopable ids once each, as a flat list: the catalogue lists a
+    // handful of them, and the test runs for every neighbour of every
+    // changed cell.
     std::vector<unsigned> dopableLookup;
 };
 

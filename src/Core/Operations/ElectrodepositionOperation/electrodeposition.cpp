@@ -4,10 +4,10 @@ namespace Core {
 namespace Operations {
 
 Electrodeposition::Electrodeposition(Model::Automaton::TotalVolume* volume,
-                                     unsigned depositedMaterial, unsigned conductingMaterial,
-                                     float thickness)
-    : AbstractDistanceCountingAutomatonNoFinalize(volume), depositedMaterial(depositedMaterial),
-      conductingMaterial(conductingMaterial), thickness(thickness),
+                                     const ElectrodepositionParameters& parameters)
+    : AbstractDistanceCountingAutomatonNoFinalize(volume),
+      depositedMaterial(parameters.depositedMaterial),
+      conductingMaterial(parameters.conductingMaterial), thickness(parameters.thickness),
       thicknessSquared(thickness * thickness)
 {
     computeNeighbourOffsets();

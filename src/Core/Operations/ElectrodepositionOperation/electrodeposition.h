@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Core/Operations/ElectrodepositionOperation/electrodepositionparameters.h"
 #include "Core/Operations/abstractdistancecountingautomatonnofinalize.h"
 
 namespace Core {
@@ -13,12 +14,13 @@ namespace Operations {
 class Electrodeposition : public AbstractDistanceCountingAutomatonNoFinalize
 {
 public:
-    Electrodeposition(Model::Automaton::TotalVolume* volume, unsigned depositedMaterial,
-                      unsigned conductingMaterial, float thickness);
+    Electrodeposition(Model::Automaton::TotalVolume* volume,
+                      const ElectrodepositionParameters& parameters);
     ~Electrodeposition() override;
 
     // Runs the automaton with the distance step rule for the thickness.
     void deposit();
+    void simulate() { deposit(); }
 
 protected:
     void initCell(unsigned cell, unsigned slab) override;

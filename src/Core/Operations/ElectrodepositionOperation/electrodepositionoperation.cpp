@@ -1,45 +1,14 @@
 #include "Core/Operations/ElectrodepositionOperation/electrodepositionoperation.h"
 
-#include "Core/Operations/ElectrodepositionOperation/electrodeposition.h"
+#include "Core/Operations/operationids.h"
 
 namespace Core {
 namespace Operations {
 
-ElectrodepositionOperation::ElectrodepositionOperation(ApplicationContext* context)
-    : UndoableProcessStepOperation(context, "Electroplating", 15, ": Operation canceled.",
-                                   QStringLiteral("Electroplating")),
-      depositedMaterial(0), conductingMaterial(0), thickness(0), thicknessGiven(false),
-      depositedMaterialGiven(false), conductingMaterialGiven(false)
+ElectrodepositionOperation::ElectrodepositionOperation(OperationContext* context)
+    : StepOperation(context, "Electroplating", OperationIds::Electroplating,
+                    ": Operation canceled.", QStringLiteral("Electroplating"))
 {
-}
-
-void ElectrodepositionOperation::setThickness(float value)
-{
-    thickness = value;
-    thicknessGiven = true;
-}
-
-void ElectrodepositionOperation::setDepositedMaterial(unsigned value)
-{
-    depositedMaterial = value;
-    depositedMaterialGiven = true;
-}
-
-void ElectrodepositionOperation::setConductingMaterial(unsigned value)
-{
-    conductingMaterial = value;
-    conductingMaterialGiven = true;
-}
-
-bool ElectrodepositionOperation::valuesGiven() const
-{
-    return thicknessGiven && depositedMaterialGiven && conductingMaterialGiven;
-}
-
-void ElectrodepositionOperation::runSimulation(Model::Automaton::TotalVolume* target)
-{
-    Electrodeposition plating(target, depositedMaterial, conductingMaterial, thickness);
-    plating.deposit();
 }
 
 } // namespace Operations

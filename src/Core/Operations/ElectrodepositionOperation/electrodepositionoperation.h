@@ -1,32 +1,19 @@
 #pragma once
 
-#include "Core/Operations/undoableprocessstepoperation.h"
+#include "Core/Operations/ElectrodepositionOperation/electrodeposition.h"
+#include "Core/Operations/ElectrodepositionOperation/electrodepositionparameters.h"
+#include "Core/Operations/stepoperation.h"
 
 namespace Core {
 namespace Operations {
 
 // ElectrodepositionOperation: the undoable "Electroplating" step, which
 // plates a film of one material onto the cells of a conducting material.
-class ElectrodepositionOperation : public UndoableProcessStepOperation
+class ElectrodepositionOperation
+    : public StepOperation<ElectrodepositionParameters, Electrodeposition>
 {
 public:
-    explicit ElectrodepositionOperation(ApplicationContext* context);
-
-    void setThickness(float value);
-    void setDepositedMaterial(unsigned value);
-    void setConductingMaterial(unsigned value);
-
-protected:
-    bool valuesGiven() const override;
-    void runSimulation(Model::Automaton::TotalVolume* target) override;
-
-private:
-    unsigned depositedMaterial;
-    unsigned conductingMaterial;
-    float thickness;
-    bool thicknessGiven;
-    bool depositedMaterialGiven;
-    bool conductingMaterialGiven;
+    explicit ElectrodepositionOperation(OperationContext* context);
 };
 
 } // namespace Operations

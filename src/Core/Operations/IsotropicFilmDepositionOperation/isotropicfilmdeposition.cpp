@@ -3,10 +3,10 @@
 namespace Core {
 namespace Operations {
 
-IsotropicFilmDeposition::IsotropicFilmDeposition(Model::Automaton::TotalVolume* volume,
-                                                 unsigned material, float thickness)
-    : AbstractDistanceCountingAutomatonNoFinalize(volume), material(material), thickness(thickness),
-      thicknessSquared(thickness * thickness)
+IsotropicFilmDeposition::IsotropicFilmDeposition(
+    Model::Automaton::TotalVolume* volume, const IsotropicFilmDepositionParameters& parameters)
+    : AbstractDistanceCountingAutomatonNoFinalize(volume), material(parameters.material),
+      thickness(parameters.thickness), thicknessSquared(thickness * thickness)
 {
     computeNeighbourOffsets();
     propagationMaterials.insert(0);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Core/Operations/IsotropicFilmDepositionOperation/isotropicfilmdepositionparameters.h"
 #include "Core/Operations/abstractdistancecountingautomatonnofinalize.h"
 
 namespace Core {
@@ -11,12 +12,13 @@ namespace Operations {
 class IsotropicFilmDeposition : public AbstractDistanceCountingAutomatonNoFinalize
 {
 public:
-    IsotropicFilmDeposition(Model::Automaton::TotalVolume* volume, unsigned material,
-                            float thickness);
+    IsotropicFilmDeposition(Model::Automaton::TotalVolume* volume,
+                            const IsotropicFilmDepositionParameters& parameters);
     ~IsotropicFilmDeposition() override;
 
     // Runs the automaton with the distance step rule for the thickness.
     void deposit();
+    void simulate() { deposit(); }
 
 protected:
     void initSlab(unsigned x0, unsigned x1, unsigned slab) override;

@@ -1,41 +1,17 @@
 #include "Core/Operations/IsotropicFilmDepositionOperation/isotropicfilmdepositionoperation.h"
 
-#include "Core/Operations/IsotropicFilmDepositionOperation/isotropicfilmdeposition.h"
+#include "Core/Operations/operationids.h"
 
 #include <utility>
 
 namespace Core {
 namespace Operations {
 
-IsotropicFilmDepositionOperation::IsotropicFilmDepositionOperation(ApplicationContext* context,
+IsotropicFilmDepositionOperation::IsotropicFilmDepositionOperation(OperationContext* context,
                                                                    std::string name)
-    : UndoableProcessStepOperation(context, std::move(name), 13, ": Operation canceled.",
-                                   QStringLiteral("IsotropicDeposition")),
-      material(0), thickness(0), thicknessGiven(false), materialGiven(false)
+    : StepOperation(context, std::move(name), OperationIds::IsotropicDeposition,
+                    ": Operation canceled.", QStringLiteral("IsotropicDeposition"))
 {
-}
-
-void IsotropicFilmDepositionOperation::setThickness(float value)
-{
-    thickness = value;
-    thicknessGiven = true;
-}
-
-void IsotropicFilmDepositionOperation::setMaterial(unsigned value)
-{
-    material = value;
-    materialGiven = true;
-}
-
-bool IsotropicFilmDepositionOperation::valuesGiven() const
-{
-    return thicknessGiven && materialGiven;
-}
-
-void IsotropicFilmDepositionOperation::runSimulation(Model::Automaton::TotalVolume* target)
-{
-    IsotropicFilmDeposition deposition(target, material, thickness);
-    deposition.deposit();
 }
 
 } // namespace Operations

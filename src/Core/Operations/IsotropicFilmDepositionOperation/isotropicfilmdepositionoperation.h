@@ -1,6 +1,8 @@
 #pragma once
 
-#include "Core/Operations/undoableprocessstepoperation.h"
+#include "Core/Operations/IsotropicFilmDepositionOperation/isotropicfilmdeposition.h"
+#include "Core/Operations/IsotropicFilmDepositionOperation/isotropicfilmdepositionparameters.h"
+#include "Core/Operations/stepoperation.h"
 
 #include <string>
 
@@ -11,23 +13,11 @@ namespace Operations {
 // One class serves two menu entries, "Isotropic Deposition" and "CVD", which
 // differ in their name and in the process whose materials the dialog offers;
 // both record operation id 13 and share the snapshot key.
-class IsotropicFilmDepositionOperation : public UndoableProcessStepOperation
+class IsotropicFilmDepositionOperation
+    : public StepOperation<IsotropicFilmDepositionParameters, IsotropicFilmDeposition>
 {
 public:
-    IsotropicFilmDepositionOperation(ApplicationContext* context, std::string name);
-
-    void setThickness(float value);
-    void setMaterial(unsigned value);
-
-protected:
-    bool valuesGiven() const override;
-    void runSimulation(Model::Automaton::TotalVolume* target) override;
-
-private:
-    unsigned material;
-    float thickness;
-    bool thicknessGiven;
-    bool materialGiven;
+    IsotropicFilmDepositionOperation(OperationContext* context, std::string name);
 };
 
 } // namespace Operations

@@ -5,10 +5,10 @@
 namespace Core {
 namespace Operations {
 
-IsotropicFilmEtching::IsotropicFilmEtching(Model::Automaton::TotalVolume* volume, unsigned material,
-                                           float depth)
-    : AbstractDistanceCountingAutomatonNoFinalize(volume), material(material), depth(depth),
-      depthSquared(depth * depth)
+IsotropicFilmEtching::IsotropicFilmEtching(Model::Automaton::TotalVolume* volume,
+                                           const IsotropicFilmEtchingParameters& parameters)
+    : AbstractDistanceCountingAutomatonNoFinalize(volume), material(parameters.material),
+      depth(parameters.depth), depthSquared(depth * depth)
 {
     computeNeighbourOffsets();
     propagationMaterials.insert(0);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Core/Operations/IsotropicFilmEtchingOperation/isotropicfilmetchingparameters.h"
 #include "Core/Operations/abstractdistancecountingautomatonnofinalize.h"
 
 namespace Core {
@@ -12,11 +13,13 @@ namespace Operations {
 class IsotropicFilmEtching : public AbstractDistanceCountingAutomatonNoFinalize
 {
 public:
-    IsotropicFilmEtching(Model::Automaton::TotalVolume* volume, unsigned material, float depth);
+    IsotropicFilmEtching(Model::Automaton::TotalVolume* volume,
+                         const IsotropicFilmEtchingParameters& parameters);
     ~IsotropicFilmEtching() override;
 
     // Runs the automaton for the depth with the etching step rule.
     void etch();
+    void simulate() { etch(); }
 
     // The etching step rule: ceil(depth * distanceFactor / smallest cell
     // size) in double.

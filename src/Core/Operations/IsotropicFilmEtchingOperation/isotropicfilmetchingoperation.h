@@ -1,29 +1,19 @@
 #pragma once
 
-#include "Core/Operations/undoableprocessstepoperation.h"
+#include "Core/Operations/IsotropicFilmEtchingOperation/isotropicfilmetching.h"
+#include "Core/Operations/IsotropicFilmEtchingOperation/isotropicfilmetchingparameters.h"
+#include "Core/Operations/stepoperation.h"
 
 namespace Core {
 namespace Operations {
 
 // IsotropicFilmEtchingOperation: the undoable "Isotropic Etching" step,
 // which removes one material within the etch depth of the empty region.
-class IsotropicFilmEtchingOperation : public UndoableProcessStepOperation
+class IsotropicFilmEtchingOperation
+    : public StepOperation<IsotropicFilmEtchingParameters, IsotropicFilmEtching>
 {
 public:
-    explicit IsotropicFilmEtchingOperation(ApplicationContext* context);
-
-    void setDepth(float value);
-    void setMaterial(unsigned value);
-
-protected:
-    bool valuesGiven() const override;
-    void runSimulation(Model::Automaton::TotalVolume* target) override;
-
-private:
-    unsigned material;
-    float depth;
-    bool depthGiven;
-    bool materialGiven;
+    explicit IsotropicFilmEtchingOperation(OperationContext* context);
 };
 
 } // namespace Operations

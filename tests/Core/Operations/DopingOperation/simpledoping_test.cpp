@@ -1,6 +1,7 @@
 // Simple doping: which cells within the depth of the empty region turn into
 // the doped material, depending on the dopable materials of process 13.
 
+#include "Core/Operations/DopingOperation/dopingoperation.h"
 #include "Core/Operations/DopingOperation/simpledoping.h"
 #include "Core/Operations/automatontestvolumes.h"
 #include "Model/Process/processfactory.h"
@@ -26,6 +27,13 @@ const unsigned pDoped = 15;
 const unsigned polySilicon = 16;
 const unsigned oxide = 3;
 
+// The values the doping operation passes: the dopable materials as the
+// process catalogue lists them now.
+Core::Operations::SimpleDopingParameters catalogueValues(unsigned material, float depth)
+{
+    return {material, depth, Core::Operations::DopingOperation::getDopableMaterials()};
+}
+
 // Gives process 13 its own dopable list for one test and restores the
 // catalogue's entry afterwards.
 class DopableList
@@ -47,14 +55,14 @@ TEST(SimpleDoping, DopableMaterialsComeFromProcess13)
 {
     // The built-in process lists silicon, both doped silicons and poly-Si.
     auto volume = makeVolume(2, 2, 2, [](unsigned, unsigned, unsigned) { return 0u; });
-    SimpleDoping doping(volume.get(), nDoped, 1);
+    SimpleDoping doping(volume.get(), catalogueValues(nDoped, 1));
     for (unsigned id : {silicon, nDoped, pDoped, polySilicon})
         EXPECT_TRUE(doping.isDopable(id)) << id;
     for (unsigned id : {0u, oxide, 4u, 13u})
         EXPECT_FALSE(doping.isDopable(id)) << id;
 
     DopableList only({oxide});
-    SimpleDoping edited(volume.get(), nDoped, 1);
+    SimpleDoping edited(volume.get(), catalogueValues(nDoped, 1));
     EXPECT_TRUE(edited.isDopable(oxide));
     EXPECT_FALSE(edited.isDopable(silicon));
 }
@@ -75,7 +83,7 @@ TEST(SimpleDoping, DopesTwoLayersUnderAnEmptyTopAndNothingUnderACoveringLayer)
             return 0u;
         return z == 3 && x >= 3 ? oxide : silicon;
     });
-    StepCountingDoping doping(volume.get(), nDoped, 2);
+    StepCountingDoping doping(volume.get(), catalogueValues(nDoped, 2));
     doping.dope();
     EXPECT_EQ(doping.getStepsRun(), 3u);
 
@@ -103,7 +111,7 @@ TEST(SimpleDoping, OtherMaterialsStopTheDopingBehindThem)
         const unsigned row[] = {0, silicon, oxide, silicon, silicon};
         return row[x];
     });
-    SimpleDoping doping(volume.get(), pDoped, 3);
+    SimpleDoping doping(volume.get(), catalogueValues(pDoped, 3));
     doping.dope();
     EXPECT_EQ(materials(*volume), (std::vector<unsigned>{0, pDoped, oxide, silicon, silicon}));
 }
@@ -115,7 +123,7 @@ TEST(SimpleDoping, DopableRegionWithoutEmptyNeighbourKeepsItsMaterial)
     auto volume = makeVolume(
         4, 4, 4, [](unsigned x, unsigned, unsigned) { return x == 0 ? oxide : silicon; });
     const auto before = materials(*volume);
-    SimpleDoping doping(volume.get(), nDoped, 10);
+    SimpleDoping doping(volume.get(), catalogueValues(nDoped, 10));
     doping.dope();
     EXPECT_EQ(materials(*volume), before);
 }
@@ -144,7 +152,7 @@ TEST(SimpleDoping, EveryListedMaterialIsDopedAndOnlyThose)
         DopableList list(c.dopable);
         auto volume = makeVolume(
             3, 3, 3, [&c](unsigned, unsigned, unsigned z) { return z < 2 ? c.material : 0u; });
-        SimpleDoping doping(volume.get(), pDoped, 1);
+        SimpleDoping doping(volume.get(), catalogueValues(pDoped, 1));
         doping.dope();
         const auto after = materials(*volume);
         for (unsigned x = 0; x < 3; ++x)
@@ -165,7 +173,7 @@ TEST(SimpleDoping, ResultDoesNotDependOnTheThreadCount)
         PoolSize pool(threads);
         auto volume = makeRandomVolume(19, 10, 9, 23, 2, 6, 1);
         {
-            SimpleDoping doping(volume.get(), nDoped, 2.5f);
+            SimpleDoping doping(volume.get(), catalogueValues(nDoped, 2.5f));
             EXPECT_EQ(doping.getThreadCount(), threads);
             doping.dope();
         }

@@ -30,7 +30,7 @@ TEST(Electrodeposition, PlatesTheCellsWithinTheThicknessOfTheConductingCell)
     auto volume = makeVolume(7, 7, 7, [](unsigned x, unsigned y, unsigned z) {
         return x == 3 && y == 3 && z == 3 ? conducting : 0u;
     });
-    StepCountingPlating plating(volume.get(), deposited, conducting, 2);
+    StepCountingPlating plating(volume.get(), {deposited, conducting, 2});
     plating.deposit();
     EXPECT_EQ(plating.getStepsRun(), 3u);
 
@@ -82,7 +82,7 @@ TEST(Electrodeposition, OtherMaterialsNeitherGrowNorBlockMoreThanTheirOwnCells)
                 return 0u;
             return x == 3 ? c.centre : x == 4 ? c.beside : 0u;
         });
-        Electrodeposition plating(volume.get(), deposited, conducting, 2);
+        Electrodeposition plating(volume.get(), {deposited, conducting, 2});
         plating.deposit();
         const auto after = materials(*volume);
         std::size_t plated = 0;
@@ -103,7 +103,7 @@ TEST(Electrodeposition, EmptyCellEnclosedByConductingMaterialIsPlatedInTheFirstS
     auto volume = makeVolume(3, 3, 3, [](unsigned x, unsigned y, unsigned z) {
         return x == 1 && y == 1 && z == 1 ? 0u : conducting;
     });
-    StepCountingPlating plating(volume.get(), deposited, conducting, 1);
+    StepCountingPlating plating(volume.get(), {deposited, conducting, 1});
     plating.deposit();
     EXPECT_EQ(plating.getStepsRun(), 1u);
     EXPECT_EQ(materials(*volume)[volume->index(1, 1, 1)], deposited);
@@ -117,7 +117,7 @@ TEST(Electrodeposition, EmptyCellsNextToAnotherMaterialStayEmptyBeyondTheThickne
     auto volume = makeVolume(10, 3, 3, [](unsigned x, unsigned, unsigned) {
         return x == 0 ? conducting : x == 9 ? other : 0u;
     });
-    Electrodeposition plating(volume.get(), deposited, conducting, 3);
+    Electrodeposition plating(volume.get(), {deposited, conducting, 3});
     plating.deposit();
     const auto after = materials(*volume);
     for (unsigned x = 0; x < 10; ++x)
@@ -139,7 +139,7 @@ TEST(Electrodeposition, SameDepositedAndConductingMaterialGrowsOnlyFromItsOwnCel
     auto volume = makeVolume(8, 3, 3, [](unsigned x, unsigned, unsigned) {
         return x == 0 ? conducting : x == 7 ? other : 0u;
     });
-    Electrodeposition plating(volume.get(), conducting, conducting, 2);
+    Electrodeposition plating(volume.get(), {conducting, conducting, 2});
     plating.deposit();
     const auto after = materials(*volume);
     for (unsigned x = 0; x < 8; ++x) {
@@ -161,7 +161,7 @@ TEST(Electrodeposition, ResultDoesNotDependOnTheThreadCount)
         auto volume = makeRandomVolume(21, 9, 8, 17, 20, 1, 1);
         {
             // Ids 1 and 2 of the random volume stand for copper and oxide.
-            Electrodeposition plating(volume.get(), deposited, 1, 3.5f);
+            Electrodeposition plating(volume.get(), {deposited, 1, 3.5f});
             EXPECT_EQ(plating.getThreadCount(), threads);
             plating.deposit();
         }

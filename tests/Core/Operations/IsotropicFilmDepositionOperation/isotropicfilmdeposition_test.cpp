@@ -78,7 +78,7 @@ TEST(IsotropicFilmDeposition, FillsCellsAroundOneOccupiedCellAsTheRulesReach)
                 return x == mid && y == mid && z == mid ? 1u : 0u;
             },
             c.cellSizeX, 1, 1);
-        IsotropicFilmDeposition deposition(volume.get(), 2, c.thickness);
+        IsotropicFilmDeposition deposition(volume.get(), {2, c.thickness});
         deposition.deposit();
 
         const auto states = cellStates(*volume);
@@ -109,7 +109,7 @@ TEST(IsotropicFilmDeposition, FlatSurfaceGrowsWholeLayers)
     // Silicon in z < 4; a film of thickness 3 fills z = 4, 5 and 6.
     auto volume =
         makeVolume(6, 6, 10, [](unsigned, unsigned, unsigned z) { return z < 4 ? 1u : 0u; });
-    IsotropicFilmDeposition deposition(volume.get(), 5, 3);
+    IsotropicFilmDeposition deposition(volume.get(), {5, 3});
     deposition.deposit();
     const auto states = cellStates(*volume);
     for (unsigned x = 0; x < 6; ++x)
@@ -149,7 +149,7 @@ TEST(IsotropicFilmDeposition, EquallyShortCandidatesTakeTheFirstInNeighbourOrder
                        ? 1u
                        : 0u;
         });
-        IsotropicFilmDeposition deposition(volume.get(), 2, 1);
+        IsotropicFilmDeposition deposition(volume.get(), {2, 1});
         deposition.deposit();
         EXPECT_EQ(cellStates(*volume)[volume->index(2, 1, 1)], c.middle);
     }
@@ -161,7 +161,7 @@ TEST(IsotropicFilmDeposition, NeverChangesOccupiedCells)
     auto volume = makeRandomVolume(12, 10, 9, 5, 5, 2, 2);
     // Material 2 is present already; the film is material 3.
     const auto before = materials(*volume);
-    IsotropicFilmDeposition deposition(volume.get(), 3, 2);
+    IsotropicFilmDeposition deposition(volume.get(), {3, 2});
     deposition.deposit();
     const auto after = materials(*volume);
     std::size_t grown = 0;
@@ -184,7 +184,7 @@ TEST(IsotropicFilmDeposition, DistancesBelowOneCellOrNotANumberChangeNothing)
         SCOPED_TRACE(thickness);
         auto volume = makeRandomVolume(8, 6, 6, 9, 3, 1, 1);
         const auto before = materials(*volume);
-        StepCountingDeposition deposition(volume.get(), 2, thickness);
+        StepCountingDeposition deposition(volume.get(), {2, thickness});
         deposition.deposit();
         EXPECT_EQ(materials(*volume), before);
         // Only 0.9 yields a step (trunc(ceil(0.9) * 1.707) = 1), which finds
@@ -202,7 +202,7 @@ TEST(IsotropicFilmDeposition, HugeThicknessStopsOnceNothingChanges)
     auto volume = makeVolume(16, 16, 16, [](unsigned x, unsigned y, unsigned z) {
         return z < 8 || (z == 8 && (x * 7 + y * 3) % 5 == 0) ? 1u : 0u;
     });
-    StepCountingDeposition deposition(volume.get(), 2, 1e9f);
+    StepCountingDeposition deposition(volume.get(), {2, 1e9f});
     deposition.deposit();
     const auto after = materials(*volume);
     EXPECT_EQ(std::count(after.begin(), after.end(), 0u), 0);

@@ -39,7 +39,7 @@ TEST(IsotropicFilmEtching, RemovesCellsAroundOneEmptyCellAsTheRulesReach)
         auto volume = makeVolume(c.size, c.size, c.size, [mid](unsigned x, unsigned y, unsigned z) {
             return x == mid && y == mid && z == mid ? 0u : 1u;
         });
-        IsotropicFilmEtching etching(volume.get(), 1, c.depth);
+        IsotropicFilmEtching etching(volume.get(), {1, c.depth});
         etching.etch();
         const auto states = cellStates(*volume);
         std::size_t removed = 0;
@@ -72,7 +72,7 @@ TEST(IsotropicFilmEtching, OtherMaterialsStayAndStopTheEtch)
         return z <= 5 ? 1u : 0u;
     });
     const auto before = materials(*volume);
-    IsotropicFilmEtching etching(volume.get(), 1, 2);
+    IsotropicFilmEtching etching(volume.get(), {1, 2});
     etching.etch();
     const auto after = materials(*volume);
     EXPECT_EQ(countChanged(before, after), 160u);
@@ -110,7 +110,7 @@ TEST(IsotropicFilmEtching, ReachesAPocketOnlyThroughTheDetour)
         const char c = rows[z - 3][y];
         return c == 'E' ? 0u : c == '3' ? 3u : 1u;
     });
-    IsotropicFilmEtching etching(volume.get(), 1, 3);
+    IsotropicFilmEtching etching(volume.get(), {1, 3});
     etching.etch();
     const auto states = cellStates(*volume);
     const auto at = [&](unsigned y, unsigned z) { return states[volume->index(0, y, z)]; };
@@ -130,7 +130,7 @@ TEST(IsotropicFilmEtching, RemovesOnlyTheChosenMaterial)
     PoolSize pool(3);
     auto volume = makeRandomVolume(11, 9, 9, 4, 3, 4, 4);
     const auto before = materials(*volume);
-    IsotropicFilmEtching etching(volume.get(), 2, 3);
+    IsotropicFilmEtching etching(volume.get(), {2, 3});
     etching.etch();
     const auto after = materials(*volume);
     std::size_t removed = 0;
@@ -169,7 +169,7 @@ TEST(IsotropicFilmEtching, NothingToEtchChangesNothing)
             return (x + y + z) % 4 == 0 ? 3u : 1u;
         });
         const auto before = materials(*volume);
-        IsotropicFilmEtching etching(volume.get(), c.material, c.depth);
+        IsotropicFilmEtching etching(volume.get(), {c.material, c.depth});
         etching.etch();
         EXPECT_EQ(materials(*volume), before);
     }

@@ -1,7 +1,7 @@
-#include "UI/volumesnapshot.h"
+#include "Core/Operations/volumesnapshot.h"
 
+#include "Core/Operations/operationcontext.h"
 #include "Model/Automaton/totalvolume.h"
-#include "UI/applicationcontext.h"
 
 #include <QByteArray>
 #include <QFile>
@@ -110,12 +110,12 @@ bool readRecord(const char* begin, const char* end, const QByteArray& key, int s
 
 } // namespace
 
-VolumeSnapshot::VolumeSnapshot(QString key, int serial, ApplicationContext* context)
+VolumeSnapshot::VolumeSnapshot(QString key, int serial, Core::Operations::OperationContext* context)
     : key(std::move(key)), serial(serial), context(context)
 {
 }
 
-VolumeSnapshot::VolumeSnapshot(QString key, ApplicationContext* context)
+VolumeSnapshot::VolumeSnapshot(QString key, Core::Operations::OperationContext* context)
     : key(std::move(key)), serial(context ? context->takeSnapshotSerial(this->key) : 0),
       context(context)
 {

@@ -2,7 +2,7 @@
 
 #include <QString>
 
-class ApplicationContext;
+#include "Core/Operations/operationcontext.h"
 
 namespace Model {
 namespace Automaton {
@@ -21,13 +21,13 @@ class TotalVolume;
 // the key and the serial, then one material id per cell in cell order. The
 // reader takes the first record whose key and serial match, so every
 // (key, serial) pair must be used once per context: take serials from
-// ApplicationContext::takeSnapshotSerial.
+// OperationContext::takeSnapshotSerial.
 class VolumeSnapshot
 {
 public:
-    VolumeSnapshot(QString key, int serial, ApplicationContext* context);
+    VolumeSnapshot(QString key, int serial, Core::Operations::OperationContext* context);
     // Draws the serial from the context's counter for the key.
-    VolumeSnapshot(QString key, ApplicationContext* context);
+    VolumeSnapshot(QString key, Core::Operations::OperationContext* context);
 
     QString getKey() const { return key; }
     int getSerial() const { return serial; }
@@ -52,5 +52,5 @@ public:
 private:
     QString key;
     int serial;
-    ApplicationContext* context;
+    Core::Operations::OperationContext* context;
 };

@@ -1,6 +1,6 @@
+#include "Core/Operations/volumesnapshot.h"
 #include "Model/Automaton/totalvolume.h"
 #include "UI/applicationcontext.h"
-#include "UI/volumesnapshot.h"
 #include "support/testvolumes.h"
 
 #include <QElapsedTimer>

@@ -1,4 +1,4 @@
-#include "UI/volumeoperationregistry.h"
+#include "Core/Operations/volumeoperationregistry.h"
 
 void VolumeOperationRegistry::setLastOperation(int operationId, int volumeObjectId)
 {

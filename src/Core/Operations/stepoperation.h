@@ -1,0 +1,50 @@
+#pragma once
+
+#include "Core/Operations/undoableprocessstepoperation.h"
+
+#include <optional>
+#include <utility>
+
+namespace Core {
+namespace Operations {
+
+// StepOperation: a process step whose values are one parameter struct. The
+// input observer hands over the struct the dialog returned; finish cancels
+// unless it was given and the step's check accepts it, and otherwise runs
+// Simulation(volume, parameters).simulate(). Base is
+// UndoableProcessStepOperation for an undoable step and
+// ProcessStepOperation<Operation> for one that is not; the constructor
+// arguments go to it unchanged.
+template <typename Parameters, typename Simulation, typename Base = UndoableProcessStepOperation>
+class StepOperation : public Base
+{
+public:
+    using ParametersType = Parameters;
+
+    void setParameters(const Parameters& values) { parameters = values; }
+    const std::optional<Parameters>& getParameters() const { return parameters; }
+
+protected:
+    template <typename... BaseArgs>
+    explicit StepOperation(BaseArgs&&... baseArgs) : Base(std::forward<BaseArgs>(baseArgs)...)
+    {
+    }
+
+    // The step's own check of the given values, run once before the
+    // simulation; it may complete them (ids read from a catalogue). False
+    // cancels the step.
+    virtual bool validate(Parameters&) { return true; }
+
+    std::optional<Parameters> parameters;
+
+private:
+    bool valuesGiven() final { return parameters && validate(*parameters); }
+    void runSimulation(Model::Automaton::TotalVolume* target) final
+    {
+        Simulation simulation(target, *parameters);
+        simulation.simulate();
+    }
+};
+
+} // namespace Operations
+} // namespace Core
