@@ -40,7 +40,7 @@ AbstractDistanceCountingAutomatonBase::AbstractDistanceCountingAutomatonBase(
       cellSizeY(volume->getCellSizeY()), cellSizeZ(volume->getCellSizeZ()), neighbourOffsets(),
       voxels(nullptr), pushOnlyImprovableNeighbours(false), planeSize(sizeY * sizeZ),
       cellCount(planeSize * sizeX), propagationFirst{0, 0, 0, 0}, propagationFew(false),
-      setsPrepared(false)
+      propagationSmallIds(0), setsPrepared(false)
 {
     // A pool limited to 0 or fewer threads still runs one.
     const int poolThreads = std::max(1, QThreadPool::globalInstance()->maxThreadCount());
@@ -136,6 +136,10 @@ void AbstractDistanceCountingAutomatonBase::runPasses(unsigned steps, bool withF
         prepareSets();
     propagationLookup.assign(propagationMaterials.begin(), propagationMaterials.end());
     propagationFew = !propagationLookup.empty() && propagationLookup.size() <= 4;
+    propagationSmallIds = 0;
+    for (unsigned id : propagationLookup)
+        if (id < 64)
+            propagationSmallIds |= std::uint64_t(1) << id;
     for (std::size_t k = 0; k < 4; ++k)
         propagationFirst[k] = propagationFew && k < propagationLookup.size()
                                   ? propagationLookup[k]

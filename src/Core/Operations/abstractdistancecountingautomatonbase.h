@@ -9,6 +9,9 @@
 #include <QMutex>
 #include <QMutexLocker>
 
+#include <emmintrin.h>
+#include <xmmintrin.h>
+
 #include <array>
 #include <cstdint>
 #include <memory>
@@ -307,15 +310,44 @@ private:
     std::vector<unsigned> propagationLookup;
     unsigned propagationFirst[4];
     bool propagationFew;
+    // Bit i set when material id i (below 64) propagates.
+    std::uint64_t propagationSmallIds;
     std::unique_ptr<Util::SlabPassRunner> passRunner;
     bool setsPrepared;
 };
+
+namespace Relaxation {
+
+// The distance vectors as four-lane values (x, y, z, 0), so one candidate
+// takes a handful of instructions. Every lane operation is the IEEE single
+// operation the scalar rule does, in the same order, so the results are the
+// same bits.
+inline __m128 loadDistance(const Model::Automaton::Voxel& voxel)
+{
+    const __m128 lanes = _mm_loadu_ps(voxel.getDistanceComponents());
+    // The fourth lane holds the next field; zero it so that it never takes
+    // part in an operation as a stray (possibly denormal) value.
+    return _mm_and_ps(lanes, _mm_castsi128_ps(_mm_set_epi32(0, -1, -1, -1)));
+}
+
+// (x * x + y * y) + z * z, as the scalar rule computes it.
+inline float squaredLength(__m128 vector)
+{
+    const __m128 squares = _mm_mul_ps(vector, vector);
+    const __m128 xy =
+        _mm_add_ss(squares, _mm_shuffle_ps(squares, squares, _MM_SHUFFLE(1, 1, 1, 1)));
+    return _mm_cvtss_f32(_mm_add_ss(xy, _mm_movehl_ps(squares, squares)));
+}
+
+} // namespace Relaxation
 
 template <typename Rule>
 void AbstractDistanceCountingAutomatonBase::relaxSlab(unsigned x0, unsigned x1, unsigned slab,
                                                       float limitSquared, const Rule& rule)
 {
     using Model::Automaton::Voxel;
+    using Relaxation::loadDistance;
+    using Relaxation::squaredLength;
     QMutexLocker lock(&slabMutexes[slab]);
     CellIndexSet& newFront = startProcessing(slab);
     std::array<CandidateList, 6>& ownLists = candidates[slab];
@@ -326,8 +358,8 @@ void AbstractDistanceCountingAutomatonBase::relaxSlab(unsigned x0, unsigned x1, 
     const std::size_t count = fronts[slab].size();
 
     // The loop works on local copies of everything it reads: its stores into
-    // the sets and the change list could otherwise alias the members and
-    // force them to be read again for every cell.
+    // the lists could otherwise alias the members and force them to be read
+    // again for every cell.
     const Voxel* const cells = voxels;
     const unsigned nz = sizeZ;
     const unsigned ny = sizeY;
@@ -339,14 +371,24 @@ void AbstractDistanceCountingAutomatonBase::relaxSlab(unsigned x0, unsigned x1, 
     const bool few = propagationFew;
     const unsigned p0 = propagationFirst[0], p1 = propagationFirst[1];
     const unsigned p2 = propagationFirst[2], p3 = propagationFirst[3];
-    float offsets[6][3];
+    __m128 offsets[6];
     for (int k = 0; k < 6; ++k)
-        for (int c = 0; c < 3; ++c)
-            offsets[k][c] = neighbourOffsets[k][c];
+        offsets[k] = _mm_set_ps(0.0f, neighbourOffsets[k][2], neighbourOffsets[k][1],
+                                neighbourOffsets[k][0]);
     const unsigned firstPlane = x0;
     const unsigned endPlane = x1;
+    const std::ptrdiff_t steps[6] = {-1,
+                                     1,
+                                     -std::ptrdiff_t(nz),
+                                     std::ptrdiff_t(nz),
+                                     -std::ptrdiff_t(plane),
+                                     std::ptrdiff_t(plane)};
+    (void)newFront;
 
-    const auto propagates = [&](unsigned id) {
+    const std::uint64_t smallIds = propagationSmallIds;
+    const auto propagates = [&](unsigned id) -> bool {
+        if (id < 64)
+            return ((smallIds >> id) & 1u) != 0;
         return few ? ((id == p0) | (id == p1) | (id == p2) | (id == p3))
                    : isPropagationMaterial(id);
     };
@@ -365,48 +407,43 @@ void AbstractDistanceCountingAutomatonBase::relaxSlab(unsigned x0, unsigned x1, 
         const unsigned y = byRow.divide(inPlane);
         const unsigned z = inPlane - y * nz;
         const bool inside[6] = {z > 0, z + 1 < nz, y > 0, y + 1 < ny, x > 0, x + 1 < nx};
-        const unsigned index[6] = {cell - 1,  cell + 1,     cell - nz,
-                                   cell + nz, cell - plane, cell + plane};
+        const bool interior = inside[0] & inside[1] & inside[2] & inside[3] & inside[4] & inside[5];
 
-        const float ox = own.getDistanceX();
-        const float oy = own.getDistanceY();
-        const float oz = own.getDistanceZ();
-        float best = (ox * ox + oy * oy) + oz * oz;
+        float best = squaredLength(loadDistance(own));
         bool taken = false;
-        float bx = 0, by = 0, bz = 0;
+        __m128 chosen = _mm_setzero_ps();
         float lengths[6] = {0, 0, 0, 0, 0, 0};
         // The neighbour order z-1, z+1, y-1, y+1, x-1, x+1; strictly shorter,
         // so the first of equally short candidates wins and a NaN never does.
         const auto consider = [&](int k) __attribute__((always_inline))
         {
-            if (!inside[k])
-                return;
-            const Voxel& n = cells[index[k]];
-            const float nvx = n.getDistanceX();
-            const float nvy = n.getDistanceY();
-            const float nvz = n.getDistanceZ();
-            lengths[k] = (nvx * nvx + nvy * nvy) + nvz * nvz;
-            const float cx = nvx + offsets[k][0];
-            const float cy = nvy + offsets[k][1];
-            const float cz = nvz + offsets[k][2];
-            const float length = (cx * cx + cy * cy) + cz * cz;
+            const __m128 vector = loadDistance(cells[cell + steps[k]]);
+            lengths[k] = squaredLength(vector);
+            const __m128 candidate = _mm_add_ps(vector, offsets[k]);
+            const float length = squaredLength(candidate);
             if (best > length && length <= limitSquared) {
                 best = length;
-                bx = cx;
-                by = cy;
-                bz = cz;
+                chosen = candidate;
                 taken = true;
             }
         };
-        consider(0);
-        consider(1);
-        consider(2);
-        consider(3);
-        consider(4);
-        consider(5);
+        if (interior) {
+            consider(0);
+            consider(1);
+            consider(2);
+            consider(3);
+            consider(4);
+            consider(5);
+        } else {
+            for (int k = 0; k < 6; ++k)
+                if (inside[k])
+                    consider(k);
+        }
         if (!taken)
             continue;
-        changeList.push_back(CellChange{cell, newMaterial, bx, by, bz});
+        float vector[4];
+        _mm_storeu_ps(vector, chosen);
+        changeList.push_back(CellChange{cell, newMaterial, vector[0], vector[1], vector[2]});
         if (!improvableOnly) {
             pushNeighbours(cell, static_cast<int>(firstPlane), static_cast<int>(endPlane), newFront,
                            slab);
@@ -418,23 +455,27 @@ void AbstractDistanceCountingAutomatonBase::relaxSlab(unsigned x0, unsigned x1, 
         // may beat the candidate by then: completeSlab drops such cells.
         const auto push = [&](int k, CandidateList& target) __attribute__((always_inline))
         {
-            if (!inside[k])
-                return;
-            const int back = k ^ 1;
-            const float cx = bx + offsets[back][0];
-            const float cy = by + offsets[back][1];
-            const float cz = bz + offsets[back][2];
-            const float length = (cx * cx + cy * cy) + cz * cz;
-            if (lengths[k] > length && length <= limitSquared &&
-                propagates(cells[index[k]].getMaterialId()))
-                target.push_back(FrontCandidate{index[k], length});
+            const float length = squaredLength(_mm_add_ps(chosen, offsets[k ^ 1]));
+            const unsigned neighbour = static_cast<unsigned>(cell + steps[k]);
+            if (lengths[k] > length && length <= limitSquared) {
+                if (propagates(cells[neighbour].getMaterialId()))
+                    target.push_back(FrontCandidate{neighbour, length});
+            }
         };
-        push(0, ownLists[0]);
-        push(1, ownLists[1]);
-        push(2, ownLists[2]);
-        push(3, ownLists[3]);
-        push(4, x == firstPlane ? previousList : ownLists[4]);
-        push(5, x + 1 == endPlane ? nextList : ownLists[5]);
+        if (interior) {
+            push(0, ownLists[0]);
+            push(1, ownLists[1]);
+            push(2, ownLists[2]);
+            push(3, ownLists[3]);
+        } else {
+            for (int k = 0; k < 4; ++k)
+                if (inside[k])
+                    push(k, ownLists[k]);
+        }
+        if (inside[4])
+            push(4, x == firstPlane ? previousList : ownLists[4]);
+        if (inside[5])
+            push(5, x + 1 == endPlane ? nextList : ownLists[5]);
     }
 }
 
