@@ -4,7 +4,7 @@
 set -euo pipefail
 
 packages=(
-    build-essential cmake g++ clang libclang-rt-14-dev
+    build-essential cmake g++ clang clang-format libclang-rt-14-dev
     qtbase5-dev qtbase5-dev-tools libqt5opengl5-dev
     libboost-dev libglu1-mesa-dev libgl1-mesa-dri
     libgtest-dev libbenchmark-dev

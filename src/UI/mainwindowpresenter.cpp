@@ -1,10 +1,12 @@
 #include "UI/mainwindowpresenter.h"
 
+#include "Model/Materials/cataloguefile.h"
 #include "Model/document.h"
 #include "UI/Observers/undoredoobserver.h"
 #include "UI/Observers/updateobserver.h"
 #include "UI/mainwindow.h"
 #include "UI/operationfactory.h"
+#include "UI/startup.h"
 
 #include <QGLWidget>
 #include <QMainWindow>
@@ -26,6 +28,11 @@ MainWindowPresenter::MainWindowPresenter(QWidget* mainWindow)
     consoleWindow.move(static_cast<int>(0.9 * (available.width() - consoleWindow.width())),
                        static_cast<int>(0.9 * (available.height() - consoleWindow.height())));
     consoleWindow.show();
+
+    // What start-up did to the catalogue files goes to the first console.
+    initialiseProcessState();
+    for (const QString& message : Model::Materials::CatalogueFile::takeStartupMessages())
+        context.getConsoleInput()->printMessage(message.toStdString());
 
     boost::shared_ptr<Observers::UndoRedoObserver> undoObserver(new Observers::UndoRedoObserver);
     context.getOperationHistory()->addUndoObserver(undoObserver);

@@ -28,6 +28,10 @@
 #include <boost/make_shared.hpp>
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <sys/types.h>
+
 #include <vector>
 
 using Core::Operations::OpenDocumentOperation;
@@ -217,6 +221,100 @@ TEST_F(DocumentOperationsTest, AFileThatCannotBeReadOpensAnEmptyUntitledWindow)
     EXPECT_EQ(opened.front()->windowTitle(), "Fabrisca  ");
     EXPECT_TRUE(documentOf(opened.front())->getObjects().empty());
     EXPECT_EQ(documentOf(opened.front())->getFileName(), "");
+}
+
+// One good volume and two that cannot be loaded: the window shows the good
+// one without a file name, says on the console what was left out, and no
+// plain Save can put the part in place of the whole file.
+TEST_F(DocumentOperationsTest, AFileReadInPartOpensUntitledAndIsNeverOverwrittenByASave)
+{
+    const QString file = path("part.fbr");
+    const QByteArray text =
+        "<?xml version=\"1.0\"?><Document><Header version=\"1\"/><Object object-type=\"1\" "
+        "size-x=\"1\" size-y=\"1\" size-z=\"2\"><State>1 3 </State></Object><Object "
+        "object-type=\"1\" size-x=\"-4\" size-y=\"1\" size-z=\"1\"><State>1 </State></Object>"
+        "<Object object-type=\"1\" size-x=\"1\" size-y=\"1\" size-z=\"1\" cellsize-z=\"0\">"
+        "<State>1 </State></Object></Document>";
+    {
+        QFile out(file);
+        ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+        out.write(text);
+    }
+    dialogs->answers = QStringList{file};
+    trigger("actionOpen");
+    EXPECT_TRUE(dialogs->messages.isEmpty());
+    const auto opened = openedWindows();
+    ASSERT_EQ(opened.size(), 1u);
+    Ui::MainWindow* other = opened.front();
+    EXPECT_EQ(other->windowTitle(), "Fabrisca  ");
+    EXPECT_EQ(documentOf(other)->getFileName(), "");
+    ASSERT_EQ(documentOf(other)->getObjects().size(), 1u);
+    EXPECT_EQ(materialIds(documentOf(other)->getObjects().front()), (std::vector<unsigned>{1, 3}));
+    const QString console = consoleTextOf(other);
+    EXPECT_TRUE(console.contains("WARNING: A cell volume of size -4 x 1 x 1 was not loaded: every "
+                                 "size must be a whole number of at least 1."))
+        << console.toStdString();
+    EXPECT_TRUE(console.contains("WARNING: A cell volume of size 1 x 1 x 1 was not loaded: its "
+                                 "cell size along z is not a positive number."));
+    EXPECT_TRUE(console.contains("WARNING: " + file +
+                                 " was read only in part: 2 of its objects could not be loaded. "
+                                 "The window holds the other objects and no file name, so that "
+                                 "saving asks for one and the file stays as it is."));
+
+    // A plain Save asks where to; cancelled, it writes nothing.
+    const std::size_t asked = dialogs->questions.size();
+    other->findChild<QAction*>("actionSave")->trigger();
+    ASSERT_EQ(dialogs->questions.size(), asked + 1);
+    EXPECT_EQ(dialogs->questions.back().kind, "save");
+    EXPECT_EQ(readFile(file), text);
+    EXPECT_EQ(other->windowTitle(), "Fabrisca  ");
+
+    // Answered with another name, the readable part goes there.
+    const QString recovered = path("recovered.fbr");
+    dialogs->answers = QStringList{recovered};
+    other->findChild<QAction*>("actionSave")->trigger();
+    EXPECT_EQ(readFile(file), text);
+    EXPECT_EQ(readFile(recovered).count("<Object "), 1);
+    EXPECT_EQ(other->windowTitle(), "Fabrisca  " + recovered);
+}
+
+// Saving onto a pipe or a device would put a regular file in its place.
+TEST_F(DocumentOperationsTest, SavingOverAPipeOrADeviceIsRefused)
+{
+    addVolume({1});
+    const struct
+    {
+        const char* name;
+        mode_t type;
+    } cases[] = {{"pipe", S_IFIFO}, {"device", S_IFCHR}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString target = path(c.name);
+        const QByteArray native = QFile::encodeName(target);
+        // The device is a null device of its own; making one needs rights
+        // a test run may not have.
+        const int made = c.type == S_IFIFO
+                             ? mkfifo(native.constData(), 0600)
+                             : mknod(native.constData(), S_IFCHR | 0600, makedev(1, 3));
+        if (made != 0) {
+            ASSERT_EQ(c.type, S_IFCHR) << "cannot make a pipe";
+            continue;
+        }
+        dialogs->messages.clear();
+        dialogs->answers = QStringList{target};
+        trigger("actionSave_as");
+        EXPECT_EQ(dialogs->messages, QStringList{"Error writing to file: Unable to save document "
+                                                 "to the specified file."});
+        EXPECT_TRUE(consoleTextOf(window).contains("Cannot write " + target +
+                                                   ": it is not a regular file"));
+        struct stat status;
+        ASSERT_EQ(lstat(native.constData(), &status), 0);
+        EXPECT_EQ(status.st_mode & S_IFMT, c.type);
+        EXPECT_EQ(context->getDocument()->getFileName(), "");
+        EXPECT_EQ(window->windowTitle(), "Fabrisca");
+        EXPECT_FALSE(context->currentOperation);
+    }
+    EXPECT_TRUE(QDir(folder.path()).entryList(QDir::Files).isEmpty());
 }
 
 // The real conflict dialog, answered as a user would: the loaded "Brass"

@@ -116,23 +116,23 @@ TEST_F(ChangeColorsDialogTest, FormHoldsItsWidgetsInTabOrder)
     Ui::Input::ChangeColorsDialog dialog(nullptr);
     EXPECT_EQ(dialog.objectName(), "ChangeColorsDialogForm");
     EXPECT_EQ(dialog.windowTitle(), "Change Default Colors");
-    EXPECT_EQ(dialog.size(), QSize(279, 311));
+    EXPECT_EQ(dialog.size(), QSize(345, 311));
     const struct
     {
         const char* name;
         QRect geometry;
         const char* text;
     } widgets[] = {
-        {"btnBgColor", {180, 20, 75, 23}, ""},
-        {"label", {20, 20, 141, 23}, "Background Color"},
-        {"btnGridColor", {180, 60, 75, 23}, ""},
-        {"label_2", {20, 60, 141, 23}, "Grid Color"},
-        {"btnDefObjColor", {180, 100, 75, 23}, ""},
-        {"label_3", {20, 100, 141, 23}, "Default Object Color"},
-        {"btnDefOutColor", {180, 140, 75, 23}, ""},
-        {"label_4", {20, 140, 141, 23}, "Default Object Outline Color"},
-        {"btnLoadDefaultColor", {50, 190, 181, 23}, "Load Default Colors"},
-        {"btnLoadLowColor", {50, 230, 181, 23}, "Load Low Color Scheme"},
+        {"btnBgColor", {250, 20, 75, 23}, ""},
+        {"label", {20, 20, 225, 23}, "Background Color"},
+        {"btnGridColor", {250, 60, 75, 23}, ""},
+        {"label_2", {20, 60, 225, 23}, "Grid Color"},
+        {"btnDefObjColor", {250, 100, 75, 23}, ""},
+        {"label_3", {20, 100, 225, 23}, "Default Object Color"},
+        {"btnDefOutColor", {250, 140, 75, 23}, ""},
+        {"label_4", {20, 140, 225, 23}, "Default Object Outline Color"},
+        {"btnLoadDefaultColor", {82, 190, 181, 23}, "Load Default Colors"},
+        {"btnLoadLowColor", {82, 230, 181, 23}, "Load Low Color Scheme"},
     };
     for (const auto& w : widgets) {
         SCOPED_TRACE(w.name);
@@ -148,7 +148,7 @@ TEST_F(ChangeColorsDialogTest, FormHoldsItsWidgetsInTabOrder)
     }
     QDialogButtonBox* buttons = dialog.findChild<QDialogButtonBox*>("buttonBox");
     ASSERT_NE(buttons, nullptr);
-    EXPECT_EQ(buttons->geometry(), QRect(30, 270, 221, 32));
+    EXPECT_EQ(buttons->geometry(), QRect(30, 270, 287, 32));
 
     const char* order[] = {"btnBgColor",     "btnGridColor",        "btnDefObjColor",
                            "btnDefOutColor", "btnLoadDefaultColor", "btnLoadLowColor"};

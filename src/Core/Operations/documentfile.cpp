@@ -107,6 +107,14 @@ bool loadDocumentFromFile(const QString& path, OperationContext* context, Docume
         added.remove(object);
     for (const QString& warning : unknownMaterialWarnings(added, *catalogue))
         printLine(context, warning);
+    if (reader.getLeftOutObjectCount() > 0)
+        printLine(context,
+                  QStringLiteral("WARNING: %1 was read only in part: %2 of its objects could not "
+                                 "be loaded. The window holds the other objects and no file "
+                                 "name, so that saving asks for one and the file stays as it "
+                                 "is.")
+                      .arg(path)
+                      .arg(reader.getLeftOutObjectCount()));
     context->notifyUpdate();
     return true;
 }

@@ -21,8 +21,9 @@ bool saveDocumentToFile(const QString& path, OperationContext* context, Document
 
 // Reads the file into the document, remembering it as the last file opened.
 // On success the document's file name becomes the path and the views are
-// told. On failure nothing is added, no file name is set and "Error reading
-// from file" is shown with the reason.
+// told; a file read without some of its objects leaves the document without
+// a file name, and the console says so. On failure nothing is added, no file
+// name is set and "Error reading from file" is shown with the reason.
 bool loadDocumentFromFile(const QString& path, OperationContext* context, DocumentDialogs* dialogs);
 
 // "Fabrisca  " followed by the file name: the title of a window whose

@@ -122,36 +122,60 @@ QString MaterialFactory::getReadPath() const
     return CatalogueFile::getReadPath(homePath, getFileName());
 }
 
-bool MaterialFactory::loadMaterials()
+void MaterialFactory::readElement(QXmlStreamReader* reader)
+{
+    bool valid = false;
+    const Material material = Persistence::MaterialArchiver().read(reader, &valid);
+    if (valid)
+        materials[material.getId()] = material;
+}
+
+bool MaterialFactory::loadMaterials(QString* error)
 {
     const std::lock_guard<std::mutex> lock(mutex);
+    return CatalogueFile::read(
+        getReadPath(), QStringLiteral("Materials"),
+        [this](QXmlStreamReader* reader) { readElement(reader); }, error);
+}
+
+bool MaterialFactory::readMaterials(QIODevice* device, QString* error)
+{
+    const std::lock_guard<std::mutex> lock(mutex);
+    return CatalogueFile::read(
+        device, QStringLiteral("Materials"),
+        [this](QXmlStreamReader* reader) { readElement(reader); }, error);
+}
+
+QByteArray MaterialFactory::composeLocked()
+{
     Persistence::MaterialArchiver archiver;
-    return CatalogueFile::read(getReadPath(), QStringLiteral("Materials"),
-                               [this, &archiver](QXmlStreamReader* reader) {
-                                   bool valid = false;
-                                   const Material material = archiver.read(reader, &valid);
-                                   if (valid)
-                                       materials[material.getId()] = material;
-                               });
+    return CatalogueFile::compose(QStringLiteral("Materials"),
+                                  [this, &archiver](QXmlStreamWriter* writer) {
+                                      for (const auto& entry : materials)
+                                          archiver.write(writer, entry.second);
+                                  });
+}
+
+QByteArray MaterialFactory::toXml()
+{
+    const std::lock_guard<std::mutex> lock(mutex);
+    return composeLocked();
 }
 
 void MaterialFactory::saveMaterials()
 {
     const std::lock_guard<std::mutex> lock(mutex);
-    Persistence::MaterialArchiver archiver;
-    CatalogueFile::write(CatalogueFile::getWritePath(homePath, getFileName()),
-                         QStringLiteral("Materials"), [this, &archiver](QXmlStreamWriter* writer) {
-                             for (const auto& entry : materials)
-                                 archiver.write(writer, entry.second);
-                         });
+    CatalogueFile::write(CatalogueFile::getWritePath(homePath, getFileName()), composeLocked());
 }
 
 void MaterialFactory::loadAtStartup()
 {
-    if (loadMaterials())
+    QString reason;
+    if (loadMaterials(&reason))
         return;
     CatalogueFile::replaceByBuiltIn(
-        homePath, getFileName(), [this] { loadDefaultMaterials(); }, [this] { saveMaterials(); });
+        homePath, getFileName(), QStringLiteral("material catalogue"), reason,
+        [this] { loadDefaultMaterials(); }, [this] { saveMaterials(); });
 }
 
 } // namespace Materials

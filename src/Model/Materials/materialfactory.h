@@ -2,6 +2,7 @@
 
 #include "Model/Materials/material.h"
 
+#include <QByteArray>
 #include <QRandomGenerator>
 #include <QString>
 #include <boost/shared_ptr.hpp>
@@ -9,6 +10,9 @@
 #include <map>
 #include <mutex>
 #include <vector>
+
+class QIODevice;
+class QXmlStreamReader;
 
 namespace Model {
 namespace Materials {
@@ -44,11 +48,16 @@ public:
     // Empties the catalogue and stores the 15 built-in materials.
     void loadDefaultMaterials();
     // Adds the materials of the catalogue file; false when the file is
-    // missing, unreadable, has another root or breaks off.
-    bool loadMaterials();
+    // missing, unreadable, has another root or breaks off (error, when
+    // given, says why).
+    bool loadMaterials(QString* error = nullptr);
+    // The same from an open device holding a catalogue file's text.
+    bool readMaterials(QIODevice* device, QString* error = nullptr);
     // Writes the whole catalogue; a file that cannot be written is left as
     // it was.
     void saveMaterials();
+    // The text saveMaterials writes.
+    QByteArray toXml();
 
     // Start-up: loads the file, or when that fails takes the built-in
     // materials and writes them over the file once a copy of it is kept
@@ -57,6 +66,10 @@ public:
 
 private:
     QString getReadPath() const;
+    // Stores the valid "Material" element the reader stands on; the caller
+    // holds the mutex.
+    void readElement(QXmlStreamReader* reader);
+    QByteArray composeLocked();
 
     const QString homePath;
     // std::mutex rather than QMutex: ThreadSanitizer sees its hand-overs.

@@ -41,13 +41,15 @@ bool DocumentReader::loadFromFile(const QString& path, Document& document)
     if (!file.open(QIODevice::ReadOnly | QIODevice::Text)) {
         materialIdMap.clear();
         warnings.clear();
+        leftOutObjects = 0;
         errorMessage = QStringLiteral("Cannot open %1: %2").arg(path, file.errorString());
         return false;
     }
     QXmlStreamReader reader(&file);
     if (!readDocument(&reader, document))
         return false;
-    document.setFileName(path);
+    if (leftOutObjects == 0)
+        document.setFileName(path);
     return true;
 }
 
@@ -68,6 +70,7 @@ bool DocumentReader::readDocument(QXmlStreamReader* reader, Document& document)
     materialIdMap.clear();
     warnings.clear();
     errorMessage.clear();
+    leftOutObjects = 0;
     const QString notADocument =
         QStringLiteral("The file is not a Fabrisca document: it does not begin with a "
                        "\"Document\" element holding a \"Header\".");
@@ -87,6 +90,8 @@ bool DocumentReader::readDocument(QXmlStreamReader* reader, Document& document)
             readObject(reader, object);
             if (object)
                 objects.push_back(object);
+            else
+                ++leftOutObjects;
         } else if (name == QLatin1String("Material")) {
             if (materialHandler)
                 materialHandler(reader, materialIdMap, warnings);
@@ -107,6 +112,12 @@ void DocumentReader::readObject(QXmlStreamReader* reader, boost::shared_ptr<Obje
     const boost::shared_ptr<ObjectArchiver> archiver =
         ok ? archiverFactory.getArchiver(type) : boost::shared_ptr<ObjectArchiver>();
     if (!archiver) {
+        warnings.append(
+            ok ? QStringLiteral("WARNING: An object of type %1 was not loaded: there is no "
+                                "reader for that type.")
+                     .arg(type)
+               : QStringLiteral("WARNING: An object without a valid \"object-type\" was not "
+                                "loaded."));
         reader->skipCurrentElement();
         return;
     }

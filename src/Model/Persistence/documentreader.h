@@ -24,7 +24,9 @@ class ArchiverFactory;
 // A read either succeeds as a whole, and only then are its objects added to
 // the document, or fails with a message (not a document, broken XML, a file
 // that cannot be opened) and leaves the document untouched. Objects that had
-// to be skipped and material problems are reported as warning lines.
+// to be left out and material problems are reported as warning lines; a
+// document read without some of its objects does not take the file's name,
+// so that a plain save cannot replace the whole file by the part.
 class DocumentReader
 {
 public:
@@ -42,7 +44,7 @@ public:
     void setMaterialHandler(MaterialHandler handler);
 
     // Opens the file and reads it; on success the document's file name
-    // becomes the path.
+    // becomes the path, unless objects were left out.
     bool loadFromFile(const QString& path, Document& document);
     bool readDocument(QXmlStreamReader* reader, Document& document);
     // Reads the "Object" element the reader stands on through the archiver
@@ -53,6 +55,8 @@ public:
     QString getErrorMessage() const { return errorMessage; }
     // Lines for the console, collected by the last read.
     QStringList getWarnings() const { return warnings; }
+    // "Object" elements of the last read that gave no object.
+    int getLeftOutObjectCount() const { return leftOutObjects; }
     const std::map<int, int>& getMaterialIdMap() const { return materialIdMap; }
 
 private:
@@ -63,6 +67,7 @@ private:
     std::map<int, int> materialIdMap;
     QString errorMessage;
     QStringList warnings;
+    int leftOutObjects = 0;
 };
 
 } // namespace Persistence

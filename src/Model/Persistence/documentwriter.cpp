@@ -7,6 +7,7 @@
 #include "Model/document.h"
 #include "Model/object.h"
 
+#include <QFileInfo>
 #include <QSaveFile>
 #include <QXmlStreamWriter>
 
@@ -22,6 +23,13 @@ DocumentWriter::DocumentWriter(ArchiverFactory& archiverFactory,
 bool DocumentWriter::saveToFile(const QString& path, Document& document)
 {
     errorMessage.clear();
+    // The temporary file would be renamed over a device or a pipe and put a
+    // regular file in its place; only regular files are replaced.
+    const QFileInfo target(path);
+    if (target.exists() && !target.isFile()) {
+        errorMessage = QStringLiteral("Cannot write %1: it is not a regular file").arg(path);
+        return false;
+    }
     // The document goes to a temporary file that replaces the target only
     // once everything has been written.
     QSaveFile file(path);

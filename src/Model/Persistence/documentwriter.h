@@ -29,7 +29,9 @@ public:
     DocumentWriter(ArchiverFactory& archiverFactory, Materials::MaterialFactory& catalogue);
 
     // Writes the document to the path; on success the document's file name
-    // becomes the path, on failure getErrorMessage tells why.
+    // becomes the path, on failure getErrorMessage tells why. Something at
+    // the path that is not a regular file (a device, a pipe, a folder) is
+    // never replaced.
     bool saveToFile(const QString& path, Document& document);
     // False when the stream reports an error once the document is written.
     bool writeDocument(QXmlStreamWriter* writer, Document& document);

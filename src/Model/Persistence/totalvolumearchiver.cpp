@@ -2,7 +2,9 @@
 
 #include "Model/Automaton/totalvolume.h"
 #include "Model/Automaton/voxel.h"
+#include "Util/physicalmemory.h"
 
+#include <QLocale>
 #include <QStringRef>
 #include <QXmlStreamReader>
 #include <QXmlStreamWriter>
@@ -64,8 +66,13 @@ unsigned parseId(const QChar* text, int length)
 
 TotalVolumeArchiver::TotalVolumeArchiver()
     : writer(nullptr), reader(nullptr), materialIdMap(nullptr), warnings(nullptr),
-      maxCellCount(defaultMaxCellCount)
+      maxCellCount(defaultMaxCellCount), memoryLimit(Util::PhysicalMemory::getBytes())
 {
+}
+
+std::uint64_t TotalVolumeArchiver::getBytesPerCell()
+{
+    return sizeof(Automaton::Voxel) + sizeof(unsigned);
 }
 
 void TotalVolumeArchiver::setWriter(QXmlStreamWriter* newWriter)
@@ -179,6 +186,8 @@ boost::shared_ptr<Object> TotalVolumeArchiver::read()
     static const char* const axisNames[3] = {"x", "y", "z"};
     bool hasSize[3] = {false, false, false};
     qulonglong size[3] = {0, 0, 0};
+    // Warnings name the sizes as the file gives them, not as they convert.
+    QString declared[3];
     float cellSize[3] = {1.0f, 1.0f, 1.0f};
     const QXmlStreamAttributes attributes = reader->attributes();
     for (const QXmlStreamAttribute& attribute : attributes) {
@@ -187,6 +196,7 @@ boost::shared_ptr<Object> TotalVolumeArchiver::read()
             bool ok = false;
             if (name == QLatin1String(sizeNames[axis])) {
                 hasSize[axis] = true;
+                declared[axis] = attribute.value().toString();
                 const qulonglong value = attribute.value().toULongLong(&ok, 10);
                 size[axis] = ok ? value : 0;
             } else if (name == QLatin1String(cellSizeNames[axis])) {
@@ -201,7 +211,8 @@ boost::shared_ptr<Object> TotalVolumeArchiver::read()
         reader->skipCurrentElement();
         return none;
     };
-    const QString sizeText = QStringLiteral("%1 x %2 x %3").arg(size[0]).arg(size[1]).arg(size[2]);
+    const QString sizeText =
+        QStringLiteral("%1 x %2 x %3").arg(declared[0], declared[1], declared[2]);
     if (!hasSize[0] || !hasSize[1] || !hasSize[2])
         return skip(QStringLiteral("WARNING: A cell volume without its size along every axis was "
                                    "not loaded."));
@@ -220,13 +231,26 @@ boost::shared_ptr<Object> TotalVolumeArchiver::read()
                                    "than %2 cells.")
                         .arg(sizeText)
                         .arg(limit));
+    // Linux hands out far more memory than it has and ends the program when
+    // it is touched, so what cannot fit is refused before anything is taken.
+    const std::uint64_t cells = size[0] * size[1] * size[2];
+    if (memoryLimit != 0 && cells > memoryLimit / getBytesPerCell()) {
+        const QLocale locale = QLocale::c();
+        return skip(QStringLiteral("WARNING: A cell volume of size %1 was not loaded: it needs %2 "
+                                   "of memory, more than the %3 this machine has.")
+                        .arg(sizeText,
+                             locale.formattedDataSize(static_cast<qint64>(std::min<std::uint64_t>(
+                                 cells * getBytesPerCell(), std::numeric_limits<qint64>::max()))),
+                             locale.formattedDataSize(static_cast<qint64>(std::min<std::uint64_t>(
+                                 memoryLimit, std::numeric_limits<qint64>::max())))));
+    }
     for (int axis = 0; axis < 3; ++axis) {
         if (!std::isfinite(cellSize[axis]) || cellSize[axis] <= 0.0f)
             return skip(QStringLiteral("WARNING: A cell volume of size %1 was not loaded: its cell "
                                        "size along %2 is not a positive number.")
                             .arg(sizeText, QLatin1String(axisNames[axis])));
     }
-    const std::size_t cellCount = static_cast<std::size_t>(size[0] * size[1] * size[2]);
+    const std::size_t cellCount = static_cast<std::size_t>(cells);
     const QString memoryMessage = QStringLiteral("WARNING: A cell volume of size %1 was not "
                                                  "loaded: there is not enough memory for it.")
                                       .arg(sizeText);

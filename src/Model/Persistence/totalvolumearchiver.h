@@ -19,7 +19,8 @@ namespace Persistence {
 // "Position") and builds a new volume from such an element. Reading is
 // lenient about attribute order, missing cell sizes and short "State" lists,
 // but skips, with a warning, an element whose sizes are missing, zero or too
-// large, or whose cell sizes are not finite positive numbers.
+// large, whose cells would not fit in the machine's memory, or whose cell
+// sizes are not finite positive numbers.
 class TotalVolumeArchiver : public ObjectArchiver
 {
 public:
@@ -46,6 +47,12 @@ public:
 
     void setMaxCellCount(std::uint64_t count) { maxCellCount = count; }
     std::uint64_t getMaxCellCount() const { return maxCellCount; }
+    // Bytes a volume read from a file may take while it is built: the
+    // machine's physical memory unless set otherwise, no bound when 0.
+    void setMemoryLimit(std::uint64_t bytes) { memoryLimit = bytes; }
+    std::uint64_t getMemoryLimit() const { return memoryLimit; }
+    // What loading takes per cell: the cell record and the id read for it.
+    static std::uint64_t getBytesPerCell();
 
 private:
     void warn(const QString& message);
@@ -55,6 +62,7 @@ private:
     std::map<int, int>* materialIdMap;
     QStringList* warnings;
     std::uint64_t maxCellCount;
+    std::uint64_t memoryLimit;
 };
 
 } // namespace Persistence

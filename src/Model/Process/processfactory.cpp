@@ -101,43 +101,67 @@ void ProcessFactory::addMissingDefaultProcesses()
         processes.insert(entry);
 }
 
-bool ProcessFactory::loadProcesses()
+void ProcessFactory::readElement(QXmlStreamReader* reader)
+{
+    // Also consumes the "CompatibleMaterials" child of a valid element.
+    bool valid = false;
+    const Process process = Persistence::ProcessArchiver().read(reader, &valid);
+    if (valid)
+        processes[process.getId()] = process;
+}
+
+bool ProcessFactory::loadProcesses(QString* error)
 {
     const std::lock_guard<std::mutex> lock(mutex);
+    return CatalogueFile::read(
+        CatalogueFile::getReadPath(homePath, getFileName()), QStringLiteral("Processes"),
+        [this](QXmlStreamReader* reader) { readElement(reader); }, error);
+}
+
+bool ProcessFactory::readProcesses(QIODevice* device, QString* error)
+{
+    const std::lock_guard<std::mutex> lock(mutex);
+    return CatalogueFile::read(
+        device, QStringLiteral("Processes"),
+        [this](QXmlStreamReader* reader) { readElement(reader); }, error);
+}
+
+QByteArray ProcessFactory::composeLocked()
+{
     Persistence::ProcessArchiver archiver;
-    return CatalogueFile::read(CatalogueFile::getReadPath(homePath, getFileName()),
-                               QStringLiteral("Processes"),
-                               [this, &archiver](QXmlStreamReader* reader) {
-                                   // Also consumes the "CompatibleMaterials" child of a
-                                   // valid element.
-                                   bool valid = false;
-                                   const Process process = archiver.read(reader, &valid);
-                                   if (valid)
-                                       processes[process.getId()] = process;
-                               });
+    return CatalogueFile::compose(QStringLiteral("Processes"),
+                                  [this, &archiver](QXmlStreamWriter* writer) {
+                                      for (const auto& entry : processes)
+                                          archiver.write(entry.second, writer);
+                                  });
+}
+
+QByteArray ProcessFactory::toXml()
+{
+    const std::lock_guard<std::mutex> lock(mutex);
+    return composeLocked();
 }
 
 void ProcessFactory::saveProcesses()
 {
     const std::lock_guard<std::mutex> lock(mutex);
-    Persistence::ProcessArchiver archiver;
-    CatalogueFile::write(CatalogueFile::getWritePath(homePath, getFileName()),
-                         QStringLiteral("Processes"), [this, &archiver](QXmlStreamWriter* writer) {
-                             for (const auto& entry : processes)
-                                 archiver.write(entry.second, writer);
-                         });
+    CatalogueFile::write(CatalogueFile::getWritePath(homePath, getFileName()), composeLocked());
 }
 
 void ProcessFactory::loadAtStartup()
 {
-    if (!loadProcesses()) {
+    const QString catalogueName = QStringLiteral("process catalogue");
+    QString reason;
+    if (!loadProcesses(&reason)) {
         CatalogueFile::replaceByBuiltIn(
-            homePath, getFileName(), [this] { loadDefaultProcesses(); },
+            homePath, getFileName(), catalogueName, reason, [this] { loadDefaultProcesses(); },
             [this] { saveProcesses(); });
         return;
     }
     addMissingDefaultProcesses();
-    saveProcesses();
+    // Rewritten at every start; a file that comes out different (entries
+    // added, duplicates or invalid elements dropped, lists tidied) is kept.
+    CatalogueFile::rewrite(homePath, getFileName(), catalogueName, toXml());
 }
 
 } // namespace Process

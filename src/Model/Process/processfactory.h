@@ -2,12 +2,16 @@
 
 #include "Model/Process/process.h"
 
+#include <QByteArray>
 #include <QString>
 #include <boost/shared_ptr.hpp>
 
 #include <map>
 #include <mutex>
 #include <vector>
+
+class QIODevice;
+class QXmlStreamReader;
 
 namespace Model {
 namespace Process {
@@ -43,19 +47,29 @@ public:
     // Stores each built-in process whose id the catalogue lacks.
     void addMissingDefaultProcesses();
     // Adds the processes of the catalogue file; false when the file is
-    // missing, unreadable, has another root or breaks off.
-    bool loadProcesses();
+    // missing, unreadable, has another root or breaks off (error, when
+    // given, says why).
+    bool loadProcesses(QString* error = nullptr);
+    // The same from an open device holding a catalogue file's text.
+    bool readProcesses(QIODevice* device, QString* error = nullptr);
     // Writes the whole catalogue; a file that cannot be written is left as
     // it was.
     void saveProcesses();
+    // The text saveProcesses writes.
+    QByteArray toXml();
 
     // Start-up: loads the file and completes it with the built-in
     // processes, or when loading fails takes the built-in processes; then
-    // writes the file, an unloadable one only once a copy of it is kept
-    // aside (without a copy, it is left alone).
+    // writes the file, an unloadable one or one whose text changes only once
+    // a copy of it is kept aside (without a copy, it is left alone).
     void loadAtStartup();
 
 private:
+    // Stores the valid "Process" element the reader stands on; the caller
+    // holds the mutex.
+    void readElement(QXmlStreamReader* reader);
+    QByteArray composeLocked();
+
     const QString homePath;
     // std::mutex rather than QMutex: ThreadSanitizer sees its hand-overs.
     std::mutex mutex;

@@ -1,11 +1,11 @@
 // The slab-threaded distance-counting automaton: slab bounds, step rules,
-// results independent of the thread count, and runs that must not deadlock
-// when the pool has no free thread.
+// and runs that must not deadlock when the pool has no free thread (results
+// independent of the thread count: stepdeterminism_test.cpp).
 
 #include "Core/Operations/IsotropicFilmDepositionOperation/isotropicfilmdeposition.h"
 #include "Core/Operations/IsotropicFilmEtchingOperation/isotropicfilmetching.h"
-#include "Core/Operations/automatontestvolumes.h"
 #include "Util/slabpassrunner.h"
+#include "support/testvolumes.h"
 
 #include <QRunnable>
 #include <QThread>
@@ -25,7 +25,7 @@
 
 namespace {
 
-using namespace AutomatonTest;
+using namespace TestSupport;
 using Core::Operations::AbstractDistanceCountingAutomatonBase;
 using Core::Operations::IsotropicFilmDeposition;
 using Core::Operations::IsotropicFilmEtching;
@@ -82,7 +82,7 @@ TEST(AutomatonSlabs, PoolWithoutThreadsStillGivesOneSlabThatRuns)
         EXPECT_EQ(deposition.getThreadCount(), 1);
         EXPECT_EQ(deposition.getSlabBounds(), (Bounds{{0, 6}}));
         deposition.deposit();
-        const auto ids = materials(*volume);
+        const auto ids = materialIds(*volume);
         EXPECT_EQ(std::count(ids.begin(), ids.end(), 2u), 6);
     }
 }
@@ -121,133 +121,6 @@ TEST(AutomatonStepRules, OutOfRangeDistancesGiveNoStepOrAreClamped)
     EXPECT_EQ(IsotropicFilmEtching::getEtchStepCount(1e30f, 1), most);
     EXPECT_EQ(Base::toStepCount(17.999), 17u);
     EXPECT_EQ(Base::toStepCount(0.999), 0u);
-}
-
-// One simulation on one volume, run again for every thread count.
-struct ThreadCase
-{
-    const char* name;
-    unsigned sx, sy, sz;
-    float csx, csy, csz;
-    unsigned seed;
-    int empty, one, two; // weights of the random materials 0, 1 and 2
-    bool etch;
-    unsigned material;
-    float distance;
-};
-
-std::vector<CellState> simulate(const ThreadCase& c, int threads, Bounds* slabs = nullptr)
-{
-    PoolSize pool(threads);
-    auto volume =
-        makeRandomVolume(c.sx, c.sy, c.sz, c.seed, c.empty, c.one, c.two, c.csx, c.csy, c.csz);
-    if (c.etch) {
-        IsotropicFilmEtching etching(volume.get(), {c.material, c.distance});
-        if (slabs)
-            *slabs = etching.getSlabBounds();
-        etching.etch();
-    } else {
-        IsotropicFilmDeposition deposition(volume.get(), {c.material, c.distance});
-        if (slabs)
-            *slabs = deposition.getSlabBounds();
-        deposition.deposit();
-    }
-    return cellStates(*volume);
-}
-
-void PrintTo(const ThreadCase& c, std::ostream* out)
-{
-    *out << c.name;
-}
-
-class AutomatonThreads : public ::testing::TestWithParam<ThreadCase>
-{
-};
-
-TEST_P(AutomatonThreads, ResultDoesNotDependOnThreadCount)
-{
-    const ThreadCase& c = GetParam();
-    const auto reference = simulate(c, 1);
-
-    // The run must do something for the comparison to mean anything.
-    auto untouched = makeRandomVolume(c.sx, c.sy, c.sz, c.seed, c.empty, c.one, c.two);
-    const auto before = materials(*untouched);
-    std::vector<unsigned> after(reference.size());
-    for (std::size_t i = 0; i < after.size(); ++i)
-        after[i] = reference[i].material;
-    ASSERT_GT(countChanged(before, after), 0u);
-
-    for (int threads : {2, 3, 4, 8}) {
-        SCOPED_TRACE(std::to_string(threads) + " threads");
-        Bounds slabs;
-        const auto result = simulate(c, threads, &slabs);
-        EXPECT_EQ(slabs, AbstractDistanceCountingAutomatonBase::computeSlabBounds(c.sx, threads));
-        ASSERT_EQ(result.size(), reference.size());
-        std::size_t differing = 0;
-        for (std::size_t i = 0; i < result.size(); ++i)
-            differing += result[i] == reference[i] ? 0 : 1;
-        EXPECT_EQ(differing, 0u);
-    }
-}
-
-// sizeX 10 gives one-plane slabs and a last slab [7, 10) on 8 threads, and
-// uneven last slabs on 3 and 4; 13 and 21 give wider uneven slabs; 5 runs
-// as one slab on 8 threads.
-INSTANTIATE_TEST_SUITE_P(
-    Cases, AutomatonThreads,
-    ::testing::Values(
-        ThreadCase{"DepositThin", 10, 9, 8, 1, 1, 1, 11, 6, 1, 1, false, 2, 2.5f},
-        ThreadCase{"DepositSparse", 10, 9, 8, 1, 1, 1, 12, 60, 1, 1, false, 2, 6},
-        ThreadCase{"DepositUnbounded", 13, 7, 9, 1, 1, 1, 13, 100, 1, 1, false, 1, 1e9f},
-        ThreadCase{"DepositUnevenCells", 21, 6, 7, 0.5f, 1, 0.75f, 14, 30, 1, 1, false, 2, 2},
-        ThreadCase{"DepositNarrow", 5, 8, 8, 1, 1, 1, 15, 6, 1, 1, false, 2, 3},
-        ThreadCase{"EtchOne", 10, 9, 8, 1, 1, 1, 16, 2, 5, 2, true, 1, 3},
-        ThreadCase{"EtchOther", 13, 8, 7, 1, 1, 1, 17, 2, 5, 2, true, 2, 2.5f},
-        ThreadCase{"EtchSparse", 10, 8, 9, 1, 1, 1, 19, 1, 60, 1, true, 1, 5},
-        ThreadCase{"EtchUnevenCells", 21, 6, 7, 1, 0.5f, 1, 18, 2, 5, 2, true, 1, 4}),
-    [](const ::testing::TestParamInfo<ThreadCase>& info) { return std::string(info.param.name); });
-
-// The two simulations with every neighbour of a changed cell pushed, as
-// without the pruning of pushes that cannot help.
-class PushAllDeposition : public IsotropicFilmDeposition
-{
-public:
-    PushAllDeposition(TotalVolume* volume, unsigned material, float thickness)
-        : IsotropicFilmDeposition(volume, {material, thickness})
-    {
-        pushOnlyImprovableNeighbours = false;
-    }
-};
-
-class PushAllEtching : public IsotropicFilmEtching
-{
-public:
-    PushAllEtching(TotalVolume* volume, unsigned material, float depth)
-        : IsotropicFilmEtching(volume, {material, depth})
-    {
-        pushOnlyImprovableNeighbours = false;
-    }
-};
-
-TEST_P(AutomatonThreads, PruningUnhelpfulPushesChangesNoResult)
-{
-    const ThreadCase& c = GetParam();
-    for (int threads : {1, 3}) {
-        SCOPED_TRACE(std::to_string(threads) + " threads");
-        PoolSize pool(threads);
-        auto all =
-            makeRandomVolume(c.sx, c.sy, c.sz, c.seed, c.empty, c.one, c.two, c.csx, c.csy, c.csz);
-        auto pruned =
-            makeRandomVolume(c.sx, c.sy, c.sz, c.seed, c.empty, c.one, c.two, c.csx, c.csy, c.csz);
-        if (c.etch) {
-            PushAllEtching(all.get(), c.material, c.distance).etch();
-            IsotropicFilmEtching(pruned.get(), {c.material, c.distance}).etch();
-        } else {
-            PushAllDeposition(all.get(), c.material, c.distance).deposit();
-            IsotropicFilmDeposition(pruned.get(), {c.material, c.distance}).deposit();
-        }
-        EXPECT_TRUE(cellStates(*all) == cellStates(*pruned));
-    }
 }
 
 TEST(SlabPassRunner, RunsEverySlabOnceAndPassesOnAFailureAfterAllSlabsEnded)

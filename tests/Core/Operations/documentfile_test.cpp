@@ -3,6 +3,7 @@
 #include "Model/Automaton/totalvolume.h"
 #include "Model/Materials/materialfactory.h"
 #include "Model/Persistence/materialresolver.h"
+#include "Model/Persistence/totalvolumearchiver.h"
 #include "UI/applicationcontext.h"
 #include "UI/testoperations.h"
 #include "Util/iobserver.h"
@@ -16,6 +17,9 @@
 #include <QStringList>
 #include <gtest/gtest.h>
 
+#include <boost/pointer_cast.hpp>
+
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <vector>
@@ -332,7 +336,11 @@ TEST_F(DocumentFileTest, HandEditedFilesReportWhatTheyCouldNotUse)
              volume({1}),
          1,
          {1},
-         {"WARNING: A cell volume of size 99999999999 x 1 x 1 was not loaded: it has more than "}},
+         {"WARNING: A cell volume of size 99999999999 x 1 x 1 was not loaded: it has more than ",
+          "WARNING: " + QDir::current().absoluteFilePath("doc.fbr").toStdString() +
+              " was read only in part: 1 of its objects could not be loaded. The window holds "
+              "the other objects and no file name, so that saving asks for one and the file "
+              "stays as it is."}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -346,6 +354,43 @@ TEST_F(DocumentFileTest, HandEditedFilesReportWhatTheyCouldNotUse)
         for (std::size_t i = 0; i < c.lines.size(); ++i)
             EXPECT_EQ(console->lines[i].substr(0, c.lines[i].size()), c.lines[i]);
     }
+}
+
+// A small file that declares a volume of 16384 x 16384 x 1 cells (2^28 cells
+// of 32 bytes while loading: 8 GiB) on a machine that has 2 GiB: the volume
+// is refused before anything is allocated, the rest of the file opens, and
+// the console says what was left out.
+TEST_F(DocumentFileTest, AVolumeBeyondTheMachinesMemoryIsRefusedWithItsMessage)
+{
+    auto archiver = boost::dynamic_pointer_cast<Model::Persistence::TotalVolumeArchiver>(
+        context.getPersistenceRegistry()->getArchiverFactory().getArchiver(1));
+    ASSERT_TRUE(archiver);
+    archiver->setMemoryLimit(std::uint64_t(2) << 30);
+    std::string materials;
+    for (const Material& m : catalogue->getMaterials())
+        materials += material(m.getId(), m.getName().toStdString());
+    const std::string file =
+        header + materials +
+        "<Object object-type=\"1\" size-x=\"16384\" size-y=\"16384\" size-z=\"1\" "
+        "cellsize-x=\"1\" cellsize-y=\"1\" cellsize-z=\"1\"><State>1 1 1 1 </State><Position "
+        "pos-x=\"0\" pos-y=\"0\" pos-z=\"0\"/></Object>" +
+        volume({4, 4}) + "</Document>";
+    ASSERT_LT(file.size(), 4000u);
+    ASSERT_TRUE(load(file));
+    EXPECT_TRUE(dialogs.messages.isEmpty());
+    const auto objects = context.getDocument()->getObjects();
+    ASSERT_EQ(objects.size(), 1u);
+    EXPECT_EQ(materialIds(objects.front()), (std::vector<unsigned>{4, 4}));
+    EXPECT_EQ(context.getDocument()->getFileName(), "");
+    const std::string path = QDir::current().absoluteFilePath("doc.fbr").toStdString();
+    EXPECT_EQ(console->lines,
+              (std::vector<std::string>{
+                  "WARNING: A cell volume of size 16384 x 16384 x 1 was not loaded: it needs "
+                  "8.00 GiB of memory, more than the 2.00 GiB this machine has.",
+                  "WARNING: " + path +
+                      " was read only in part: 1 of its objects could not be loaded. The window "
+                      "holds the other objects and no file name, so that saving asks for one and "
+                      "the file stays as it is."}));
 }
 
 } // namespace

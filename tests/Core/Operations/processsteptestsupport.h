@@ -3,10 +3,10 @@
 // Documents of small cell volumes for the tests of the process-step
 // operations, and a pick through the selection manager without OpenGL.
 
-#include "Core/Operations/automatontestvolumes.h"
 #include "Model/Automaton/totalvolume.h"
 #include "Model/object.h"
 #include "UI/applicationcontext.h"
+#include "support/testvolumes.h"
 
 #include <boost/shared_ptr.hpp>
 
@@ -23,7 +23,7 @@ addVolume(ApplicationContext& context, unsigned sx, unsigned sy, unsigned sz,
           const std::function<unsigned(unsigned, unsigned, unsigned)>& materialAt)
 {
     boost::shared_ptr<TotalVolume> volume(
-        AutomatonTest::makeVolume(sx, sy, sz, materialAt).release());
+        TestSupport::makeVolume(sx, sy, sz, materialAt).release());
     context.getDocument()->addObject(volume);
     return volume;
 }
@@ -56,7 +56,7 @@ inline void pick(ApplicationContext& context, const Model::Object& object)
 
 inline std::vector<unsigned> materials(TotalVolume& volume)
 {
-    return AutomatonTest::materials(volume);
+    return TestSupport::materialIds(volume);
 }
 
 } // namespace StepTest

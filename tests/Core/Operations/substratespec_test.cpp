@@ -75,8 +75,8 @@ TEST(SubstrateSpecTest, LargeSpheresHoldExactlyTheCellsOfTheirDefinition)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        SubstrateSpec substrate = SubstrateSpec::sphere(3, c.sizeX, c.sizeY, c.sizeZ, Util::Vector3D(),
-                                                   c.cx, c.cy, c.cz, c.r);
+        SubstrateSpec substrate = SubstrateSpec::sphere(3, c.sizeX, c.sizeY, c.sizeZ,
+                                                        Util::Vector3D(), c.cx, c.cy, c.cz, c.r);
         ASSERT_TRUE(substrate.fillCells());
         const std::vector<std::uint32_t>& cells = substrate.getCells();
         ASSERT_EQ(cells.size(), std::size_t(c.sizeX) * c.sizeY * c.sizeZ);
@@ -113,8 +113,8 @@ TEST(SubstrateSpecTest, BoxIsClippedToTheVolume)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        SubstrateSpec substrate = SubstrateSpec::box(9, 6, 5, 4, Util::Vector3D(1, 2, 3), c.dx, c.dy,
-                                                c.dz, c.sx, c.sy, c.sz);
+        SubstrateSpec substrate = SubstrateSpec::box(9, 6, 5, 4, Util::Vector3D(1, 2, 3), c.dx,
+                                                     c.dy, c.dz, c.sx, c.sy, c.sz);
         const boost::shared_ptr<Model::Automaton::TotalVolume> volume = substrate.buildVolume();
         ASSERT_TRUE(volume);
         EXPECT_EQ(volume->getPosition().x, 1.0);

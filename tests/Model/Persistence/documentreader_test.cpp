@@ -1,4 +1,5 @@
 #include "Model/Automaton/totalvolume.h"
+#include "Model/Automaton/voxel.h"
 #include "Model/Persistence/archiverfactory.h"
 #include "Model/Persistence/documentreader.h"
 #include "Model/Persistence/totalvolumearchiver.h"
@@ -15,6 +16,7 @@
 using Model::Automaton::TotalVolume;
 using Model::Persistence::ArchiverFactory;
 using Model::Persistence::DocumentReader;
+using Model::Persistence::TotalVolumeArchiver;
 using TestSupport::materialIds;
 
 namespace {
@@ -158,37 +160,53 @@ TEST_F(DocumentReaderTest, SkipsObjectsItCannotServeAndGoesOn)
     {
         const char* name;
         std::string attributes;
-        bool warns;
+        // How the warning begins.
+        const char* warning;
     } cases[] = {
-        {"unknown object type", "object-type=\"2\" size-x=\"1\" size-y=\"1\" size-z=\"1\"", false},
+        {"unknown object type", "object-type=\"2\" size-x=\"1\" size-y=\"1\" size-z=\"1\"",
+         "WARNING: An object of type 2 was not loaded"},
         {"object type no number", "object-type=\"one\" size-x=\"1\" size-y=\"1\" size-z=\"1\"",
-         false},
-        {"no object type", "size-x=\"1\" size-y=\"1\" size-z=\"1\"", false},
-        {"missing size", "object-type=\"1\" size-x=\"1\" size-y=\"1\"", true},
-        {"zero size", "object-type=\"1\" size-x=\"0\" size-y=\"1\" size-z=\"1\"", true},
-        {"size no number", "object-type=\"1\" size-x=\"ten\" size-y=\"1\" size-z=\"1\"", true},
-        {"negative size", "object-type=\"1\" size-x=\"-4\" size-y=\"1\" size-z=\"1\"", true},
+         "WARNING: An object without a valid \"object-type\""},
+        {"no object type", "size-x=\"1\" size-y=\"1\" size-z=\"1\"",
+         "WARNING: An object without a valid \"object-type\""},
+        {"missing size", "object-type=\"1\" size-x=\"1\" size-y=\"1\"",
+         "WARNING: A cell volume without its size"},
+        // Sizes are named as the file declares them.
+        {"zero size", "object-type=\"1\" size-x=\"0\" size-y=\"1\" size-z=\"1\"",
+         "WARNING: A cell volume of size 0 x 1 x 1 was not loaded"},
+        {"size no number", "object-type=\"1\" size-x=\"ten\" size-y=\"1\" size-z=\"1\"",
+         "WARNING: A cell volume of size ten x 1 x 1 was not loaded"},
+        {"negative size", "object-type=\"1\" size-x=\"-4\" size-y=\"1\" size-z=\"1\"",
+         "WARNING: A cell volume of size -4 x 1 x 1 was not loaded"},
         {"size beyond 32 bits", "object-type=\"1\" size-x=\"4294967296\" size-y=\"1\" size-z=\"1\"",
-         true},
+         "WARNING: A cell volume of size 4294967296 x 1 x 1 was not loaded"},
         {"size beyond 64 bits",
-         "object-type=\"1\" size-x=\"99999999999999999999999\" size-y=\"1\" size-z=\"1\"", true},
+         "object-type=\"1\" size-x=\"99999999999999999999999\" size-y=\"1\" size-z=\"1\"",
+         "WARNING: A cell volume of size 99999999999999999999999 x 1 x 1 was not loaded"},
         {"cell count beyond the limit",
-         "object-type=\"1\" size-x=\"100000\" size-y=\"100000\" size-z=\"100000\"", true},
+         "object-type=\"1\" size-x=\"100000\" size-y=\"100000\" size-z=\"100000\"",
+         "WARNING: A cell volume of size 100000 x 100000 x 100000 was not loaded"},
         {"cell count wrapping 64 bits",
          "object-type=\"1\" size-x=\"4294967295\" size-y=\"4294967295\" size-z=\"4294967295\"",
-         true},
+         "WARNING: A cell volume of size 4294967295 x 4294967295 x 4294967295 was not loaded"},
         {"zero cell size",
-         "object-type=\"1\" size-x=\"1\" size-y=\"1\" size-z=\"1\" cellsize-y=\"0\"", true},
+         "object-type=\"1\" size-x=\"1\" size-y=\"1\" size-z=\"1\" cellsize-y=\"0\"",
+         "WARNING: A cell volume of size 1 x 1 x 1 was not loaded: its cell size along y"},
         {"negative cell size",
-         "object-type=\"1\" size-x=\"1\" size-y=\"1\" size-z=\"1\" cellsize-z=\"-1\"", true},
+         "object-type=\"1\" size-x=\"1\" size-y=\"1\" size-z=\"1\" cellsize-z=\"-1\"",
+         "WARNING: A cell volume of size 1 x 1 x 1 was not loaded: its cell size along z"},
         {"cell size no number",
-         "object-type=\"1\" size-x=\"1\" size-y=\"1\" size-z=\"1\" cellsize-x=\"wide\"", true},
+         "object-type=\"1\" size-x=\"1\" size-y=\"1\" size-z=\"1\" cellsize-x=\"wide\"",
+         "WARNING: A cell volume of size 1 x 1 x 1 was not loaded: its cell size along x"},
         {"infinite cell size",
-         "object-type=\"1\" size-x=\"1\" size-y=\"1\" size-z=\"1\" cellsize-x=\"inf\"", true},
+         "object-type=\"1\" size-x=\"1\" size-y=\"1\" size-z=\"1\" cellsize-x=\"inf\"",
+         "WARNING: A cell volume of size 1 x 1 x 1 was not loaded: its cell size along x"},
         {"cell size not a number",
-         "object-type=\"1\" size-x=\"1\" size-y=\"1\" size-z=\"1\" cellsize-x=\"nan\"", true},
+         "object-type=\"1\" size-x=\"1\" size-y=\"1\" size-z=\"1\" cellsize-x=\"nan\"",
+         "WARNING: A cell volume of size 1 x 1 x 1 was not loaded: its cell size along x"},
         {"cell size beyond float",
-         "object-type=\"1\" size-x=\"1\" size-y=\"1\" size-z=\"1\" cellsize-x=\"1e39\"", true},
+         "object-type=\"1\" size-x=\"1\" size-y=\"1\" size-z=\"1\" cellsize-x=\"1e39\"",
+         "WARNING: A cell volume of size 1 x 1 x 1 was not loaded: its cell size along x"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -201,11 +219,10 @@ TEST_F(DocumentReaderTest, SkipsObjectsItCannotServeAndGoesOn)
         ASSERT_EQ(loaded.size(), 1u);
         EXPECT_EQ(materialIds(*loaded[0]), (std::vector<unsigned>{4, 5}));
         EXPECT_DOUBLE_EQ(loaded[0]->getPosition().x, 7.0);
-        ASSERT_EQ(reader.getWarnings().size(), c.warns ? 1 : 0);
-        if (c.warns) {
-            EXPECT_TRUE(reader.getWarnings().front().startsWith("WARNING: A cell volume"))
-                << reader.getWarnings().front().toStdString();
-        }
+        ASSERT_EQ(reader.getWarnings().size(), 1);
+        EXPECT_TRUE(reader.getWarnings().front().startsWith(c.warning))
+            << reader.getWarnings().front().toStdString();
+        EXPECT_EQ(reader.getLeftOutObjectCount(), 1);
     }
 }
 
@@ -229,6 +246,47 @@ TEST_F(DocumentReaderTest, WarningNamesTheSizeAndTheLimit)
     ASSERT_TRUE(read(header + twoCubed + "</Document>"));
     EXPECT_EQ(document.getObjects().size(), 1u);
     EXPECT_TRUE(reader.getWarnings().isEmpty());
+}
+
+// A 2.3 KB file may declare a volume of 16384 x 16384 x 1 cells: 2^28 cells
+// of a cell record and a read id each, which is refused at once when the
+// memory the reader may use is smaller, and loads when it is not.
+TEST_F(DocumentReaderTest, VolumeBeyondTheMachinesMemoryIsRefusedBeforeAllocating)
+{
+    auto archiver = boost::dynamic_pointer_cast<Model::Persistence::TotalVolumeArchiver>(
+        factory.getArchiver(1));
+    ASSERT_TRUE(archiver);
+    // By default the bound is the machine's memory, which any machine has.
+    EXPECT_GT(archiver->getMemoryLimit(), 0u);
+    EXPECT_EQ(TotalVolumeArchiver::getBytesPerCell(), sizeof(Model::Automaton::Voxel) + 4);
+
+    // 2^28 cells of 32 bytes (a 28-byte cell record and a 4-byte id) need
+    // 8 GiB; a limit of 1 GiB refuses them.
+    ASSERT_EQ(TotalVolumeArchiver::getBytesPerCell(), 32u);
+    archiver->setMemoryLimit(std::uint64_t(1) << 30);
+    const std::string huge =
+        object("object-type=\"1\" size-x=\"16384\" size-y=\"16384\" size-z=\"1\"",
+               "<State>1 1 1 </State>");
+    ASSERT_TRUE(read(header + huge + goodObject + "</Document>"));
+    EXPECT_EQ(reader.getWarnings(),
+              QStringList{"WARNING: A cell volume of size 16384 x 16384 x 1 was not loaded: it "
+                          "needs 8.00 GiB of memory, more than the 1.00 GiB this machine has."});
+    EXPECT_EQ(reader.getLeftOutObjectCount(), 1);
+    ASSERT_EQ(volumes().size(), 1u);
+    EXPECT_EQ(materialIds(*volumes()[0]), (std::vector<unsigned>{4, 5}));
+
+    // 32 x 32 x 1 cells need exactly 32 KiB: that fits in 32 KiB, and one
+    // byte less refuses them.
+    const std::string small =
+        object("object-type=\"1\" size-x=\"32\" size-y=\"32\" size-z=\"1\"", "");
+    archiver->setMemoryLimit(32 * 1024);
+    ASSERT_TRUE(read(header + small + "</Document>"));
+    EXPECT_EQ(volumes().size(), 1u);
+    EXPECT_TRUE(reader.getWarnings().isEmpty());
+    archiver->setMemoryLimit(32 * 1024 - 1);
+    ASSERT_TRUE(read(header + small + "</Document>"));
+    EXPECT_TRUE(volumes().empty());
+    EXPECT_EQ(reader.getWarnings().size(), 1);
 }
 
 TEST_F(DocumentReaderTest, FailsAsAWholeOnBadFiles)
@@ -316,10 +374,19 @@ TEST_F(DocumentReaderTest, LoadingSetsTheFileNameOnlyOnSuccess)
         const char* file;
         std::string content;
         bool ok;
+        // A file read without some of its objects is no file of the document.
+        bool named;
+        unsigned objects;
     } cases[] = {
-        {"good", "good.fbr", header + goodObject + "</Document>", true},
-        {"truncated", "truncated.fbr", header + goodObject.substr(0, 60), false},
-        {"missing", "missing.fbr", "", false},
+        {"good", "good.fbr", header + goodObject + "</Document>", true, true, 1},
+        {"truncated", "truncated.fbr", header + goodObject.substr(0, 60), false, false, 0},
+        {"one object left out", "part.fbr",
+         header + goodObject +
+             object("object-type=\"1\" size-x=\"1\" size-y=\"1\" size-z=\"1\" cellsize-x=\"0\"",
+                    "") +
+             "</Document>",
+         true, false, 1},
+        {"missing", "missing.fbr", "", false, false, 0},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -331,8 +398,8 @@ TEST_F(DocumentReaderTest, LoadingSetsTheFileNameOnlyOnSuccess)
         Model::Document target;
         target.setFileName("before.fbr");
         EXPECT_EQ(reader.loadFromFile(c.file, target), c.ok);
-        EXPECT_EQ(target.getFileName(), c.ok ? QString(c.file) : QString("before.fbr"));
-        EXPECT_EQ(target.getObjects().size(), c.ok ? 1u : 0u);
+        EXPECT_EQ(target.getFileName(), c.named ? QString(c.file) : QString("before.fbr"));
+        EXPECT_EQ(target.getObjects().size(), c.objects);
         EXPECT_EQ(reader.getErrorMessage().isEmpty(), c.ok);
     }
     EXPECT_TRUE(reader.getErrorMessage().contains("missing.fbr"));

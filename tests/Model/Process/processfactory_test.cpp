@@ -123,12 +123,13 @@ TEST_F(ProcessCatalogue, DefaultProcessesMatchTheWrittenFile)
 
 TEST_F(ProcessCatalogue, FileMissingIdsGainsThemAndKeepsItsOwn)
 {
-    home.place("processes.xml",
-               header + "<Processes><Process version=\"1\" name=\"My CVD\" process-id=\"3\">"
-                        "<CompatibleMaterials>3</CompatibleMaterials></Process>"
-                        "<Process version=\"1\" name=\"Mine\" process-id=\"40\">"
-                        "<CompatibleMaterials>1;2001</CompatibleMaterials></Process>"
-                        "</Processes>");
+    const QByteArray text = header +
+                            "<Processes><Process version=\"1\" name=\"My CVD\" process-id=\"3\">"
+                            "<CompatibleMaterials>3</CompatibleMaterials></Process>"
+                            "<Process version=\"1\" name=\"Mine\" process-id=\"40\">"
+                            "<CompatibleMaterials>1;2001</CompatibleMaterials></Process>"
+                            "</Processes>";
+    home.place("processes.xml", text);
     catalogue.loadAtStartup();
     std::vector<int> expected = oneTo(18);
     expected.push_back(40);
@@ -151,7 +152,8 @@ TEST_F(ProcessCatalogue, FileMissingIdsGainsThemAndKeepsItsOwn)
                                  "    </Process>\n"
                                  "</Processes>\n"))
         << written.toStdString();
-    EXPECT_FALSE(QFileInfo::exists(file() + ".bak"));
+    // The file as the user left it is kept beside the rewritten one.
+    EXPECT_EQ(readFile(file() + ".bak"), text);
 }
 
 TEST_F(ProcessCatalogue, CompleteFileIsRewrittenUnchanged)

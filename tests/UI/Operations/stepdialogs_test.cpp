@@ -119,7 +119,7 @@ std::vector<DialogKind> dialogKinds()
         {"ElectrodepositionForm",
          [] { return std::unique_ptr<QDialog>(new ElectrodepositionDialog(nullptr)); },
          "Electroplating Options",
-         QSize(330, 186),
+         QSize(370, 186),
          "dblFilmThickness",
          2,
          {"cbxFilm", "cbxConductingFilm"},

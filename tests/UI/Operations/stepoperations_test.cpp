@@ -4,6 +4,8 @@
 
 #include "Core/Operations/processsteptestsupport.h"
 #include "Model/Process/processfactory.h"
+#include "Model/Process/processids.h"
+#include "UI/Operations/isotropicfilmetchingobserver.h"
 #include "UI/mainwindowpresenter.h"
 #include "UI/modalhelper.h"
 #include "UI/testoperations.h"
@@ -15,6 +17,7 @@
 #include <QDoubleSpinBox>
 #include <QPushButton>
 #include <QWidget>
+#include <boost/make_shared.hpp>
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -344,6 +347,43 @@ TEST(StepOperations, PromptPickAndEnterInTheMainWindowLeadToTheDialog)
                 const int d = squaredDistance(x, y, z, 1, 1, 1);
                 EXPECT_EQ(plated[second->index(x, y, z)], d == 0 ? 5u : d == 1 ? 9u : 0u);
             }
+}
+
+TEST(StepObserver, HandsTheAcceptedValuesToItsOwnOperationAndNothingOnceItIsGone)
+{
+    using Core::Operations::IsotropicFilmEtchingOperation;
+    StepWindow window;
+    auto operation = boost::make_shared<IsotropicFilmEtchingOperation>(window.context);
+    Ui::Observers::IsotropicFilmEtchingObserver observer(
+        operation, &window.window, Model::Process::ProcessIds::IsotropicEtching);
+
+    // Rejected: no values.
+    {
+        ModalAnswer modal([](QWidget* widget) { qobject_cast<QDialog*>(widget)->reject(); });
+        observer.notify();
+        EXPECT_TRUE(modal.handled());
+    }
+    EXPECT_FALSE(operation->getParameters());
+
+    // Accepted: depth 1.5 as float, the material picked (oxide, 3).
+    const DialogAnswer answer{"dblEtchDepth", 1.5, {{"cbxFilm", 3}}, QDialogButtonBox::Ok};
+    {
+        QString title;
+        std::vector<unsigned> offered;
+        ModalAnswer modal([&](QWidget* widget) { answerDialog(widget, answer, &title, &offered); });
+        observer.notify();
+        EXPECT_TRUE(modal.handled());
+        EXPECT_EQ(title, "Isotropic Etching Options");
+    }
+    ASSERT_TRUE(operation->getParameters());
+    EXPECT_EQ(operation->getParameters()->material, 3u);
+    EXPECT_EQ(operation->getParameters()->depth, 1.5f);
+
+    // The operation is gone: no dialog opens.
+    operation.reset();
+    ModalAnswer modal([](QWidget* widget) { qobject_cast<QDialog*>(widget)->reject(); });
+    observer.notify();
+    EXPECT_FALSE(modal.handled());
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 
 #include "Core/Operations/ElectrodepositionOperation/electrodeposition.h"
 #include "Core/Operations/ElectrodepositionOperation/electrodepositionparameters.h"
+#include "Core/Operations/operationids.h"
 #include "Core/Operations/stepoperation.h"
 
 namespace Core {
@@ -13,7 +14,11 @@ class ElectrodepositionOperation
     : public StepOperation<ElectrodepositionParameters, Electrodeposition>
 {
 public:
-    explicit ElectrodepositionOperation(OperationContext* context);
+    explicit ElectrodepositionOperation(OperationContext* context)
+        : StepOperation(context, "Electroplating", OperationIds::Electroplating,
+                        ": Operation canceled.", QStringLiteral("Electroplating"))
+    {
+    }
 };
 
 } // namespace Operations

@@ -2,9 +2,11 @@
 
 #include "Core/Operations/IsotropicFilmDepositionOperation/isotropicfilmdeposition.h"
 #include "Core/Operations/IsotropicFilmDepositionOperation/isotropicfilmdepositionparameters.h"
+#include "Core/Operations/operationids.h"
 #include "Core/Operations/stepoperation.h"
 
 #include <string>
+#include <utility>
 
 namespace Core {
 namespace Operations {
@@ -17,7 +19,11 @@ class IsotropicFilmDepositionOperation
     : public StepOperation<IsotropicFilmDepositionParameters, IsotropicFilmDeposition>
 {
 public:
-    IsotropicFilmDepositionOperation(OperationContext* context, std::string name);
+    IsotropicFilmDepositionOperation(OperationContext* context, std::string name)
+        : StepOperation(context, std::move(name), OperationIds::IsotropicDeposition,
+                        ": Operation canceled.", QStringLiteral("IsotropicDeposition"))
+    {
+    }
 };
 
 } // namespace Operations

@@ -2,6 +2,7 @@
 
 #include "Core/Operations/IsotropicFilmEtchingOperation/isotropicfilmetching.h"
 #include "Core/Operations/IsotropicFilmEtchingOperation/isotropicfilmetchingparameters.h"
+#include "Core/Operations/operationids.h"
 #include "Core/Operations/stepoperation.h"
 
 namespace Core {
@@ -13,7 +14,11 @@ class IsotropicFilmEtchingOperation
     : public StepOperation<IsotropicFilmEtchingParameters, IsotropicFilmEtching>
 {
 public:
-    explicit IsotropicFilmEtchingOperation(OperationContext* context);
+    explicit IsotropicFilmEtchingOperation(OperationContext* context)
+        : StepOperation(context, "Isotropic Etching", OperationIds::IsotropicEtching,
+                        ": Operation canceled.", QStringLiteral("IsotropicEtching"))
+    {
+    }
 };
 
 } // namespace Operations

@@ -3,9 +3,9 @@
 
 #include "Core/Operations/DopingOperation/dopingoperation.h"
 #include "Core/Operations/DopingOperation/simpledoping.h"
-#include "Core/Operations/automatontestvolumes.h"
 #include "Model/Process/processfactory.h"
 #include "support/stepcounting.h"
+#include "support/testvolumes.h"
 
 #include <gtest/gtest.h>
 
@@ -14,7 +14,7 @@
 
 namespace {
 
-using namespace AutomatonTest;
+using namespace TestSupport;
 using Core::Operations::SimpleDoping;
 using Model::Process::Process;
 using Model::Process::ProcessFactory;
@@ -87,7 +87,7 @@ TEST(SimpleDoping, DopesTwoLayersUnderAnEmptyTopAndNothingUnderACoveringLayer)
     doping.dope();
     EXPECT_EQ(doping.getStepsRun(), 3u);
 
-    const auto after = materials(*volume);
+    const auto after = materialIds(*volume);
     for (unsigned x = 0; x < 6; ++x)
         for (unsigned y = 0; y < 3; ++y)
             for (unsigned z = 0; z < 6; ++z) {
@@ -113,7 +113,7 @@ TEST(SimpleDoping, OtherMaterialsStopTheDopingBehindThem)
     });
     SimpleDoping doping(volume.get(), catalogueValues(pDoped, 3));
     doping.dope();
-    EXPECT_EQ(materials(*volume), (std::vector<unsigned>{0, pDoped, oxide, silicon, silicon}));
+    EXPECT_EQ(materialIds(*volume), (std::vector<unsigned>{0, pDoped, oxide, silicon, silicon}));
 }
 
 TEST(SimpleDoping, DopableRegionWithoutEmptyNeighbourKeepsItsMaterial)
@@ -122,10 +122,10 @@ TEST(SimpleDoping, DopableRegionWithoutEmptyNeighbourKeepsItsMaterial)
     // Silicon everywhere but for an oxide shell at x = 0: no empty cell at all.
     auto volume = makeVolume(
         4, 4, 4, [](unsigned x, unsigned, unsigned) { return x == 0 ? oxide : silicon; });
-    const auto before = materials(*volume);
+    const auto before = materialIds(*volume);
     SimpleDoping doping(volume.get(), catalogueValues(nDoped, 10));
     doping.dope();
-    EXPECT_EQ(materials(*volume), before);
+    EXPECT_EQ(materialIds(*volume), before);
 }
 
 TEST(SimpleDoping, EveryListedMaterialIsDopedAndOnlyThose)
@@ -154,39 +154,12 @@ TEST(SimpleDoping, EveryListedMaterialIsDopedAndOnlyThose)
             3, 3, 3, [&c](unsigned, unsigned, unsigned z) { return z < 2 ? c.material : 0u; });
         SimpleDoping doping(volume.get(), catalogueValues(pDoped, 1));
         doping.dope();
-        const auto after = materials(*volume);
+        const auto after = materialIds(*volume);
         for (unsigned x = 0; x < 3; ++x)
             for (unsigned y = 0; y < 3; ++y) {
                 EXPECT_EQ(after[volume->index(x, y, 1)], c.doped ? pDoped : c.material);
                 EXPECT_EQ(after[volume->index(x, y, 0)], c.material);
             }
-    }
-}
-
-TEST(SimpleDoping, ResultDoesNotDependOnTheThreadCount)
-{
-    // Random silicon (1), oxide (2, not dopable) and empty cells; the doped
-    // material 14 is itself dopable, so doped cells are processed again.
-    std::vector<CellState> reference;
-    for (int threads : {1, 2, 3, 4, 8}) {
-        SCOPED_TRACE(std::to_string(threads) + " threads");
-        PoolSize pool(threads);
-        auto volume = makeRandomVolume(19, 10, 9, 23, 2, 6, 1);
-        {
-            SimpleDoping doping(volume.get(), catalogueValues(nDoped, 2.5f));
-            EXPECT_EQ(doping.getThreadCount(), threads);
-            doping.dope();
-        }
-        const auto states = cellStates(*volume);
-        if (reference.empty()) {
-            reference = states;
-            std::size_t doped = 0;
-            for (const CellState& s : states)
-                doped += s.material == nDoped ? 1 : 0;
-            EXPECT_GT(doped, 100u);
-        } else {
-            EXPECT_TRUE(states == reference);
-        }
     }
 }
 

@@ -1,9 +1,9 @@
 // Electroplating: the film grows out of the conducting material only,
-// through empty space, and the result does not depend on the thread count.
+// through empty space (thread-count independence: stepdeterminism_test.cpp).
 
 #include "Core/Operations/ElectrodepositionOperation/electrodeposition.h"
-#include "Core/Operations/automatontestvolumes.h"
 #include "support/stepcounting.h"
+#include "support/testvolumes.h"
 
 #include <gtest/gtest.h>
 
@@ -11,7 +11,7 @@
 
 namespace {
 
-using namespace AutomatonTest;
+using namespace TestSupport;
 using Core::Operations::Electrodeposition;
 
 using StepCountingPlating = TestSupport::StepCounting<Electrodeposition>;
@@ -84,7 +84,7 @@ TEST(Electrodeposition, OtherMaterialsNeitherGrowNorBlockMoreThanTheirOwnCells)
         });
         Electrodeposition plating(volume.get(), {deposited, conducting, 2});
         plating.deposit();
-        const auto after = materials(*volume);
+        const auto after = materialIds(*volume);
         std::size_t plated = 0;
         for (unsigned id : after)
             plated += id == deposited ? 1 : 0;
@@ -106,7 +106,7 @@ TEST(Electrodeposition, EmptyCellEnclosedByConductingMaterialIsPlatedInTheFirstS
     StepCountingPlating plating(volume.get(), {deposited, conducting, 1});
     plating.deposit();
     EXPECT_EQ(plating.getStepsRun(), 1u);
-    EXPECT_EQ(materials(*volume)[volume->index(1, 1, 1)], deposited);
+    EXPECT_EQ(materialIds(*volume)[volume->index(1, 1, 1)], deposited);
 }
 
 TEST(Electrodeposition, EmptyCellsNextToAnotherMaterialStayEmptyBeyondTheThickness)
@@ -119,7 +119,7 @@ TEST(Electrodeposition, EmptyCellsNextToAnotherMaterialStayEmptyBeyondTheThickne
     });
     Electrodeposition plating(volume.get(), {deposited, conducting, 3});
     plating.deposit();
-    const auto after = materials(*volume);
+    const auto after = materialIds(*volume);
     for (unsigned x = 0; x < 10; ++x)
         for (unsigned y = 0; y < 3; ++y)
             for (unsigned z = 0; z < 3; ++z) {
@@ -141,40 +141,12 @@ TEST(Electrodeposition, SameDepositedAndConductingMaterialGrowsOnlyFromItsOwnCel
     });
     Electrodeposition plating(volume.get(), {conducting, conducting, 2});
     plating.deposit();
-    const auto after = materials(*volume);
+    const auto after = materialIds(*volume);
     for (unsigned x = 0; x < 8; ++x) {
         const unsigned expected = x <= 2 ? conducting : x == 7 ? other : 0u;
         for (unsigned y = 0; y < 3; ++y)
             for (unsigned z = 0; z < 3; ++z)
                 EXPECT_EQ(after[volume->index(x, y, z)], expected) << x << ", " << y << ", " << z;
-    }
-}
-
-TEST(Electrodeposition, ResultDoesNotDependOnTheThreadCount)
-{
-    // A random structure with copper, oxide and empty cells, thickness 3.5
-    // so that vectors cross many slab boundaries.
-    std::vector<CellState> reference;
-    for (int threads : {1, 2, 3, 4, 8}) {
-        SCOPED_TRACE(std::to_string(threads) + " threads");
-        PoolSize pool(threads);
-        auto volume = makeRandomVolume(21, 9, 8, 17, 20, 1, 1);
-        {
-            // Ids 1 and 2 of the random volume stand for copper and oxide.
-            Electrodeposition plating(volume.get(), {deposited, 1, 3.5f});
-            EXPECT_EQ(plating.getThreadCount(), threads);
-            plating.deposit();
-        }
-        const auto states = cellStates(*volume);
-        if (reference.empty()) {
-            reference = states;
-            std::size_t plated = 0;
-            for (const CellState& s : states)
-                plated += s.material == deposited ? 1 : 0;
-            EXPECT_GT(plated, 100u);
-        } else {
-            EXPECT_TRUE(states == reference);
-        }
     }
 }
 

@@ -2,7 +2,7 @@
 // fills, with which distance vectors, and what it leaves alone.
 
 #include "Core/Operations/IsotropicFilmDepositionOperation/isotropicfilmdeposition.h"
-#include "Core/Operations/automatontestvolumes.h"
+#include "support/testvolumes.h"
 
 #include <gtest/gtest.h>
 
@@ -13,7 +13,7 @@
 
 namespace {
 
-using namespace AutomatonTest;
+using namespace TestSupport;
 using Core::Operations::IsotropicFilmDeposition;
 
 // Counts the steps a run takes (slab 0 processes once per step).
@@ -160,10 +160,10 @@ TEST(IsotropicFilmDeposition, NeverChangesOccupiedCells)
     PoolSize pool(4);
     auto volume = makeRandomVolume(12, 10, 9, 5, 5, 2, 2);
     // Material 2 is present already; the film is material 3.
-    const auto before = materials(*volume);
+    const auto before = materialIds(*volume);
     IsotropicFilmDeposition deposition(volume.get(), {3, 2});
     deposition.deposit();
-    const auto after = materials(*volume);
+    const auto after = materialIds(*volume);
     std::size_t grown = 0;
     for (std::size_t i = 0; i < before.size(); ++i) {
         if (before[i] != 0)
@@ -183,10 +183,10 @@ TEST(IsotropicFilmDeposition, DistancesBelowOneCellOrNotANumberChangeNothing)
     for (float thickness : values) {
         SCOPED_TRACE(thickness);
         auto volume = makeRandomVolume(8, 6, 6, 9, 3, 1, 1);
-        const auto before = materials(*volume);
+        const auto before = materialIds(*volume);
         StepCountingDeposition deposition(volume.get(), {2, thickness});
         deposition.deposit();
-        EXPECT_EQ(materials(*volume), before);
+        EXPECT_EQ(materialIds(*volume), before);
         // Only 0.9 yields a step (trunc(ceil(0.9) * 1.707) = 1), which finds
         // no candidate within 0.9.
         EXPECT_EQ(deposition.getStepsRun(), thickness > 0 ? 1u : 0u);
@@ -204,7 +204,7 @@ TEST(IsotropicFilmDeposition, HugeThicknessStopsOnceNothingChanges)
     });
     StepCountingDeposition deposition(volume.get(), {2, 1e9f});
     deposition.deposit();
-    const auto after = materials(*volume);
+    const auto after = materialIds(*volume);
     EXPECT_EQ(std::count(after.begin(), after.end(), 0u), 0);
     EXPECT_GT(deposition.getStepsRun(), 7u);
     EXPECT_LT(deposition.getStepsRun(), 64u);

@@ -2,7 +2,7 @@
 // given depth removes, and that other materials stay and stop it.
 
 #include "Core/Operations/IsotropicFilmEtchingOperation/isotropicfilmetching.h"
-#include "Core/Operations/automatontestvolumes.h"
+#include "support/testvolumes.h"
 
 #include <gtest/gtest.h>
 
@@ -11,7 +11,7 @@
 
 namespace {
 
-using namespace AutomatonTest;
+using namespace TestSupport;
 using Core::Operations::IsotropicFilmEtching;
 
 // A block of material 1 around one empty cell. As with deposition, a removed
@@ -71,10 +71,10 @@ TEST(IsotropicFilmEtching, OtherMaterialsStayAndStopTheEtch)
             return 3u;
         return z <= 5 ? 1u : 0u;
     });
-    const auto before = materials(*volume);
+    const auto before = materialIds(*volume);
     IsotropicFilmEtching etching(volume.get(), {1, 2});
     etching.etch();
-    const auto after = materials(*volume);
+    const auto after = materialIds(*volume);
     EXPECT_EQ(countChanged(before, after), 160u);
     for (unsigned x = 0; x < 9; ++x)
         for (unsigned y = 0; y < 9; ++y)
@@ -129,10 +129,10 @@ TEST(IsotropicFilmEtching, RemovesOnlyTheChosenMaterial)
 {
     PoolSize pool(3);
     auto volume = makeRandomVolume(11, 9, 9, 4, 3, 4, 4);
-    const auto before = materials(*volume);
+    const auto before = materialIds(*volume);
     IsotropicFilmEtching etching(volume.get(), {2, 3});
     etching.etch();
-    const auto after = materials(*volume);
+    const auto after = materialIds(*volume);
     std::size_t removed = 0;
     for (std::size_t i = 0; i < before.size(); ++i) {
         if (after[i] != before[i]) {
@@ -168,10 +168,10 @@ TEST(IsotropicFilmEtching, NothingToEtchChangesNothing)
                 return 0u;
             return (x + y + z) % 4 == 0 ? 3u : 1u;
         });
-        const auto before = materials(*volume);
+        const auto before = materialIds(*volume);
         IsotropicFilmEtching etching(volume.get(), {c.material, c.depth});
         etching.etch();
-        EXPECT_EQ(materials(*volume), before);
+        EXPECT_EQ(materialIds(*volume), before);
     }
 }
 

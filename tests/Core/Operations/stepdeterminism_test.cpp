@@ -1,0 +1,249 @@
+// Every slab-threaded simulation gives the same cells, fixed flags and
+// distance vectors at 1, 2, 3, 4 and 8 threads: one row per simulation and
+// volume. A new step adds its rows here.
+
+#include "Core/Operations/DopingOperation/dopingoperation.h"
+#include "Core/Operations/DopingOperation/simpledoping.h"
+#include "Core/Operations/ElectrodepositionOperation/electrodeposition.h"
+#include "Core/Operations/IsotropicFilmDepositionOperation/isotropicfilmdeposition.h"
+#include "Core/Operations/IsotropicFilmEtchingOperation/isotropicfilmetching.h"
+#include "support/testvolumes.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <ostream>
+#include <string>
+#include <type_traits>
+#include <vector>
+
+namespace {
+
+using namespace TestSupport;
+using namespace Core::Operations;
+using Bounds = std::vector<AbstractDistanceCountingAutomatonBase::SlabBounds>;
+
+// What one run reports besides the cells: the slabs the simulation cut the
+// volume into and the thread count it ran with (for simulations on the
+// distance automaton; known is false for others).
+struct RunShape
+{
+    bool known;
+    Bounds slabs;
+    int threads;
+};
+using Run = std::function<RunShape(TotalVolume*)>;
+
+template <typename Simulation> RunShape shapeOf(const Simulation& simulation)
+{
+    if constexpr (std::is_base_of<AbstractDistanceCountingAutomatonBase, Simulation>::value)
+        return {true, simulation.getSlabBounds(), simulation.getThreadCount()};
+    else
+        return {false, {}, 0};
+}
+
+// Builds Simulation(volume, parameters) and runs it (simulate). The
+// parameters are made when the run starts, so rows can read the catalogues
+// then.
+template <typename Simulation, typename Parameters>
+Run runOf(std::function<Parameters()> parameters)
+{
+    return [parameters](TotalVolume* volume) {
+        Simulation simulation(volume, parameters());
+        const RunShape shape = shapeOf(simulation);
+        simulation.simulate();
+        return shape;
+    };
+}
+
+template <typename Simulation, typename Parameters> Run runOf(Parameters values)
+{
+    return runOf<Simulation, Parameters>([values] { return values; });
+}
+
+// The simulation with every neighbour of a changed cell pushed, as without
+// the pruning of pushes that cannot help (distance automaton only).
+template <typename Simulation, typename Parameters> Run pushAllOf(Parameters values)
+{
+    struct PushAll : Simulation
+    {
+        PushAll(TotalVolume* volume, const Parameters& parameters) : Simulation(volume, parameters)
+        {
+            this->pushOnlyImprovableNeighbours = false;
+        }
+    };
+    return runOf<PushAll, Parameters>([values] { return values; });
+}
+
+struct DeterminismCase
+{
+    const char* name;
+    unsigned sx, sy, sz;
+    float csx, csy, csz;
+    unsigned seed;
+    int empty, one, two; // weights of the random materials 0, 1 and 2
+    Run run;
+    // At least this many cells change at 1 thread, so that the comparison
+    // means something.
+    std::size_t minimumChanged;
+    // The same simulation without pruned pushes, for the steps that prune;
+    // empty for the others.
+    Run pushAllRun;
+};
+
+void PrintTo(const DeterminismCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
+std::unique_ptr<TotalVolume> makeCaseVolume(const DeterminismCase& c)
+{
+    return makeRandomVolume(c.sx, c.sy, c.sz, c.seed, c.empty, c.one, c.two, c.csx, c.csy, c.csz);
+}
+
+std::vector<CellState> simulate(const DeterminismCase& c, const Run& run, int threads,
+                                RunShape* shape = nullptr)
+{
+    PoolSize pool(threads);
+    auto volume = makeCaseVolume(c);
+    const RunShape ran = run(volume.get());
+    if (shape)
+        *shape = ran;
+    return cellStates(*volume);
+}
+
+class StepDeterminism : public ::testing::TestWithParam<DeterminismCase>
+{
+};
+
+TEST_P(StepDeterminism, ResultDoesNotDependOnThreadCount)
+{
+    const DeterminismCase& c = GetParam();
+    RunShape single;
+    const auto reference = simulate(c, c.run, 1, &single);
+    if (single.known) {
+        EXPECT_EQ(single.threads, 1);
+    }
+
+    auto untouched = makeCaseVolume(c);
+    const auto before = materialIds(*untouched);
+    std::vector<unsigned> after(reference.size());
+    for (std::size_t i = 0; i < after.size(); ++i)
+        after[i] = reference[i].material;
+    ASSERT_GE(countChanged(before, after), c.minimumChanged);
+
+    for (int threads : {2, 3, 4, 8}) {
+        SCOPED_TRACE(std::to_string(threads) + " threads");
+        RunShape shape;
+        const auto result = simulate(c, c.run, threads, &shape);
+        // One thread per slab; narrow volumes get fewer slabs than threads.
+        const Bounds slabs =
+            AbstractDistanceCountingAutomatonBase::computeSlabBounds(c.sx, threads);
+        EXPECT_EQ(shape.slabs, slabs);
+        EXPECT_EQ(shape.threads, int(slabs.size()));
+        ASSERT_EQ(result.size(), reference.size());
+        std::size_t differing = 0;
+        for (std::size_t i = 0; i < result.size(); ++i)
+            differing += result[i] == reference[i] ? 0 : 1;
+        EXPECT_EQ(differing, 0u);
+    }
+}
+
+TEST_P(StepDeterminism, PruningUnhelpfulPushesChangesNoResult)
+{
+    const DeterminismCase& c = GetParam();
+    if (!c.pushAllRun)
+        GTEST_SKIP() << "no pruned pushes";
+    for (int threads : {1, 3}) {
+        SCOPED_TRACE(std::to_string(threads) + " threads");
+        EXPECT_TRUE(simulate(c, c.pushAllRun, threads) == simulate(c, c.run, threads));
+    }
+}
+
+DeterminismCase deposition(const char* name, unsigned sx, unsigned sy, unsigned sz, float csx,
+                           float csy, float csz, unsigned seed, int empty, int one, int two,
+                           unsigned material, float thickness)
+{
+    const IsotropicFilmDepositionParameters values{material, thickness};
+    return {name,  sx,
+            sy,    sz,
+            csx,   csy,
+            csz,   seed,
+            empty, one,
+            two,   runOf<IsotropicFilmDeposition>(values),
+            1,     pushAllOf<IsotropicFilmDeposition>(values)};
+}
+
+DeterminismCase etching(const char* name, unsigned sx, unsigned sy, unsigned sz, float csx,
+                        float csy, float csz, unsigned seed, int empty, int one, int two,
+                        unsigned material, float depth)
+{
+    const IsotropicFilmEtchingParameters values{material, depth};
+    return {name,  sx,
+            sy,    sz,
+            csx,   csy,
+            csz,   seed,
+            empty, one,
+            two,   runOf<IsotropicFilmEtching>(values),
+            1,     pushAllOf<IsotropicFilmEtching>(values)};
+}
+
+std::vector<DeterminismCase> cases()
+{
+    return {
+        // sizeX 10 gives one-plane slabs and a last slab [7, 10) on 8
+        // threads, and uneven last slabs on 3 and 4; 13 and 21 give wider
+        // uneven slabs; 5 runs as one slab on 8 threads.
+        deposition("DepositThin", 10, 9, 8, 1, 1, 1, 11, 6, 1, 1, 2, 2.5f),
+        deposition("DepositSparse", 10, 9, 8, 1, 1, 1, 12, 60, 1, 1, 2, 6),
+        deposition("DepositUnbounded", 13, 7, 9, 1, 1, 1, 13, 100, 1, 1, 1, 1e9f),
+        deposition("DepositUnevenCells", 21, 6, 7, 0.5f, 1, 0.75f, 14, 30, 1, 1, 2, 2),
+        deposition("DepositNarrow", 5, 8, 8, 1, 1, 1, 15, 6, 1, 1, 2, 3),
+        etching("EtchOne", 10, 9, 8, 1, 1, 1, 16, 2, 5, 2, 1, 3),
+        etching("EtchOther", 13, 8, 7, 1, 1, 1, 17, 2, 5, 2, 2, 2.5f),
+        etching("EtchSparse", 10, 8, 9, 1, 1, 1, 19, 1, 60, 1, 1, 5),
+        etching("EtchUnevenCells", 21, 6, 7, 1, 0.5f, 1, 18, 2, 5, 2, 1, 4),
+        // Copper (1), oxide (2) and empty cells; gold plated 3.5 thick, so
+        // that vectors cross many slab boundaries.
+        {"Electroplating",
+         21,
+         9,
+         8,
+         1,
+         1,
+         1,
+         17,
+         20,
+         1,
+         1,
+         runOf<Electrodeposition>(ElectrodepositionParameters{9, 1, 3.5f}),
+         101,
+         {}},
+        // Silicon (1), oxide (2, not dopable) and empty cells; the doped
+        // material 14 is itself dopable, so doped cells are processed again.
+        // The dopable materials come from the catalogue, as in the step.
+        {"Doping",
+         19,
+         10,
+         9,
+         1,
+         1,
+         1,
+         23,
+         2,
+         6,
+         1,
+         runOf<SimpleDoping, SimpleDopingParameters>([] {
+             return SimpleDopingParameters{14, 2.5f, DopingOperation::getDopableMaterials()};
+         }),
+         101,
+         {}},
+    };
+}
+
+INSTANTIATE_TEST_SUITE_P(Steps, StepDeterminism, ::testing::ValuesIn(cases()),
+                         [](const ::testing::TestParamInfo<DeterminismCase>& info) {
+                             return std::string(info.param.name);
+                         });
+
+} // namespace
