@@ -23,9 +23,9 @@ std::vector<SurfaceBuilder::Slab> SurfaceBuilder::splitIntoSlabs(unsigned begin,
 void SurfaceBuilder::appendParts(std::vector<Geometry::QuadFace>& list,
                                  std::vector<std::vector<Geometry::QuadFace>>& parts)
 {
-    // A lone part is taken over as it is, unless it holds much unused room.
-    if (list.empty() && parts.size() == 1 &&
-        parts[0].capacity() - parts[0].size() <= parts[0].size() / 4) {
+    // A lone part is taken over as it is, with its memory, which the next
+    // rebuild fills again.
+    if (list.empty() && parts.size() == 1) {
         list.swap(parts[0]);
         return;
     }

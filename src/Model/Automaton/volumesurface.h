@@ -14,23 +14,34 @@ namespace Automaton {
 
 // VolumeSurface: what a surface builder leaves for the painter to draw:
 // opaque faces (also as vertex arrays, one part per slab; part i holds the
-// faces from opaqueArrayStarts[i]) and translucent faces (also in a BSP tree
-// for back-to-front blending).
+// faces from opaqueArrayStarts[i]), the opaque faces merged into larger
+// coplanar quads of one material (in the same way, from mergedArrayStarts),
+// and translucent faces (also in a BSP tree for back-to-front blending).
 struct VolumeSurface
 {
     std::vector<Geometry::QuadFace> opaqueFaces;
     std::vector<Geometry::QuadFace> translucentFaces;
     std::vector<Geometry::FaceArrays> opaqueArrays;
     std::vector<std::size_t> opaqueArrayStarts;
+    std::vector<Geometry::QuadFace> mergedOpaqueFaces;
+    std::vector<Geometry::FaceArrays> mergedOpaqueArrays;
+    std::vector<std::size_t> mergedArrayStarts;
     boost::shared_ptr<Geometry::BSPTree> translucentTree;
 
-    // Releases everything, memory included.
+    // Empties everything but keeps the memory of the large lists and arrays,
+    // so that a rebuild of a surface of about the same size allocates (and
+    // faults in) nothing new.
     void clear()
     {
-        std::vector<Geometry::QuadFace>().swap(opaqueFaces);
-        std::vector<Geometry::QuadFace>().swap(translucentFaces);
-        std::vector<Geometry::FaceArrays>().swap(opaqueArrays);
+        opaqueFaces.clear();
+        translucentFaces.clear();
+        for (Geometry::FaceArrays& part : opaqueArrays)
+            part.reset();
         opaqueArrayStarts.clear();
+        mergedOpaqueFaces.clear();
+        for (Geometry::FaceArrays& part : mergedOpaqueArrays)
+            part.reset();
+        mergedArrayStarts.clear();
         translucentTree.reset();
     }
 };

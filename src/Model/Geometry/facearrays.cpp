@@ -60,6 +60,15 @@ void FaceArrays::clear()
     outlinesAreFills = true;
 }
 
+void FaceArrays::reset()
+{
+    positions.clear();
+    normals.clear();
+    fillColors.clear();
+    outlineColors.clear();
+    outlinesAreFills = true;
+}
+
 void FaceArrays::draw(bool outline) const
 {
     const std::size_t count = getFaceCount();

@@ -24,6 +24,8 @@ public:
         updateColors(faces.data(), faces.size());
     }
     void clear();
+    // Empties the arrays but keeps their memory for the next assign.
+    void reset();
 
     std::size_t getFaceCount() const { return positions.size() / 12; }
     const std::vector<float>& getPositions() const { return positions; }
