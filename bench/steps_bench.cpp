@@ -15,7 +15,8 @@
 // BM_Undo/<history>: undo of the newest of <history> steps of the same size,
 //   with its surface rebuild; new: read back from the change record; old:
 //   the full-volume text reader scanning past the earlier records.
-// The argument is the thread count of the global pool.
+// The argument is the thread count of the global pool (the last one the
+// machine's thread count).
 
 #include "Core/Operations/IsotropicFilmDepositionOperation/isotropicfilmdeposition.h"
 #include "Core/Operations/IsotropicFilmDepositionOperation/isotropicfilmdepositionoperation.h"
@@ -27,6 +28,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QTemporaryDir>
+#include <QThread>
 #include <QThreadPool>
 #include <benchmark/benchmark.h>
 #include <boost/pointer_cast.hpp>
@@ -265,6 +267,7 @@ BENCHMARK_CAPTURE(BM_Undo, old, true)
 BENCHMARK(BM_DepositionPhases)
     ->Arg(1)
     ->Arg(8)
+    ->Arg(QThread::idealThreadCount())
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime()
     ->Iterations(3);
@@ -315,6 +318,7 @@ void BM_DepositionOperation(benchmark::State& state)
 BENCHMARK(BM_DepositionOperation)
     ->Arg(1)
     ->Arg(8)
+    ->Arg(QThread::idealThreadCount())
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime()
     ->Iterations(3);

@@ -10,6 +10,7 @@
 
 #include "Model/Automaton/totalvolume.h"
 
+#include <QThread>
 #include <QThreadPool>
 #include <benchmark/benchmark.h>
 
@@ -55,7 +56,13 @@ void BM_Build512(benchmark::State& state)
         state.ResumeTiming();
     }
 }
-BENCHMARK(BM_Build512)->Arg(1)->Arg(8)->Iterations(5)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Build512)
+    ->Arg(1)
+    ->Arg(8)
+    ->Arg(QThread::idealThreadCount())
+    ->Iterations(5)
+    ->UseRealTime()
+    ->Unit(benchmark::kMillisecond);
 
 void BM_Clone512(benchmark::State& state)
 {
@@ -69,7 +76,13 @@ void BM_Clone512(benchmark::State& state)
         state.ResumeTiming();
     }
 }
-BENCHMARK(BM_Clone512)->Arg(1)->Arg(8)->Iterations(5)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Clone512)
+    ->Arg(1)
+    ->Arg(8)
+    ->Arg(QThread::idealThreadCount())
+    ->Iterations(5)
+    ->UseRealTime()
+    ->Unit(benchmark::kMillisecond);
 
 void BM_OldBuild512(benchmark::State& state)
 {
