@@ -1,10 +1,16 @@
 #include "UI/mainwindowpresenter.h"
 
+#include "Model/Automaton/totalvolume.h"
 #include "Model/Materials/cataloguefile.h"
+#include "Model/Materials/materialfactory.h"
+#include "Model/Process/processfactory.h"
 #include "Model/document.h"
+#include "Model/object.h"
 #include "UI/Observers/undoredoobserver.h"
 #include "UI/Observers/updateobserver.h"
+#include "UI/editcompatiblematerialsdialog.h"
 #include "UI/mainwindow.h"
+#include "UI/managematerialsdialog.h"
 #include "UI/operationfactory.h"
 #include "UI/startup.h"
 
@@ -14,7 +20,11 @@
 #include <QRect>
 #include <QScreen>
 #include <QWidget>
+#include <boost/pointer_cast.hpp>
 #include <boost/shared_ptr.hpp>
+
+#include <memory>
+#include <vector>
 
 namespace Ui {
 
@@ -130,12 +140,41 @@ void MainWindowPresenter::newDocument()
     context.notifyUpdate(context.getUpdateObservers());
 }
 
-// The material, compatible-material and batch dialogs are not part of the
-// program yet; until they are, these commands open nothing.
-void MainWindowPresenter::manageMaterials() {}
+void MainWindowPresenter::manageMaterials()
+{
+    const std::unique_ptr<ManageMaterialsDialog> dialog(new ManageMaterialsDialog(nullptr));
+    if (dialog->exec() != QDialog::Accepted)
+        return;
+    const boost::shared_ptr<Model::Materials::MaterialFactory> catalogue =
+        Model::Materials::MaterialFactory::getInstance();
+    const std::vector<Model::Materials::Material> materials = dialog->getMaterials();
+    for (const Model::Materials::Material& material : materials)
+        catalogue->addMaterial(material);
+    catalogue->saveMaterials();
+    // Painters keep the colours of their last rebuild, and a colour that
+    // turns translucent moves its faces to another list.
+    for (const boost::shared_ptr<Model::Object>& object : context.getDocument()->getObjects())
+        if (auto volume = boost::dynamic_pointer_cast<Model::Automaton::TotalVolume>(object))
+            volume->getPainter()->update();
+    context.getSelectionManager()->clearSelection();
+    context.notifyUpdate(context.getUpdateObservers());
+}
 
-void MainWindowPresenter::editCompatibleMaterials() {}
+void MainWindowPresenter::editCompatibleMaterials()
+{
+    const std::unique_ptr<EditCompatibleMaterialsDialog> dialog(
+        new EditCompatibleMaterialsDialog(nullptr));
+    if (dialog->exec() != QDialog::Accepted)
+        return;
+    const boost::shared_ptr<Model::Process::ProcessFactory> catalogue =
+        Model::Process::ProcessFactory::getInstance();
+    for (const Model::Process::Process& process : dialog->getProcesses())
+        catalogue->addProcess(process);
+    catalogue->saveProcesses();
+}
 
+// The batch dialog is not part of the program yet; until it is, this
+// command opens nothing.
 void MainWindowPresenter::runProcesses(QString processListFile)
 {
     Q_UNUSED(processListFile);

@@ -1,12 +1,20 @@
 #include "UI/operationfactory.h"
 
+#include "Core/Operations/AnisotropicFilmDepositionOperation/anisotropicfilmdepositionoperation.h"
+#include "Core/Operations/AnisotropicFilmEtchingOperation/anisotropicfilmetchingoperation.h"
 #include "Core/Operations/DopingOperation/dopingoperation.h"
 #include "Core/Operations/ElectrodepositionOperation/electrodepositionoperation.h"
+#include "Core/Operations/ExportData/exportdataoperation.h"
+#include "Core/Operations/IonImplantationOperation/ionimplantationoperation.h"
 #include "Core/Operations/IsotropicFilmDepositionOperation/isotropicfilmdepositionoperation.h"
 #include "Core/Operations/IsotropicFilmEtchingOperation/isotropicfilmetchingoperation.h"
+#include "Core/Operations/ModelExtraction/runmodelextraction.h"
+#include "Core/Operations/SimplePhysicalVaporDepositionOperation/simplephysicalvapordepositionoperation.h"
+#include "Core/Operations/SimpleSiOxidationOperation/simplesioxidationoperation.h"
 #include "Core/Operations/copyobject.h"
 #include "Core/Operations/createsubstrateoperation.h"
 #include "Core/Operations/deleteobject.h"
+#include "Core/Operations/extractfilm.h"
 #include "Core/Operations/factoryids.h"
 #include "Core/Operations/moveobject.h"
 #include "Core/Operations/opendocumentoperation.h"
@@ -16,11 +24,19 @@
 #include "UI/Observers/createsubstrateobserver.h"
 #include "UI/Observers/documentopenedobserver.h"
 #include "UI/Observers/documentsavedobserver.h"
+#include "UI/Observers/exportdataobserver.h"
+#include "UI/Observers/extractfilmobserver.h"
 #include "UI/Observers/materialconflictobserver.h"
+#include "UI/Observers/runmodelextractionobserver.h"
+#include "UI/Operations/anisotropicdepositionobserver.h"
+#include "UI/Operations/anisotropicetchingobserver.h"
 #include "UI/Operations/dopingoptionsobserver.h"
 #include "UI/Operations/electrodepositionobserver.h"
+#include "UI/Operations/ionimplantationoptionsobserver.h"
 #include "UI/Operations/isotropicfilmdepositionobserver.h"
 #include "UI/Operations/isotropicfilmetchingobserver.h"
+#include "UI/Operations/pvdobserver.h"
+#include "UI/Operations/sioxidationobserver.h"
 #include "UI/documentfiledialogs.h"
 #include "UI/mainwindowpresenter.h"
 
@@ -56,11 +72,15 @@ boost::shared_ptr<Core::Operations::Operation> OperationFactory::create(unsigned
     case FactoryIds::CreateSubstrate: return attach(makeOperation<CreateSubstrateOperation>(),
                          &CreateSubstrateOperation::setObserver,
                          makeObserver<Observers::CreateSubstrateObserver>());
-    case FactoryIds::IonImplantation: return {}; // actionIon_Implantation: IonImplantationOperation, IonImplantationOptionsObserver, setObserver (per class)
+    case FactoryIds::IonImplantation:
+        return withStepObserver<Observers::IonImplantationOptionsObserver>(
+            makeOperation<IonImplantationOperation>());
     case FactoryIds::Delete: return makeOperation<DeleteObject>();
     case FactoryIds::ChangeViewingOptions: return {}; // actionChange_Viewing_Options: ChangeTotalVolumeVisualizationOptions, ChangeTotalVolumeViewOptionsObserver, setObserver (per class)
     case FactoryIds::Move: return makeOperation<MoveObject>();
-    case FactoryIds::ExtractFilm: return {}; // actionExtract_Film: ExtractFilm, ExtractFilmObserver, setObserver
+    case FactoryIds::ExtractFilm: return attach(makeOperation<ExtractFilm>(),
+                         &ExtractFilm::setObserver,
+                         makeObserver<Observers::ExtractFilmObserver>());
     case FactoryIds::Save: {
         const boost::shared_ptr<SaveDocumentOperation> save =
             makeOperation<SaveDocumentOperation>();
@@ -106,21 +126,38 @@ boost::shared_ptr<Core::Operations::Operation> OperationFactory::create(unsigned
     case FactoryIds::Planarization: return {}; // actionPlanarization: PlanarizationOperation, PlanarizationObserver, setObserver (per class)
     case FactoryIds::SpinCoating: return {}; // actionSpin_Coating: SpinCoatingOperation, SpinCoatingObserver, setObserver (per class)
     case FactoryIds::BatchRun: return {}; // actionBatch_Run: SelectVolumesOperation, BatchRunObserver, setObserver (per class)
-    case FactoryIds::SiOxidation: return {}; // actionSi_Oxidation: SimpleSiOxidationOperation, SiOxidationObserver, setObserver (per class)
-    case FactoryIds::AnisotropicDeposition: return {}; // actionAnisotropic_Deposition: AnisotropicFilmDepositionOperation, AnisotropicDepositionObserver, setObserver
+    case FactoryIds::SiOxidation:
+        return withStepObserver<Observers::SiOxidationObserver>(
+            makeOperation<SimpleSiOxidationOperation>());
+    case FactoryIds::AnisotropicDeposition:
+        return withStepObserver<Observers::AnisotropicDepositionObserver>(
+            makeOperation<AnisotropicFilmDepositionOperation>(), ProcessIds::AnisotropicDeposition);
     case FactoryIds::BcaWetEtching: return {}; // actionBCA_Wet_Etching: AtomisticSiWetEtchingOperation, AtomicSiBCAEtchObserver, setObserver (per class)
     case FactoryIds::ContinuousWetEtching: return {}; // actionContinuous_Wet_Etching: ContinousWetEtchOperation, CCAWetEtchingObserver, setObserver (per class)
     case FactoryIds::SimpleRie: return {}; // actionSimple_RIE: SimpleReactiveIonEtchingOperation, SimpleRIEObserver, setObserver
-    case FactoryIds::Pvd: return {}; // actionPVD: SimplePhysicalVaporDepositionOperation, PVDObserver, setObserver
-    case FactoryIds::AnisotropicEtching: return {}; // actionAnisotropic_Etching: AnisotropicFilmEtchingOperation, AnisotropicEtchingObserver, setObserver
+    case FactoryIds::Pvd:
+        return withStepObserver<Observers::PVDObserver>(
+            makeOperation<SimplePhysicalVaporDepositionOperation>(), ProcessIds::Pvd);
+    case FactoryIds::AnisotropicEtching:
+        return withStepObserver<Observers::AnisotropicEtchingObserver>(
+            makeOperation<AnisotropicFilmEtchingOperation>(), ProcessIds::AnisotropicEtching);
     case FactoryIds::Cvd:
         return withStepObserver<Observers::IsotropicFilmDepositionObserver>(
             makeOperation<IsotropicFilmDepositionOperation>("CVD"), int(ProcessIds::Cvd));
     case FactoryIds::MaskedVolumeCut: return {}; // actionMasked_Volume_Cut: MaskedCutCellVolumeOperation, MaskedCutObserver, setObserver (per class)
     case FactoryIds::RemoveMaskedCuts: return {}; // actionRemove_Masked_Cuts: RemoveCutsFromVolumeOperation, no observer
     case FactoryIds::RandomWalkDoping: return {}; // actionRandom_Walk_Doping: RandomWalkDopingOperation, RandomWalkDopingObserver, setObserver
-    case FactoryIds::ExportData: return {}; // actionExport_Data: ExportDataOperation, ExportDataObserver, setObserver
-    case FactoryIds::ModelExtraction: return {}; // actionModel_Extraction: RunModelExtraction, RunModelExtractionObserver(operation), setObserver
+    case FactoryIds::ExportData:
+        return attach(makeOperation<ExportDataOperation>(), &ExportDataOperation::setObserver,
+                      makeObserver<Observers::ExportDataObserver>());
+    case FactoryIds::ModelExtraction: {
+        // The observer serves this one operation and hands it the observer
+        // that closes the dialog.
+        const boost::shared_ptr<RunModelExtraction> extraction =
+            makeOperation<RunModelExtraction>();
+        return attach(extraction, &RunModelExtraction::setObserver,
+                      makeObserver<Observers::RunModelExtractionObserver>(extraction.get()));
+    }
     default:   return {};
     }
     // clang-format on

@@ -3,8 +3,13 @@
 // inside its dialog and covers no other widget; check boxes get the width
 // their text asks for too.
 
+#include "UI/Operations/anisotropicdepositiondialog.h"
+#include "UI/Operations/anisotropicetchingdialog.h"
 #include "UI/Operations/createsubstratedialog.h"
 #include "UI/Operations/electrodepositiondialog.h"
+#include "UI/Operations/ionimplantationoptionsdialog.h"
+#include "UI/Operations/pvdoptionsdialog.h"
+#include "UI/Operations/simpleoxidationoptionsdialog.h"
 #include "UI/changecolorsdialog.h"
 
 #include <QCheckBox>
@@ -25,6 +30,14 @@ TEST(LabelWidths, EveryLabelShowsItsWholeText)
         {"Create Substrate", [] { return new Ui::Operations::CreateSubstrateDialog(nullptr); }},
         {"Electroplating", [] { return new Ui::Operations::ElectrodepositionDialog(nullptr); }},
         {"Window Colors", [] { return new Ui::Input::ChangeColorsDialog(nullptr); }},
+        {"Anisotropic Deposition",
+         [] { return new Ui::Operations::AnisotropicDepositionDialog(nullptr, 16); }},
+        {"PVD", [] { return new Ui::Operations::PVDOptionsDialog(nullptr, 4); }},
+        {"Anisotropic Etching",
+         [] { return new Ui::Operations::AnisotropicEtchingDialog(nullptr, 17); }},
+        {"Ion Implantation",
+         [] { return new Ui::Operations::IonImplantationOptionsDialog(nullptr); }},
+        {"Si Oxidation", [] { return new Ui::Operations::SimpleOxidationOptionsDialog(nullptr); }},
     };
     for (const auto& d : dialogs) {
         SCOPED_TRACE(d.name);

@@ -1,3 +1,6 @@
+#include "Core/Operations/ExportData/exportdataoperation.h"
+#include "Core/Operations/ModelExtraction/runmodelextraction.h"
+#include "Core/Operations/objectoperation.h"
 #include "Core/Operations/operation.h"
 #include "UI/applicationcontext.h"
 #include "UI/mainwindowpresenter.h"
@@ -136,6 +139,29 @@ TEST_F(OperationFactoryTest, PresenterHoldsItsFactory)
     context->currentOperation = running;
     first->operationActivated("21");
     EXPECT_FALSE(context->currentOperation);
+}
+
+// The export and model extraction: operations that never reach the undo
+// history, named for their console lines, each holding its own observer.
+TEST_F(OperationFactoryTest, ExportAndModelExtractionRows)
+{
+    Ui::OperationFactory factory(first.get());
+    const auto exportData =
+        boost::dynamic_pointer_cast<Core::Operations::ExportDataOperation>(factory.create(37));
+    ASSERT_TRUE(exportData);
+    EXPECT_EQ(exportData->getName(), "Export Data");
+    EXPECT_EQ(exportData->getId(), 37);
+    EXPECT_FALSE(exportData->getVolume());
+
+    const auto extraction =
+        boost::dynamic_pointer_cast<Core::Operations::RunModelExtraction>(factory.create(1000));
+    ASSERT_TRUE(extraction);
+    EXPECT_EQ(extraction->getName(), "Extract Model");
+    EXPECT_EQ(extraction->getId(), 1000);
+    EXPECT_EQ(extraction->getState(), Core::Operations::RunModelExtraction::NoVolume);
+    for (const auto& operation : {boost::shared_ptr<Core::Operations::Operation>(exportData),
+                                  boost::shared_ptr<Core::Operations::Operation>(extraction)})
+        EXPECT_FALSE(boost::dynamic_pointer_cast<Core::Operations::ObjectOperation>(operation));
 }
 
 TEST(OperationMapperTest, ActionsSendTheirMappedText)

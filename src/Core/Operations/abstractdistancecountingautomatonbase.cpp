@@ -38,9 +38,9 @@ AbstractDistanceCountingAutomatonBase::AbstractDistanceCountingAutomatonBase(
     : volume(volume), threadCount(1), slabWidth(0), sizeX(volume->getSizeX()),
       sizeY(volume->getSizeY()), sizeZ(volume->getSizeZ()), cellSizeX(volume->getCellSizeX()),
       cellSizeY(volume->getCellSizeY()), cellSizeZ(volume->getCellSizeZ()), neighbourOffsets(),
-      voxels(nullptr), pushOnlyImprovableNeighbours(false), planeSize(sizeY * sizeZ),
-      cellCount(planeSize * sizeX), propagationFirst{0, 0, 0, 0}, propagationFew(false),
-      propagationSmallIds(0), setsPrepared(false)
+      voxels(nullptr), pushOnlyImprovableNeighbours(false), completesInit(false),
+      planeSize(sizeY * sizeZ), cellCount(planeSize * sizeX), propagationFirst{0, 0, 0, 0},
+      propagationFew(false), propagationSmallIds(0), setsPrepared(false)
 {
     // A pool limited to 0 or fewer threads still runs one.
     const int poolThreads = std::max(1, QThreadPool::globalInstance()->maxThreadCount());
@@ -153,6 +153,10 @@ void AbstractDistanceCountingAutomatonBase::runPasses(unsigned steps, bool withF
     // update without any task waiting for another.
     passRunner->run(slabBounds,
                     [this](unsigned x0, unsigned x1, unsigned k) { initSlab(x0, x1, k); });
+    if (completesInit)
+        passRunner->run(slabBounds, [this](unsigned x0, unsigned x1, unsigned k) {
+            completeInitSlab(x0, x1, k);
+        });
     for (unsigned step = 0; step < steps; ++step) {
         // Stepping on with every front empty would change nothing.
         bool anyFront = false;
@@ -235,6 +239,8 @@ CellIndexSet& AbstractDistanceCountingAutomatonBase::startProcessing(unsigned sl
     fronts[slab].seal();
     return newFront;
 }
+
+void AbstractDistanceCountingAutomatonBase::completeInitSlab(unsigned, unsigned, unsigned) {}
 
 void AbstractDistanceCountingAutomatonBase::processSlab(unsigned x0, unsigned x1, unsigned slab)
 {

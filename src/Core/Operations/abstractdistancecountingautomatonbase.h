@@ -95,6 +95,11 @@ protected:
     virtual void processCell(unsigned cell, int x0, int x1, CellIndexSet& newFront,
                              unsigned slab) = 0;
     virtual void finalizeCell(unsigned cell, unsigned slab) = 0;
+    // The second half of an initialisation that must read the cells as they
+    // were before it and write some of them afterwards: with completesInit
+    // on, a second pass calls it on every slab once every slab's initSlab has
+    // ended. A slab writes only its own cells in it.
+    virtual void completeInitSlab(unsigned x0, unsigned x1, unsigned slab);
 
     // The whole run, with or without the final pass.
     void runPasses(unsigned steps, bool withFinalPass);
@@ -229,6 +234,10 @@ protected:
     // Off by default; a subclass that meets both conditions, and keeps the
     // base's pushNeighbours, may switch it on.
     bool pushOnlyImprovableNeighbours;
+
+    // Whether the initialisation has a second pass (see completeInitSlab).
+    // Off by default.
+    bool completesInit;
 
 private:
     // A cell pushed by relaxSlab, with the squared length of the candidate

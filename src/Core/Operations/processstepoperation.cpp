@@ -111,6 +111,11 @@ template <typename Base> void ProcessStepOperation<Base>::finish()
         registry->setLatticeDirty(true, target->getId());
 
     context->notifyUpdate();
+    reportFinished();
+}
+
+template <typename Base> void ProcessStepOperation<Base>::reportFinished()
+{
     printMessage(": Operation finished.");
     context->resetInput();
     // Ends the operation; nothing of it is touched after this.

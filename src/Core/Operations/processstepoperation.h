@@ -61,6 +61,11 @@ protected:
     // whole class return theirs.
     virtual boost::shared_ptr<Util::IObserver> getObserver() const { return observer; }
 
+    // The end of a finished step: prints ": Operation finished.", releases
+    // the console input and ends the operation. A step that reports in
+    // another order replaces it.
+    virtual void reportFinished();
+
     void printMessage(const std::string& suffix);
 
     OperationContext* context;

@@ -152,7 +152,16 @@ void CatalogueFile::write(const QString& path, const QByteArray& text)
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly | QIODevice::Text))
         return;
-    if (file.write(text) != text.size() || !file.commit())
+    // QSaveFile would commit a file cut short at its last flush (a full
+    // disk, a file size limit), so the flush is checked and the bytes that
+    // reached the file are counted before it takes the old file's place.
+    if (file.write(text) != text.size() || !file.flush() || file.size() != file.pos()) {
+        file.cancelWriting();
+        QMessageLogger(__FILE__, __LINE__, Q_FUNC_INFO)
+            .debug("Writing %s failed", qUtf8Printable(file.fileName()));
+        return;
+    }
+    if (!file.commit())
         QMessageLogger(__FILE__, __LINE__, Q_FUNC_INFO)
             .debug("Writing %s failed", qUtf8Printable(file.fileName()));
 }

@@ -2,11 +2,16 @@
 // distance vectors at 1, 2, 3, 4 and 8 threads: one row per simulation and
 // volume. A new step adds its rows here.
 
+#include "Core/Operations/AnisotropicFilmDepositionOperation/anisotropicfilmdeposition.h"
+#include "Core/Operations/AnisotropicFilmEtchingOperation/anisotropicfilmetching.h"
 #include "Core/Operations/DopingOperation/dopingoperation.h"
 #include "Core/Operations/DopingOperation/simpledoping.h"
 #include "Core/Operations/ElectrodepositionOperation/electrodeposition.h"
+#include "Core/Operations/IonImplantationOperation/ionimplantation.h"
 #include "Core/Operations/IsotropicFilmDepositionOperation/isotropicfilmdeposition.h"
 #include "Core/Operations/IsotropicFilmEtchingOperation/isotropicfilmetching.h"
+#include "Core/Operations/SimplePhysicalVaporDepositionOperation/simplephysicalvapordeposition.h"
+#include "Core/Operations/SimpleSiOxidationOperation/simplesioxidation.h"
 #include "support/testvolumes.h"
 
 #include <gtest/gtest.h>
@@ -188,6 +193,26 @@ DeterminismCase etching(const char* name, unsigned sx, unsigned sy, unsigned sz,
             1,     pushAllOf<IsotropicFilmEtching>(values)};
 }
 
+// A row of a simulation that prunes its pushes, checked with and without.
+template <typename Simulation, typename Parameters>
+DeterminismCase pruned(const char* name, unsigned sx, unsigned sy, unsigned sz, float csx,
+                       float csy, float csz, unsigned seed, int empty, int one, int two,
+                       Parameters values)
+{
+    return {name,  sx,
+            sy,    sz,
+            csx,   csy,
+            csz,   seed,
+            empty, one,
+            two,   runOf<Simulation>(values),
+            20,    pushAllOf<Simulation>(values)};
+}
+
+// The built-in lists of the dopable (process 13) and oxidizable (process 12)
+// materials: silicon (1) and its doped and poly forms; the random material 2
+// is neither.
+const std::vector<unsigned> siliconKinds = {1, 14, 15, 16};
+
 std::vector<DeterminismCase> cases()
 {
     return {
@@ -237,6 +262,66 @@ std::vector<DeterminismCase> cases()
              return SimpleDopingParameters{14, 2.5f, DopingOperation::getDopableMaterials()};
          }),
          101,
+         {}},
+        // Ratio 2 reaches sideways, ratio 0 only up and down, 0.7 on uneven
+        // cells in between.
+        pruned<AnisotropicFilmDeposition>("AnisotropicDepositRatio2", 10, 9, 8, 1, 1, 1, 31, 6, 1,
+                                          1, AnisotropicFilmDepositionParameters{3, 2.5f, 2}),
+        pruned<AnisotropicFilmDeposition>("AnisotropicDepositRatio0", 13, 7, 9, 1, 1, 1, 32, 6, 1,
+                                          1, AnisotropicFilmDepositionParameters{3, 3, 0}),
+        pruned<AnisotropicFilmDeposition>("AnisotropicDepositUnevenCells", 21, 6, 7, 0.5f, 1, 0.75f,
+                                          33, 8, 1, 1,
+                                          AnisotropicFilmDepositionParameters{3, 2, 0.7f}),
+        pruned<SimplePhysicalVaporDeposition>(
+            "VapourOnTop", 10, 9, 8, 1, 1, 1, 34, 5, 1, 1,
+            SimplePhysicalVaporDepositionParameters{4, 3, 0.5f, 1}),
+        pruned<SimplePhysicalVaporDeposition>(
+            "VapourOnBottom", 13, 8, 7, 1, 1, 1, 35, 5, 1, 1,
+            SimplePhysicalVaporDepositionParameters{4, 2.5f, 1.5f, 2}),
+        pruned<SimplePhysicalVaporDeposition>("VapourOnBoth", 21, 6, 7, 1, 0.5f, 1, 36, 5, 1, 1,
+                                              SimplePhysicalVaporDepositionParameters{4, 2, 1, 3}),
+        pruned<AnisotropicFilmEtching>("AnisotropicEtchRatio2", 10, 9, 8, 1, 1, 1, 37, 2, 5, 2,
+                                       AnisotropicFilmEtchingParameters{1, 3, 2}),
+        pruned<AnisotropicFilmEtching>("AnisotropicEtchUnevenCells", 21, 6, 7, 1, 0.5f, 1, 38, 2, 5,
+                                       2, AnisotropicFilmEtchingParameters{1, 2, 0.5f}),
+        // Silicon (1) with some other material (2) as masks in its columns;
+        // the band's neighbours lie across slab boundaries. The second row's
+        // dopant is not dopable itself.
+        pruned<IonImplantation>("Implantation", 13, 6, 30, 1, 1, 1, 39, 1, 6, 1,
+                                IonImplantationParameters{14, 8, 3, 3, siliconKinds}),
+        pruned<IonImplantation>("ImplantationUndopableDopant", 10, 7, 24, 1, 1, 0.5f, 40, 1, 6, 1,
+                                IonImplantationParameters{5, 4, 1.5f, 2, siliconKinds}),
+        // Oxidation by thickness and by time; its limits differ between
+        // empty and oxidizable cells, so it pushes every neighbour.
+        {"OxidationByThickness",
+         10,
+         9,
+         8,
+         1,
+         1,
+         1,
+         41,
+         3,
+         4,
+         1,
+         runOf<SimpleSiOxidation>(
+             SimpleSiOxidationParameters{false, 0.03, 0, 0, 0, 100, siliconKinds}),
+         20,
+         {}},
+        {"OxidationByTime",
+         21,
+         6,
+         9,
+         1,
+         1,
+         0.5f,
+         42,
+         3,
+         4,
+         1,
+         runOf<SimpleSiOxidation>(
+             SimpleSiOxidationParameters{true, 0, 2, 1273, 1, 30, siliconKinds}),
+         20,
          {}},
     };
 }

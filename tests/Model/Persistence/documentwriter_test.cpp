@@ -1,5 +1,7 @@
 #include "Model/Automaton/totalvolume.h"
 #include "Model/Materials/materialfactory.h"
+#include "Model/ModelExtraction/envelopebuilder.h"
+#include "Model/ModelExtraction/extractedmodel.h"
 #include "Model/Persistence/archiverfactory.h"
 #include "Model/Persistence/documentreader.h"
 #include "Model/Persistence/documentwriter.h"
@@ -120,6 +122,37 @@ TEST_F(DocumentWriterTest, WritesEveryCatalogueMaterialAndNoObjectForAnEmptyDocu
     ASSERT_TRUE(reader.loadFromFile("empty.fbr", loaded));
     EXPECT_TRUE(loaded.getObjects().empty());
     EXPECT_EQ(loaded.getFileName(), "empty.fbr");
+}
+
+// While a model extraction runs its extracted models are document objects:
+// saving writes the volumes only, and the file reads back to them.
+TEST_F(DocumentWriterTest, ExtractedModelsAreNotWrittenAndTheVolumesSurvive)
+{
+    const boost::shared_ptr<TotalVolume> volume =
+        addVolume(3, 2, 2, 1, 1, 1, Util::Vector3D(1, 2, 3), {1, 1, 3, 3, 1, 0, 0, 1, 3, 3, 3, 1});
+    volume->getPainter()->setHidden(true);
+    document.addObject(Model::ModelExtraction::EnvelopeBuilder(volume.get()).build());
+    ASSERT_EQ(document.getObjects().size(), 2u);
+
+    ASSERT_TRUE(writer.saveToFile("extracting.fbr", document))
+        << writer.getErrorMessage().toStdString();
+    const QByteArray text = readFile("extracting.fbr");
+    EXPECT_EQ(text.count("<Object"), 1);
+    EXPECT_TRUE(text.contains("object-type=\"1\""));
+    EXPECT_FALSE(text.contains("object-type=\"2\""));
+
+    Model::Document loaded;
+    ASSERT_TRUE(reader.loadFromFile("extracting.fbr", loaded));
+    const std::list<boost::shared_ptr<Model::Object>> objects = loaded.getObjects();
+    ASSERT_EQ(objects.size(), 1u);
+    const auto back = boost::dynamic_pointer_cast<TotalVolume>(objects.front());
+    ASSERT_TRUE(back);
+    EXPECT_EQ(back->getSizeX(), 3u);
+    EXPECT_EQ(back->getSizeY(), 2u);
+    EXPECT_EQ(back->getSizeZ(), 2u);
+    EXPECT_EQ(back->getPosition()[2], 3);
+    EXPECT_EQ(materialIds(*back), materialIds(*volume));
+    EXPECT_FALSE(back->getPainter()->isHidden());
 }
 
 TEST_F(DocumentWriterTest, TwoVolumesReadBackEqual)

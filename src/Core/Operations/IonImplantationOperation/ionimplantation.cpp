@@ -1,0 +1,174 @@
+#include "Core/Operations/IonImplantationOperation/ionimplantation.h"
+
+#include <QMutexLocker>
+
+#include <algorithm>
+#include <cmath>
+
+namespace Core {
+namespace Operations {
+
+IonImplantation::IonImplantation(Model::Automaton::TotalVolume* volume,
+                                 const IonImplantationParameters& parameters)
+    : AbstractDistanceCountingAutomatonNoFinalize(volume), material(parameters.dopant),
+      implantationDepth(parameters.implantationDepth), verticalSpread(parameters.verticalSpread),
+      annealingDistance(parameters.annealingDistance),
+      annealingDistanceSquared(parameters.annealingDistance * parameters.annealingDistance),
+      band(static_cast<float>(static_cast<double>(cellSizeZ) / 2 +
+                              static_cast<double>(parameters.verticalSpread)))
+{
+    computeNeighbourOffsets();
+    propagationMaterials.insert(parameters.dopableMaterials.begin(),
+                                parameters.dopableMaterials.end());
+    dopable = MaterialSet(propagationMaterials);
+    columnTops.resize(static_cast<std::size_t>(threadCount));
+    firstTopPlane.resize(static_cast<std::size_t>(threadCount));
+    bandFirst = static_cast<int>(sizeZ) + 1;
+    bandLast = 0;
+    for (unsigned d = 1; d <= sizeZ; ++d) {
+        // Written so that a depth or spread that is not a number makes no
+        // band.
+        if (std::fabs(static_cast<float>(d) * cellSizeZ - implantationDepth) <= band) {
+            bandFirst = std::min(bandFirst, static_cast<int>(d));
+            bandLast = static_cast<int>(d);
+        }
+    }
+    completesInit = true;
+    // Vectors change only by relaxation, the only useful initial vectors are
+    // the band's, and every free dopable neighbour of the band starts in the
+    // front.
+    pushOnlyImprovableNeighbours = true;
+}
+
+IonImplantation::~IonImplantation() = default;
+
+void IonImplantation::implant()
+{
+    run(getDistanceStepCount(annealingDistance, getSmallestCellSize()));
+}
+
+inline unsigned IonImplantation::topAt(unsigned slab, unsigned x, unsigned y) const
+{
+    return columnTops[slab][(x - firstTopPlane[slab]) * sizeY + y];
+}
+
+void IonImplantation::initSlab(unsigned x0, unsigned x1, unsigned slab)
+{
+    // The hand-off sets stay empty here, but a second run must not find the
+    // last run's in them.
+    QMutexLocker lock(&slabMutexes[slab]);
+    toPrevious[slab].clear();
+    toNext[slab].clear();
+    changes[slab].clear();
+    CellIndexSet& front = fronts[slab];
+    front.clear();
+
+    // Whether a neighbour is in the band depends on its column's top: keep
+    // them for the slab's planes and one plane on either side.
+    const unsigned first = x0 > 0 ? x0 - 1 : 0;
+    const unsigned last = std::min(sizeX, x1 + 1);
+    std::vector<unsigned>& tops = columnTops[slab];
+    tops.resize(static_cast<std::size_t>(last - first) * sizeY);
+    firstTopPlane[slab] = first;
+    for (unsigned x = first; x < last; ++x)
+        for (unsigned y = 0; y < sizeY; ++y) {
+            const unsigned column = (x * sizeY + y) * sizeZ;
+            unsigned top = sizeZ;
+            while (top > 0 && voxels[column + top - 1].getMaterialId() == 0)
+                --top;
+            tops[(x - first) * sizeY + y] = top;
+        }
+
+    // A column whose top is t holds its band at z = t - bandLast to
+    // t - bandFirst (where those cells are dopable).
+    struct Column
+    {
+        unsigned first;
+        int bandLow;
+        int bandHigh;
+    };
+    const auto columnAt = [&](unsigned x, unsigned y) {
+        const int top = static_cast<int>(topAt(slab, x, y));
+        return Column{(x * sizeY + y) * sizeZ, top - bandLast, top - bandFirst};
+    };
+    const auto inBandOf = [](const Column& c, int z) { return z >= c.bandLow && z <= c.bandHigh; };
+
+    const float a = annealingDistance;
+    for (unsigned x = x0; x < x1; ++x)
+        for (unsigned y = 0; y < sizeY; ++y) {
+            const Column own = columnAt(x, y);
+            const unsigned top = topAt(slab, x, y);
+            Column beside[4];
+            int besideCount = 0;
+            if (y > 0)
+                beside[besideCount++] = columnAt(x, y - 1);
+            if (y + 1 < sizeY)
+                beside[besideCount++] = columnAt(x, y + 1);
+            if (x > 0)
+                beside[besideCount++] = columnAt(x - 1, y);
+            if (x + 1 < sizeX)
+                beside[besideCount++] = columnAt(x + 1, y);
+            // Each cell's rule depends on its own depth: ascending z keeps the
+            // front in cell order.
+            for (unsigned z = 0; z < top; ++z) {
+                const int iz = static_cast<int>(z);
+                Model::Automaton::Voxel& voxel = voxels[own.first + z];
+                if (!isDopable(voxel.getMaterialId())) {
+                    voxel.setFixed(true);
+                    voxel.setDistance(a, a, a);
+                    continue;
+                }
+                if (inBandOf(own, iz)) {
+                    voxel.setFixed(true);
+                    voxel.setDistance(0, 0, 0);
+                    continue;
+                }
+                voxel.setFixed(false);
+                voxel.setDistance(a, a, a);
+                // Next to a band cell: a dopable one in a band position.
+                bool next =
+                    (z > 0 && inBandOf(own, iz - 1) &&
+                     isDopable(voxels[own.first + z - 1].getMaterialId())) ||
+                    (inBandOf(own, iz + 1) && isDopable(voxels[own.first + z + 1].getMaterialId()));
+                for (int k = 0; k < besideCount && !next; ++k)
+                    next = inBandOf(beside[k], iz) &&
+                           isDopable(voxels[beside[k].first + z].getMaterialId());
+                if (next)
+                    front.insert(own.first + z);
+            }
+            for (unsigned z = top; z < sizeZ; ++z) {
+                Model::Automaton::Voxel& voxel = voxels[own.first + z];
+                voxel.setFixed(true);
+                voxel.setDistance(a, a, a);
+            }
+        }
+    front.seal();
+}
+
+void IonImplantation::completeInitSlab(unsigned x0, unsigned x1, unsigned slab)
+{
+    for (unsigned x = x0; x < x1; ++x)
+        for (unsigned y = 0; y < sizeY; ++y) {
+            const unsigned column = (x * sizeY + y) * sizeZ;
+            const int top = static_cast<int>(topAt(slab, x, y));
+            for (int z = std::max(0, top - bandLast); z <= top - bandFirst; ++z) {
+                Model::Automaton::Voxel& voxel = voxels[column + static_cast<unsigned>(z)];
+                if (isDopable(voxel.getMaterialId()))
+                    voxel.setMaterialId(material);
+            }
+        }
+}
+
+void IonImplantation::initCell(unsigned, unsigned) {}
+
+void IonImplantation::processCell(unsigned cell, int x0, int x1, CellIndexSet& newFront,
+                                  unsigned slab)
+{
+    const Model::Automaton::Voxel& voxel = voxels[cell];
+    if (voxel.isFixed() || !isDopable(voxel.getMaterialId()))
+        return;
+    relaxDistance(cell, annealingDistanceSquared, material, x0, x1, newFront, slab);
+}
+
+} // namespace Operations
+} // namespace Core

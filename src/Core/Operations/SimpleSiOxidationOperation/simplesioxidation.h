@@ -1,0 +1,120 @@
+#pragma once
+
+#include "Core/Operations/SimpleSiOxidationOperation/simplesioxidationparameters.h"
+#include "Core/Operations/abstractdistancecountingautomatonbase.h"
+#include "Core/Operations/materialset.h"
+
+#include <cstdint>
+#include <set>
+#include <vector>
+
+namespace Core {
+namespace Operations {
+
+// SimpleSiOxidation: thermal oxidation of the oxidizable materials (given
+// with the parameters) into oxide, material 3. 56 % of the oxide thickness grows outward into the
+// empty space and 44 % consumes the oxidizable material beneath the exposed
+// surface. The steps only spread distances from the exposed oxidizable cells
+// (the seeds) through empty and oxidizable cells; the final pass turns every
+// cell within its limit into oxide. Cells of any other material stop both.
+class SimpleSiOxidation : public AbstractDistanceCountingAutomatonBase
+{
+public:
+    // The Deal-Grove growth for a time, temperature and pressure: the
+    // parabolic rate constant B (um^2/h), the linear one B/A (um/h), A (um),
+    // the time equivalent tau of the initial 0.025 um of oxide (h) and the
+    // oxide thickness (um).
+    struct DealGroveGrowth
+    {
+        double parabolicRate;
+        double linearRate;
+        double a;
+        double tau;
+        double thickness;
+    };
+
+    static const unsigned oxideMaterial = 3;
+
+    SimpleSiOxidation(Model::Automaton::TotalVolume* volume,
+                      const SimpleSiOxidationParameters& parameters);
+    ~SimpleSiOxidation() override;
+
+    // Oxidizes by the parameters' thickness or, when their time is given, by
+    // the Deal-Grove thickness of their time, temperature and pressure.
+    // Returns false, changing nothing, when that thickness is not a finite
+    // number in volume length units; a thickness of 0 or less grows nothing.
+    bool oxidize();
+    void simulate() { oxidize(); }
+    bool oxidizeThickness(double micrometres);
+    bool oxidizeForTime(double hours, double kelvin, double atmospheres);
+
+    static DealGroveGrowth dealGrove(double hours, double kelvin, double atmospheres);
+    // The oxide thickness the parameters ask for, in volume length units.
+    static double getThickness(const SimpleSiOxidationParameters& parameters);
+    // Whether that thickness, and its outward and consumed parts as the run
+    // uses them, are finite numbers.
+    static bool hasFiniteGrowth(const SimpleSiOxidationParameters& parameters);
+    // The oxidation step rule: ceil(outward growth * distanceFactor /
+    // smallest cell size) in double; none when that is negative or not a
+    // number.
+    static unsigned getStepCount(float outward, float smallestCellSize);
+
+    bool isOxidizable(unsigned materialId) const { return oxidizable.contains(materialId); }
+
+    double getTotalThickness() const { return totalThickness; }
+    float getOuterLimitSquared() const { return outerLimitSquared; }
+    float getInnerLimitSquared() const { return innerLimitSquared; }
+
+protected:
+    void initSlab(unsigned x0, unsigned x1, unsigned slab) override;
+    void initCell(unsigned cell, unsigned slab) override;
+    void processCell(unsigned cell, int x0, int x1, CellIndexSet& newFront, unsigned slab) override;
+    void finalizeSlab(unsigned x0, unsigned x1, unsigned slab) override;
+    void finalizeCell(unsigned cell, unsigned slab) override;
+
+private:
+    // What initSlab keeps per plane: whether a cell is empty, oxidizable or
+    // neither, and whether it is a seed.
+    enum Kind : std::uint8_t
+    {
+        otherKind = 0,
+        emptyKind = 1,
+        oxidizableKind = 2
+    };
+
+    bool hasEmptyNeighbour(unsigned x, unsigned y, unsigned z) const;
+    bool isSeed(unsigned x, unsigned y, unsigned z) const;
+    void addToFrontIfNeeded(unsigned x, unsigned y, unsigned z, unsigned slab);
+    void fillKinds(unsigned x, std::uint8_t* kinds) const;
+    // Planes below and above are null outside the volume.
+    void fillSeeds(const std::uint8_t* below, const std::uint8_t* kinds, const std::uint8_t* above,
+                   std::uint8_t* seeds) const;
+    void initPlane(unsigned x, const std::uint8_t* kindsBelow, const std::uint8_t* kinds,
+                   const std::uint8_t* kindsAbove, const std::uint8_t* seedsBelow,
+                   const std::uint8_t* seeds, const std::uint8_t* seedsAbove, unsigned slab);
+    void finalizeAt(Model::Automaton::Voxel& voxel) const
+    {
+        const unsigned id = voxel.getMaterialId();
+        const float x = voxel.getDistanceX();
+        const float y = voxel.getDistanceY();
+        const float z = voxel.getDistanceZ();
+        const float length = (x * x + y * y) + z * z;
+        if (id == 0 ? length <= outerLimitSquared : length <= innerLimitSquared && isOxidizable(id))
+            voxel.setMaterialId(oxideMaterial);
+    }
+
+    double totalThickness;
+    double micronConversion;
+    float outerLimitSquared;
+    float innerLimitSquared;
+    std::set<unsigned> oxidizableMaterials;
+    MaterialSet oxidizable;
+    SimpleSiOxidationParameters parameters;
+    // Per slab: the kinds of four planes and the seeds of three, reused as
+    // the scan moves along x.
+    std::vector<std::vector<std::uint8_t>> kindRings;
+    std::vector<std::vector<std::uint8_t>> seedRings;
+};
+
+} // namespace Operations
+} // namespace Core
