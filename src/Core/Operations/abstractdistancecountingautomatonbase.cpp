@@ -55,9 +55,6 @@ AbstractDistanceCountingAutomatonBase::AbstractDistanceCountingAutomatonBase(
     const std::size_t t = static_cast<std::size_t>(threadCount);
     fronts.resize(t);
     newFronts.resize(t);
-    candidates.resize(t);
-    candidatesToPrevious.resize(t);
-    candidatesToNext.resize(t);
     toPrevious.resize(t);
     toNext.resize(t);
     slabMutexes.reset(new QMutex[t]);
@@ -227,10 +224,6 @@ CellIndexSet& AbstractDistanceCountingAutomatonBase::startProcessing(unsigned sl
 {
     toNext[slab].clear();
     toPrevious[slab].clear();
-    for (CandidateList& list : candidates[slab])
-        list.clear();
-    candidatesToPrevious[slab].clear();
-    candidatesToNext[slab].clear();
     changes[slab].clear();
     CellIndexSet& newFront = newFronts[slab];
     newFront.clear();
@@ -261,50 +254,19 @@ void AbstractDistanceCountingAutomatonBase::processSlab(unsigned x0, unsigned x1
 void AbstractDistanceCountingAutomatonBase::completeSlab(unsigned, unsigned, unsigned slab)
 {
     CellIndexSet& newFront = newFronts[slab];
-    const ChangeList& slabChanges = changes[slab];
-    // Candidates are judged against the vectors after this step's changes: a
-    // cell that has meanwhile taken a vector at least as short would only be
-    // processed to no effect. Every cell that can still change stays, so the
-    // result does not depend on it.
-    for (const CandidateList& list : candidates[slab])
-        admitCandidates(list, slabChanges, newFront);
     if (slab > 0) {
         QMutexLocker lock(&slabMutexes[slab - 1]);
         for (unsigned cell : toNext[slab - 1])
             newFront.insert(cell);
-        admitCandidates(candidatesToNext[slab - 1], slabChanges, newFront);
     }
     if (slab + 1 < static_cast<unsigned>(threadCount)) {
         QMutexLocker lock(&slabMutexes[slab + 1]);
         for (unsigned cell : toPrevious[slab + 1])
             newFront.insert(cell);
-        admitCandidates(candidatesToPrevious[slab + 1], slabChanges, newFront);
     }
     applyChanges(slab);
     newFront.seal();
     std::swap(fronts[slab], newFronts[slab]);
-}
-
-void AbstractDistanceCountingAutomatonBase::admitCandidates(const CandidateList& list,
-                                                            const ChangeList& slabChanges,
-                                                            CellIndexSet& newFront)
-{
-    // Both lists ascend, so one walk of each finds the change of every
-    // candidate's cell, if it has one.
-    const CellChange* change = slabChanges.data();
-    const CellChange* const changesEnd = change + slabChanges.size();
-    for (const FrontCandidate& candidate : list) {
-        while (change != changesEnd && change->cell < candidate.cell)
-            ++change;
-        if (change != changesEnd && change->cell == candidate.cell) {
-            const float length =
-                (change->distanceX * change->distanceX + change->distanceY * change->distanceY) +
-                change->distanceZ * change->distanceZ;
-            if (!(length > candidate.length))
-                continue;
-        }
-        newFront.insert(candidate.cell);
-    }
 }
 
 void AbstractDistanceCountingAutomatonBase::applyChanges(unsigned slab)

@@ -240,15 +240,6 @@ protected:
     bool completesInit;
 
 private:
-    // A cell pushed by relaxSlab, with the squared length of the candidate
-    // that the pushing change offers it.
-    struct FrontCandidate
-    {
-        unsigned cell;
-        float length;
-    };
-    using CandidateList = std::vector<FrontCandidate, Util::LargePageAllocator<FrontCandidate>>;
-
     // Exact unsigned 32-bit division by a fixed divisor through one
     // multiplication (ceil(2^64 / d) as the multiplier), since decoding cell
     // indexes sits on the hot path.
@@ -274,31 +265,9 @@ private:
                                   const float (&vector)[3], float limitSquared, int x0, int x1,
                                   CellIndexSet& newFront, unsigned slab);
     void prefetchNeighbourhood(unsigned cell) const;
-    // Puts the cells of an ascending candidate list whose candidate beats
-    // their vector after this step's changes (the slab's change list, also
-    // ascending) into the new front.
-    static void admitCandidates(const CandidateList& list, const ChangeList& slabChanges,
-                                CellIndexSet& newFront);
     // Empties what the slab's processing half refills and returns its new
     // front; the caller holds the slab's mutex.
     CellIndexSet& startProcessing(unsigned slab);
-
-    // Fetches the cache lines the relaxation of a cell reads: the cell and
-    // its z neighbours side by side, the starts of the four others.
-    static void prefetchForRelaxation(const Model::Automaton::Voxel* at, std::size_t rowStep,
-                                      std::size_t planeStep)
-    {
-        // Addresses are formed as integers: near the volume's ends they may
-        // lie outside it, which a prefetch ignores.
-        const std::uintptr_t base = reinterpret_cast<std::uintptr_t>(at);
-        const std::size_t record = sizeof(Model::Automaton::Voxel);
-        __builtin_prefetch(reinterpret_cast<const void*>(base - record));
-        __builtin_prefetch(reinterpret_cast<const void*>(base + 2 * record - 1));
-        __builtin_prefetch(reinterpret_cast<const void*>(base - rowStep * record));
-        __builtin_prefetch(reinterpret_cast<const void*>(base + rowStep * record));
-        __builtin_prefetch(reinterpret_cast<const void*>(base - planeStep * record));
-        __builtin_prefetch(reinterpret_cast<const void*>(base + planeStep * record));
-    }
 
     // How many cells ahead the step loops fetch cell data.
     static constexpr std::size_t prefetchDistance = 16;
@@ -309,13 +278,6 @@ private:
     FixedDivisor divideByRow;
     std::vector<SlabBounds> slabBounds;
     std::vector<CellIndexSet> newFronts;
-    // The cells relaxSlab pushed: into this slab, one list per neighbour
-    // direction (each ascending, as the front is walked in ascending order),
-    // and for the slabs before and after it (guarded like toPrevious and
-    // toNext).
-    std::vector<std::array<CandidateList, 6>> candidates;
-    std::vector<CandidateList> candidatesToPrevious;
-    std::vector<CandidateList> candidatesToNext;
     std::vector<unsigned> propagationLookup;
     unsigned propagationFirst[4];
     bool propagationFew;
@@ -359,9 +321,6 @@ void AbstractDistanceCountingAutomatonBase::relaxSlab(unsigned x0, unsigned x1, 
     using Relaxation::squaredLength;
     QMutexLocker lock(&slabMutexes[slab]);
     CellIndexSet& newFront = startProcessing(slab);
-    std::array<CandidateList, 6>& ownLists = candidates[slab];
-    CandidateList& previousList = candidatesToPrevious[slab];
-    CandidateList& nextList = candidatesToNext[slab];
     ChangeList& changeList = changes[slab];
     const unsigned* const frontCells = fronts[slab].begin();
     const std::size_t count = fronts[slab].size();
@@ -404,7 +363,7 @@ void AbstractDistanceCountingAutomatonBase::relaxSlab(unsigned x0, unsigned x1, 
 
     for (std::size_t i = 0; i < count; ++i) {
         if (i + prefetchDistance < count)
-            prefetchForRelaxation(cells + frontCells[i + prefetchDistance], nz, plane);
+            prefetchNeighbourhood(frontCells[i + prefetchDistance]);
         const unsigned cell = frontCells[i];
         const Voxel& own = cells[cell];
         unsigned newMaterial = 0;
@@ -460,31 +419,30 @@ void AbstractDistanceCountingAutomatonBase::relaxSlab(unsigned x0, unsigned x1, 
         }
         // As pushImprovableNeighbours: the neighbour in direction k sees this
         // cell in direction k ^ 1 and takes the candidate only if it beats its
-        // own vector, read above. A neighbour that changes in this same step
-        // may beat the candidate by then: completeSlab drops such cells.
-        const auto push = [&](int k, CandidateList& target) __attribute__((always_inline))
+        // own vector, read above.
+        const auto push = [&](int k, CellIndexSet& target) __attribute__((always_inline))
         {
             const float length = squaredLength(_mm_add_ps(chosen, offsets[k ^ 1]));
             const unsigned neighbour = static_cast<unsigned>(cell + steps[k]);
             if (lengths[k] > length && length <= limitSquared) {
                 if (propagates(cells[neighbour].getMaterialId()))
-                    target.push_back(FrontCandidate{neighbour, length});
+                    target.insert(neighbour);
             }
         };
         if (interior) {
-            push(0, ownLists[0]);
-            push(1, ownLists[1]);
-            push(2, ownLists[2]);
-            push(3, ownLists[3]);
+            push(0, newFront);
+            push(1, newFront);
+            push(2, newFront);
+            push(3, newFront);
         } else {
             for (int k = 0; k < 4; ++k)
                 if (inside[k])
-                    push(k, ownLists[k]);
+                    push(k, newFront);
         }
         if (inside[4])
-            push(4, x == firstPlane ? previousList : ownLists[4]);
+            push(4, x == firstPlane ? toPrevious[slab] : newFront);
         if (inside[5])
-            push(5, x + 1 == endPlane ? nextList : ownLists[5]);
+            push(5, x + 1 == endPlane ? toNext[slab] : newFront);
     }
 }
 
