@@ -20,7 +20,7 @@ void CoplanarFaceMerger::reset(unsigned xBegin, unsigned xEnd, unsigned ySize, u
 }
 
 void CoplanarFaceMerger::appendQuads(const MaterialColorTable& colors, const float cellSize[3],
-                              std::vector<QuadFace>& out)
+                                     std::vector<QuadFace>& out)
 {
     for (int face = 0; face < 6; ++face) {
         const std::vector<std::vector<Record>>& planes = buckets[face];

@@ -47,7 +47,7 @@ public:
     }
     // Appends the merged quads, with the colours of their materials.
     void appendQuads(const MaterialColorTable& colors, const float cellSize[3],
-              std::vector<Geometry::QuadFace>& out);
+                     std::vector<Geometry::QuadFace>& out);
 
 private:
     struct Record

@@ -96,20 +96,20 @@ void DirectFacesBuilder::build(const SurfaceRequest& request, VolumeSurface& sur
     const bool single = slabs.empty();
     if (single)
         slabs.push_back(Slab{begin, end});
-    std::vector<std::vector<QuadFace>> opaqueParts(slabs.size());
-    std::vector<std::vector<QuadFace>> translucentParts(slabs.size());
-    std::vector<std::vector<QuadFace>> mergedParts(slabs.size());
-    // The arrays of an earlier build are refilled in place.
+    // Every list and array of an earlier build is refilled in place.
+    std::vector<std::vector<QuadFace>>& opaqueParts = surface.opaqueParts;
+    std::vector<std::vector<QuadFace>>& translucentParts = surface.translucentParts;
+    std::vector<std::vector<QuadFace>>& mergedParts = surface.mergedParts;
+    for (auto* parts : {&opaqueParts, &translucentParts, &mergedParts}) {
+        parts->resize(slabs.size());
+        for (std::vector<QuadFace>& part : *parts)
+            part.clear();
+    }
+    surface.mergers.resize(slabs.size());
     surface.opaqueArrays.resize(slabs.size());
     surface.mergedOpaqueArrays.resize(slabs.size());
-    if (single) {
-        // One slab fills the surface's own lists, keeping their memory.
-        opaqueParts[0].swap(surface.opaqueFaces);
-        translucentParts[0].swap(surface.translucentFaces);
-        mergedParts[0].swap(surface.mergedOpaqueFaces);
-    }
     const auto work = [&](std::size_t i) {
-        CoplanarFaceMerger merger;
+        CoplanarFaceMerger& merger = surface.mergers[i];
         merger.reset(slabs[i].begin, slabs[i].end, request.sizeY, request.sizeZ);
         pass.buildFaces(slabs[i].begin, slabs[i].end, opaqueParts[i], translucentParts[i], cells,
                         merger);

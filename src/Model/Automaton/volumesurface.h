@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Model/Automaton/coplanarfacemerger.h"
 #include "Model/Geometry/bsptree.h"
 #include "Model/Geometry/facearrays.h"
 #include "Model/Geometry/quadface.h"
@@ -27,6 +28,14 @@ struct VolumeSurface
     std::vector<Geometry::FaceArrays> mergedOpaqueArrays;
     std::vector<std::size_t> mergedArrayStarts;
     boost::shared_ptr<Geometry::BSPTree> translucentTree;
+
+    // Scratch of the builders, one entry per slab, kept with its memory from
+    // one rebuild to the next: the slabs' face lists before they are joined
+    // into the lists above, and their face mergers.
+    std::vector<std::vector<Geometry::QuadFace>> opaqueParts;
+    std::vector<std::vector<Geometry::QuadFace>> translucentParts;
+    std::vector<std::vector<Geometry::QuadFace>> mergedParts;
+    std::vector<CoplanarFaceMerger> mergers;
 
     // Empties everything but keeps the memory of the large lists and arrays,
     // so that a rebuild of a surface of about the same size allocates (and
