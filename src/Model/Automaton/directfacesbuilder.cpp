@@ -32,11 +32,11 @@ public:
     {
     }
 
-    // Also hands every opaque face to the merger, which the caller has reset
-    // for the slab.
+    // Also writes every opaque face into the arrays and hands it to the
+    // merger, both of which the caller has emptied for the slab.
     void buildFaces(unsigned xBegin, unsigned xEnd, std::vector<QuadFace>& opaque,
                     std::vector<QuadFace>& translucent, const Voxel* cells,
-                    CoplanarFaceMerger& merger) const;
+                    Geometry::FaceArrays& opaqueArrays, CoplanarFaceMerger& merger) const;
     void buildEmptyCellFaces(unsigned xBegin, unsigned xEnd, std::vector<QuadFace>& faces,
                              const Voxel* cells) const;
 
@@ -111,10 +111,10 @@ void DirectFacesBuilder::build(const SurfaceRequest& request, VolumeSurface& sur
     const auto work = [&](std::size_t i) {
         CoplanarFaceMerger& merger = surface.mergers[i];
         merger.reset(slabs[i].begin, slabs[i].end, request.sizeY, request.sizeZ);
+        surface.opaqueArrays[i].reset();
         pass.buildFaces(slabs[i].begin, slabs[i].end, opaqueParts[i], translucentParts[i], cells,
-                        merger);
+                        surface.opaqueArrays[i], merger);
         merger.appendQuads(*request.colors, request.cellSize, mergedParts[i]);
-        surface.opaqueArrays[i].assign(opaqueParts[i]);
         surface.mergedOpaqueArrays[i].assign(mergedParts[i]);
     };
     if (single)
@@ -243,6 +243,7 @@ inline bool DirectFacesBuilder::Pass::findVisibleFacesOfTranslucentCell(const Pl
 void DirectFacesBuilder::Pass::buildFaces(unsigned xBegin, unsigned xEnd,
                                           std::vector<QuadFace>& opaque,
                                           std::vector<QuadFace>& translucent, const Voxel* cells,
+                                          Geometry::FaceArrays& opaqueArrays,
                                           CoplanarFaceMerger& merger) const
 {
     if (xBegin >= xEnd || visibleMin[1] >= visibleMax[1] || visibleMin[2] >= visibleMax[2])
@@ -306,8 +307,10 @@ void DirectFacesBuilder::Pass::buildFaces(unsigned xBegin, unsigned xEnd,
                 for (int face = 0; face < 6; ++face) {
                     if (visible[face]) {
                         addFace(*target, x, y, z, face, color, int(id));
-                        if (code == Opaque)
+                        if (code == Opaque) {
+                            opaqueArrays.appendFace(opaque.back());
                             merger.add(x, y, z, face, id);
+                        }
                     }
                 }
             }
