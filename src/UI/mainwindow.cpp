@@ -6,6 +6,7 @@
 #include "UI/changecolorsdialog.h"
 #include "UI/changegridspacingdialog.h"
 #include "UI/glwidget.h"
+#include "UI/viewproperties.h"
 #include "ui_mainwindow.h"
 
 #include <GL/gl.h>
@@ -18,6 +19,8 @@
 #include <QShortcut>
 #include <QStatusBar>
 #include <boost/shared_ptr.hpp>
+
+#include <algorithm>
 
 namespace Ui {
 
@@ -186,11 +189,45 @@ void MainWindow::createActionMappings()
         viewMapper.addMapping(entry.action, QString(entry.name));
 }
 
-// The view-and-lamps dialog is not part of the program yet; until it is,
-// Set View and Set Lighting open nothing.
 void MainWindow::showViewProperties(unsigned page)
 {
-    Q_UNUSED(page);
+    if (page > 1)
+        return;
+    GLWidget* glView = view();
+    ViewCamera& camera = glView->getCamera();
+    LightSet& lamps = glView->getLightSet();
+    const unsigned lampCount = lamps.getLampCount();
+    const int active = lamps.getActiveLamp();
+
+    ViewProperties dialog(this, lampCount, active == 0 ? 1u : unsigned(active), page);
+    dialog.setViewPosition(camera.getViewPosition());
+    dialog.setAxisPosition(camera.getAxisPosition());
+    dialog.setRotation(camera.getRotation());
+    dialog.setZoom(float(glView->getZoom()));
+    for (unsigned lamp = 1; lamp <= lampCount; ++lamp)
+        dialog.setLamp(lamp, lamps.getRadius(lamp), lamps.getTheta(lamp), lamps.getPhi(lamp),
+                       lamps.isEnabled(lamp));
+    if (dialog.exec() != QDialog::Accepted)
+        return;
+
+    camera.setViewPosition(dialog.getViewPosition());
+    camera.setAxisPosition(dialog.getAxisPosition());
+    camera.setRotationVector(dialog.getRotation());
+    glView->setZoom(dialog.getZoom());
+    const unsigned count = std::min(dialog.getLampCount(), LightSet::maximumLampCount);
+    lamps.setLampCount(count);
+    // Mouse and key L act on the active lamp, which must stay one of the
+    // lamps the view now has.
+    const int newActive = count == 0 ? 0 : std::max(1, std::min(active, int(count)));
+    lamps.setActiveLamp(newActive);
+    for (unsigned lamp = 1; lamp <= count; ++lamp) {
+        lamps.setAngles(lamp, dialog.getLampTheta(lamp), dialog.getLampPhi(lamp));
+        lamps.setRadius(lamp, dialog.getLampRadius(lamp));
+        if (dialog.isLampEnabled(lamp))
+            lamps.enableLamp(lamp);
+        else
+            lamps.disableLamp(lamp);
+    }
 }
 
 void MainWindow::showConsole(bool show)
@@ -281,22 +318,27 @@ void MainWindow::changeWindowColors()
 
 void MainWindow::saveImage(QString filename)
 {
-    QDir& remembered = rememberedScreenshotPath();
     if (filename.isEmpty()) {
-        filename = QFileDialog::getSaveFileName(
-            this, "Save Screen Image", remembered.absolutePath(), "Images (*.png *.xpm *.jpg)");
+        filename = QFileDialog::getSaveFileName(this, "Save Screen Image",
+                                                rememberedScreenshotPath().absolutePath(),
+                                                "Images (*.png *.xpm *.jpg)");
         if (filename.isEmpty())
             return;
     }
 
-    const QImage image = grabView();
-    // A path is only remembered once it holds the picture.
-    if (!image.save(filename)) {
+    if (!writeScreenshot(filename))
         QMessageBox::warning(this, "Error writing to file",
                              "Unable to save the image to the specified file.");
-        return;
-    }
-    remembered = QDir(filename);
+}
+
+bool MainWindow::writeScreenshot(const QString& filename)
+{
+    const QImage image = grabView();
+    // A path is only remembered once it holds the picture.
+    if (!image.save(filename))
+        return false;
+    rememberedScreenshotPath() = QDir(filename);
+    return true;
 }
 
 void MainWindow::saveImage()

@@ -40,6 +40,10 @@ public:
     void showViewProperties(unsigned page);
 
     MainWindowPresenter* getPresenter() { return &presenter; }
+    // Saves a picture of the 3-D view to the file (format from its
+    // extension) and remembers its folder; false, with nothing shown, when
+    // the file could not be written.
+    bool writeScreenshot(const QString& filename);
 
 public slots:
     void showConsole(bool show);

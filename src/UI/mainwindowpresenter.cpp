@@ -6,6 +6,7 @@
 #include "Model/Process/processfactory.h"
 #include "Model/document.h"
 #include "Model/object.h"
+#include "UI/BatchRun/runprocessesdialog.h"
 #include "UI/Observers/undoredoobserver.h"
 #include "UI/Observers/updateobserver.h"
 #include "UI/editcompatiblematerialsdialog.h"
@@ -173,11 +174,15 @@ void MainWindowPresenter::editCompatibleMaterials()
     catalogue->saveProcesses();
 }
 
-// The batch dialog is not part of the program yet; until it is, this
-// command opens nothing.
 void MainWindowPresenter::runProcesses(QString processListFile)
 {
-    Q_UNUSED(processListFile);
+    std::unique_ptr<RunProcessesDialog> dialog;
+    if (processListFile.isEmpty())
+        dialog.reset(new RunProcessesDialog(
+            mainWindow, boost::shared_ptr<Model::Automaton::TotalVolume>(), &context));
+    else
+        dialog.reset(new RunProcessesDialog(mainWindow, processListFile, &context));
+    dialog->exec();
 }
 
 } // namespace Ui

@@ -2,15 +2,29 @@
 
 #include "Core/Operations/AnisotropicFilmDepositionOperation/anisotropicfilmdepositionoperation.h"
 #include "Core/Operations/AnisotropicFilmEtchingOperation/anisotropicfilmetchingoperation.h"
+#include "Core/Operations/AtomisticSiWetEtchingOperation/atomisticsiwetetchingoperation.h"
+#include "Core/Operations/ContinousWetEtchOperation/continouswetetchoperation.h"
 #include "Core/Operations/DopingOperation/dopingoperation.h"
 #include "Core/Operations/ElectrodepositionOperation/electrodepositionoperation.h"
 #include "Core/Operations/ExportData/exportdataoperation.h"
+#include "Core/Operations/GlueSubstrateOperation/gluesubstrateoperation.h"
 #include "Core/Operations/IonImplantationOperation/ionimplantationoperation.h"
 #include "Core/Operations/IsotropicFilmDepositionOperation/isotropicfilmdepositionoperation.h"
 #include "Core/Operations/IsotropicFilmEtchingOperation/isotropicfilmetchingoperation.h"
 #include "Core/Operations/ModelExtraction/runmodelextraction.h"
+#include "Core/Operations/MooreNeighborhoodDepositionOperation/mooreneighborhooddepositionoperation.h"
+#include "Core/Operations/MooreNeighborhoodEtchingOperation/mooreneighborhoodetchingoperation.h"
+#include "Core/Operations/PhotolithographyOperation/photolithographyoperation.h"
+#include "Core/Operations/PlanarizationOperation/planarizationoperation.h"
+#include "Core/Operations/RandomWalkDopingOperation/randomwalkdopingoperation.h"
 #include "Core/Operations/SimplePhysicalVaporDepositionOperation/simplephysicalvapordepositionoperation.h"
+#include "Core/Operations/SimpleReactiveIonEtchingOperation/simplereactiveionetchingoperation.h"
 #include "Core/Operations/SimpleSiOxidationOperation/simplesioxidationoperation.h"
+#include "Core/Operations/SpinCoatingOperation/spincoatingoperation.h"
+#include "Core/Operations/Visualization/changetotalvolumevisualizationoptions.h"
+#include "Core/Operations/Visualization/cutcellvolumeoperation.h"
+#include "Core/Operations/Visualization/maskedcutcellvolumeoperation.h"
+#include "Core/Operations/Visualization/removecutsfromvolumeoperation.h"
 #include "Core/Operations/copyobject.h"
 #include "Core/Operations/createsubstrateoperation.h"
 #include "Core/Operations/deleteobject.h"
@@ -30,13 +44,26 @@
 #include "UI/Observers/runmodelextractionobserver.h"
 #include "UI/Operations/anisotropicdepositionobserver.h"
 #include "UI/Operations/anisotropicetchingobserver.h"
+#include "UI/Operations/atomicsibcaetchobserver.h"
+#include "UI/Operations/ccawetetchingobserver.h"
+#include "UI/Operations/changetotalvolumeviewoptionsobserver.h"
+#include "UI/Operations/cutcellvolumeobserver.h"
 #include "UI/Operations/dopingoptionsobserver.h"
 #include "UI/Operations/electrodepositionobserver.h"
+#include "UI/Operations/gluesubstrateobserver.h"
 #include "UI/Operations/ionimplantationoptionsobserver.h"
 #include "UI/Operations/isotropicfilmdepositionobserver.h"
 #include "UI/Operations/isotropicfilmetchingobserver.h"
+#include "UI/Operations/maskedcutobserver.h"
+#include "UI/Operations/mooredepositionobserver.h"
+#include "UI/Operations/mooreetchingobserver.h"
+#include "UI/Operations/photolithographyobserver.h"
+#include "UI/Operations/planarizationobserver.h"
 #include "UI/Operations/pvdobserver.h"
+#include "UI/Operations/randomwalkdopingobserver.h"
+#include "UI/Operations/simplerieobserver.h"
 #include "UI/Operations/sioxidationobserver.h"
+#include "UI/Operations/spincoatingobserver.h"
 #include "UI/documentfiledialogs.h"
 #include "UI/mainwindowpresenter.h"
 
@@ -76,7 +103,9 @@ boost::shared_ptr<Core::Operations::Operation> OperationFactory::create(unsigned
         return withStepObserver<Observers::IonImplantationOptionsObserver>(
             makeOperation<IonImplantationOperation>());
     case FactoryIds::Delete: return makeOperation<DeleteObject>();
-    case FactoryIds::ChangeViewingOptions: return {}; // actionChange_Viewing_Options: ChangeTotalVolumeVisualizationOptions, ChangeTotalVolumeViewOptionsObserver, setObserver (per class)
+    case FactoryIds::ChangeViewingOptions:
+        return withStepObserver<Observers::ChangeTotalVolumeViewOptionsObserver>(
+            makeOperation<ChangeTotalVolumeVisualizationOptions>());
     case FactoryIds::Move: return makeOperation<MoveObject>();
     case FactoryIds::ExtractFilm: return attach(makeOperation<ExtractFilm>(),
                          &ExtractFilm::setObserver,
@@ -106,7 +135,13 @@ boost::shared_ptr<Core::Operations::Operation> OperationFactory::create(unsigned
             makeObserver<Observers::MaterialConflictObserver>());
         return open;
     }
-    case FactoryIds::GlueSubstrate: return {}; // actionGlue_Substrate: GlueSubstrateOperation, GlueSubstrateObserver, setObserver
+    case FactoryIds::GlueSubstrate: {
+        const boost::shared_ptr<GlueSubstrateOperation> glue =
+            makeOperation<GlueSubstrateOperation>();
+        return attach(glue, &GlueSubstrateOperation::setObserver,
+                      boost::make_shared<Observers::GlueSubstrateObserver>(
+                          boost::weak_ptr<GlueSubstrateOperation>(glue), mainWindow()));
+    }
     case FactoryIds::IsotropicDeposition:
         return withStepObserver<Observers::IsotropicFilmDepositionObserver>(
             makeOperation<IsotropicFilmDepositionOperation>("Isotropic Deposition"),
@@ -117,14 +152,26 @@ boost::shared_ptr<Core::Operations::Operation> OperationFactory::create(unsigned
     case FactoryIds::Electrodeposition:
         return withStepObserver<Observers::ElectrodepositionObserver>(
             makeOperation<ElectrodepositionOperation>());
-    case FactoryIds::CutCellVolume: return {}; // actionCut_Cell_Volume: CutCellVolumeOperation, CutCellVolumeObserver, setObserver (per class)
+    case FactoryIds::CutCellVolume:
+        return withStepObserver<Observers::CutCellVolumeObserver>(
+            makeOperation<CutCellVolumeOperation>());
     case FactoryIds::Doping:
         return withStepObserver<Observers::DopingOptionsObserver>(makeOperation<DopingOperation>());
-    case FactoryIds::MooreDeposition: return {}; // actionMoore_Deposition: MooreNeighborhoodDepositionOperation, MooreDepositionObserver, setObserver
-    case FactoryIds::MooreEtching: return {}; // actionMoore_Etching: MooreNeighborhoodEtchingOperation, MooreEtchingObserver, setObserver
-    case FactoryIds::Photolithography: return {}; // actionPhotolithography: PhotolithographyOperation, PhotolithographyObserver, setObserver (per class)
-    case FactoryIds::Planarization: return {}; // actionPlanarization: PlanarizationOperation, PlanarizationObserver, setObserver (per class)
-    case FactoryIds::SpinCoating: return {}; // actionSpin_Coating: SpinCoatingOperation, SpinCoatingObserver, setObserver (per class)
+    case FactoryIds::MooreDeposition:
+        return withStepObserver<Observers::MooreDepositionObserver>(
+            makeOperation<MooreNeighborhoodDepositionOperation>(), QStringLiteral("Film Thickness"));
+    case FactoryIds::MooreEtching:
+        return withStepObserver<Observers::MooreEtchingObserver>(
+            makeOperation<MooreNeighborhoodEtchingOperation>(), QStringLiteral("Etch Depth"));
+    case FactoryIds::Photolithography:
+        return withStepObserver<Observers::PhotolithographyObserver>(
+            makeOperation<PhotolithographyOperation>());
+    case FactoryIds::Planarization:
+        return withStepObserver<Observers::PlanarizationObserver>(
+            makeOperation<PlanarizationOperation>());
+    case FactoryIds::SpinCoating:
+        return withStepObserver<Observers::SpinCoatingObserver>(
+            makeOperation<SpinCoatingOperation>());
     case FactoryIds::BatchRun: return {}; // actionBatch_Run: SelectVolumesOperation, BatchRunObserver, setObserver (per class)
     case FactoryIds::SiOxidation:
         return withStepObserver<Observers::SiOxidationObserver>(
@@ -132,9 +179,15 @@ boost::shared_ptr<Core::Operations::Operation> OperationFactory::create(unsigned
     case FactoryIds::AnisotropicDeposition:
         return withStepObserver<Observers::AnisotropicDepositionObserver>(
             makeOperation<AnisotropicFilmDepositionOperation>(), ProcessIds::AnisotropicDeposition);
-    case FactoryIds::BcaWetEtching: return {}; // actionBCA_Wet_Etching: AtomisticSiWetEtchingOperation, AtomicSiBCAEtchObserver, setObserver (per class)
-    case FactoryIds::ContinuousWetEtching: return {}; // actionContinuous_Wet_Etching: ContinousWetEtchOperation, CCAWetEtchingObserver, setObserver (per class)
-    case FactoryIds::SimpleRie: return {}; // actionSimple_RIE: SimpleReactiveIonEtchingOperation, SimpleRIEObserver, setObserver
+    case FactoryIds::BcaWetEtching:
+        return withStepObserver<Observers::AtomicSiBCAEtchObserver>(
+            makeOperation<AtomisticSiWetEtchingOperation>());
+    case FactoryIds::ContinuousWetEtching:
+        return withStepObserver<Observers::CCAWetEtchingObserver>(
+            makeOperation<ContinousWetEtchOperation>());
+    case FactoryIds::SimpleRie:
+        return withStepObserver<Observers::SimpleRIEObserver>(
+            makeOperation<SimpleReactiveIonEtchingOperation>());
     case FactoryIds::Pvd:
         return withStepObserver<Observers::PVDObserver>(
             makeOperation<SimplePhysicalVaporDepositionOperation>(), ProcessIds::Pvd);
@@ -144,9 +197,13 @@ boost::shared_ptr<Core::Operations::Operation> OperationFactory::create(unsigned
     case FactoryIds::Cvd:
         return withStepObserver<Observers::IsotropicFilmDepositionObserver>(
             makeOperation<IsotropicFilmDepositionOperation>("CVD"), int(ProcessIds::Cvd));
-    case FactoryIds::MaskedVolumeCut: return {}; // actionMasked_Volume_Cut: MaskedCutCellVolumeOperation, MaskedCutObserver, setObserver (per class)
-    case FactoryIds::RemoveMaskedCuts: return {}; // actionRemove_Masked_Cuts: RemoveCutsFromVolumeOperation, no observer
-    case FactoryIds::RandomWalkDoping: return {}; // actionRandom_Walk_Doping: RandomWalkDopingOperation, RandomWalkDopingObserver, setObserver
+    case FactoryIds::MaskedVolumeCut:
+        return withStepObserver<Observers::MaskedCutObserver>(
+            makeOperation<MaskedCutCellVolumeOperation>());
+    case FactoryIds::RemoveMaskedCuts: return makeOperation<RemoveCutsFromVolumeOperation>();
+    case FactoryIds::RandomWalkDoping:
+        return withStepObserver<Observers::RandomWalkDopingObserver>(
+            makeOperation<RandomWalkDopingOperation>());
     case FactoryIds::ExportData:
         return attach(makeOperation<ExportDataOperation>(), &ExportDataOperation::setObserver,
                       makeObserver<Observers::ExportDataObserver>());

@@ -60,8 +60,9 @@ public:
         return operation;
     }
 
-    // Hands a process step its input observer, built with the operation
-    // itself, the main window and the dialog's extra arguments.
+    // Hands a process step (or any operation with a dialog) its input
+    // observer, built with the operation itself, the main window and the
+    // dialog's extra arguments.
     template <class Obs, class Op, class... DialogArgs>
     boost::shared_ptr<Core::Operations::Operation>
     withStepObserver(boost::shared_ptr<Op> operation, DialogArgs&&... dialogArgs) const

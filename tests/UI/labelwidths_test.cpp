@@ -6,8 +6,10 @@
 #include "UI/Operations/anisotropicdepositiondialog.h"
 #include "UI/Operations/anisotropicetchingdialog.h"
 #include "UI/Operations/createsubstratedialog.h"
+#include "UI/Operations/cutcellvolumedialog.h"
 #include "UI/Operations/electrodepositiondialog.h"
 #include "UI/Operations/ionimplantationoptionsdialog.h"
+#include "UI/Operations/maskedcutoptionsdialog.h"
 #include "UI/Operations/pvdoptionsdialog.h"
 #include "UI/Operations/simpleoxidationoptionsdialog.h"
 #include "UI/changecolorsdialog.h"
@@ -38,6 +40,9 @@ TEST(LabelWidths, EveryLabelShowsItsWholeText)
         {"Ion Implantation",
          [] { return new Ui::Operations::IonImplantationOptionsDialog(nullptr); }},
         {"Si Oxidation", [] { return new Ui::Operations::SimpleOxidationOptionsDialog(nullptr); }},
+        {"Cut Cell Volume",
+         [] { return new Ui::Operations::CutCellVolumeDialog(nullptr, nullptr); }},
+        {"Masked Cut", [] { return new Ui::Operations::MaskedCutOptionsDialog(nullptr, nullptr); }},
     };
     for (const auto& d : dialogs) {
         SCOPED_TRACE(d.name);

@@ -39,6 +39,11 @@ constexpr int MaskedCut = 34;
 constexpr int RemoveCuts = 35;
 constexpr int RandomWalkDoping = 36;
 constexpr int ExportData = 37;
+// What a process-list step of these kinds records, where its menu entry
+// records IsotropicDeposition.
+constexpr int BatchAnisotropicDeposition = 27;
+constexpr int BatchPvd = 31;
+constexpr int BatchAnisotropicEtching = 32;
 constexpr int ModelExtraction = 1000;
 } // namespace OperationIds
 

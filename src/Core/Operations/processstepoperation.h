@@ -2,6 +2,7 @@
 
 #include "Core/Operations/objectoperation.h"
 #include "Core/Operations/operation.h"
+#include "Core/Operations/volumeoperation.h"
 
 #include <boost/shared_ptr.hpp>
 
@@ -23,25 +24,15 @@ namespace Operations {
 
 // ProcessStepOperation: what every process step of the Simulation menu does
 // the same way, for steps derived from Operation and from ObjectOperation
-// alike. The start step takes the first selected cell volume, or the
-// document's only object, or else prompts and waits for Enter with selection
-// mode on; once it has a volume it lets the input observer run the options
-// dialog and finishes. The finish step cancels unless the volume and every
-// value are there, runs the step's simulation, rebuilds the volume's
-// surfaces, records the step in the per-volume registry and reports. A step
-// supplies its value check, its simulation and its lattice rule.
-template <typename Base> class ProcessStepOperation : public Base
+// alike. The volume is chosen as for every volume command (VolumeOperation);
+// the finish step cancels unless the volume and every value are there, runs
+// the step's simulation, rebuilds the volume's surfaces, records the step in
+// the per-volume registry and reports. A step supplies its value check, its
+// simulation and its lattice rule.
+template <typename Base> class ProcessStepOperation : public VolumeOperation<Base>
 {
 public:
-    void start() override;
-    void cancel() override;
     void finish() override;
-
-    // The input observer whose notify runs the step's options dialog.
-    virtual void setObserver(boost::shared_ptr<Util::IObserver> observer);
-
-    boost::shared_ptr<Model::Automaton::TotalVolume> getVolume() const { return volume; }
-    bool isVolumeSelected() const { return volumeSelected; }
 
 protected:
     ProcessStepOperation(OperationContext* context, std::string name, int operationId,
@@ -57,26 +48,17 @@ protected:
     // Called around runSimulation, for steps that keep the cells for undo.
     virtual void beforeSimulation(Model::Automaton::TotalVolume*) {}
     virtual void afterSimulation(Model::Automaton::TotalVolume*) {}
-    // The observer start notifies; steps whose observer is shared by the
-    // whole class return theirs.
-    virtual boost::shared_ptr<Util::IObserver> getObserver() const { return observer; }
 
     // The end of a finished step: prints ": Operation finished.", releases
     // the console input and ends the operation. A step that reports in
     // another order replaces it.
     virtual void reportFinished();
 
-    void printMessage(const std::string& suffix);
-
-    OperationContext* context;
-    boost::shared_ptr<Model::Automaton::TotalVolume> volume;
-    boost::shared_ptr<Util::IObserver> observer;
-    bool volumeSelected;
-
-private:
-    void takeVolume(const boost::shared_ptr<Model::Automaton::TotalVolume>& chosen);
-
-    std::string cancelText;
+    using VolumeOperation<Base>::context;
+    using VolumeOperation<Base>::volume;
+    using VolumeOperation<Base>::observer;
+    using VolumeOperation<Base>::volumeSelected;
+    using VolumeOperation<Base>::printMessage;
 };
 
 extern template class ProcessStepOperation<Operation>;

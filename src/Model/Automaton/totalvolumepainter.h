@@ -6,6 +6,7 @@
 #include "Model/Automaton/volumesurface.h"
 #include "Model/Automaton/voxel.h"
 #include "Model/Geometry/bsptree.h"
+#include "Model/Geometry/colorscale.h"
 #include "Model/Geometry/facearrays.h"
 #include "Model/Geometry/quadface.h"
 #include "Util/vector3d.h"
@@ -68,6 +69,26 @@ public:
     bool isHidden() const { return hidden; }
     void setRenderEmptyVoxels(bool value) { renderEmptyVoxels = value; }
     bool getRenderEmptyVoxels() const { return renderEmptyVoxels; }
+
+    // The view options of the particle-count field and of the silicon-lattice
+    // view: the field's distribution (0 N-type count, 1 P-type count, 2 P
+    // minus N), the mode of its colour scale and the five lattice flags.
+    // Setting them rebuilds nothing; the caller calls update.
+    void setFieldMode(int mode) { fieldMode = mode; }
+    int getFieldMode() const { return fieldMode; }
+    void setColorScaleMode(int mode) { fieldColorScale.setMode(mode); }
+    int getColorScaleMode() const { return fieldColorScale.getMode(); }
+    ColorScale getColorScale() const { return fieldColorScale; }
+    void setRenderSiAtoms(bool value) { latticeFlags.siAtoms = value; }
+    bool getRenderSiAtoms() const { return latticeFlags.siAtoms; }
+    void setRenderSurfaceAtomsOnly(bool value) { latticeFlags.surfaceAtomsOnly = value; }
+    bool getRenderSurfaceAtomsOnly() const { return latticeFlags.surfaceAtomsOnly; }
+    void setRenderSiLinks(bool value) { latticeFlags.siLinks = value; }
+    bool getRenderSiLinks() const { return latticeFlags.siLinks; }
+    void setRenderSiUnitCells(bool value) { latticeFlags.siUnitCells = value; }
+    bool getRenderSiUnitCells() const { return latticeFlags.siUnitCells; }
+    void setRenderSiUnitCellOutlines(bool value) { latticeFlags.siUnitCellOutlines = value; }
+    bool getRenderSiUnitCellOutlines() const { return latticeFlags.siUnitCellOutlines; }
 
     // The visible range [minimum, maximum) per axis, in cells. Setting it
     // also sets the six planes of the clip region; it rebuilds nothing.
@@ -153,6 +174,18 @@ private:
     std::vector<Geometry::QuadFace> emptyCellFaces;
     int rowStride;
     int columnStride;
+
+    struct LatticeFlags
+    {
+        bool siAtoms = false;
+        bool surfaceAtomsOnly = true;
+        bool siLinks = false;
+        bool siUnitCells = false;
+        bool siUnitCellOutlines = false;
+    };
+    int fieldMode = 2;
+    ColorScale fieldColorScale{0.0f, 1.0f, 0};
+    LatticeFlags latticeFlags;
 };
 
 } // namespace Automaton

@@ -19,7 +19,9 @@ namespace Observers {
 // operation it serves (weakly: the operation holds the observer) and, on
 // notify, runs Dialog(parent, dialogArgs...) modally and, when accepted,
 // hands dialog.getParameters() to operation->setParameters. A rejected
-// dialog gives nothing, so the step cancels.
+// dialog gives nothing, so the step cancels. A step whose dialog needs the
+// operation (the chosen volume's height, say) or the catalogue before it
+// shows overrides prepare.
 template <typename Dialog, typename Op, typename... DialogArgs>
 class StepObserver : public Util::IObserver
 {
@@ -35,10 +37,15 @@ public:
         if (!target)
             return;
         Dialog dialog = std::make_from_tuple<Dialog>(dialogArgs);
+        prepare(dialog, *target);
         if (dialog.exec() != QDialog::Accepted)
             return;
         target->setParameters(dialog.getParameters());
     }
+
+protected:
+    // Sets the dialog up for the operation, between building and showing it.
+    virtual void prepare(Dialog&, Op&) {}
 
 private:
     boost::weak_ptr<Op> operation;

@@ -4,14 +4,23 @@
 
 #include "Core/Operations/AnisotropicFilmDepositionOperation/anisotropicfilmdeposition.h"
 #include "Core/Operations/AnisotropicFilmEtchingOperation/anisotropicfilmetching.h"
+#include "Core/Operations/AtomisticSiWetEtchingOperation/atomicstructuresimplesiwetetch.h"
+#include "Core/Operations/ContinousWetEtchOperation/continuoswetetching.h"
 #include "Core/Operations/DopingOperation/dopingoperation.h"
 #include "Core/Operations/DopingOperation/simpledoping.h"
 #include "Core/Operations/ElectrodepositionOperation/electrodeposition.h"
 #include "Core/Operations/IonImplantationOperation/ionimplantation.h"
 #include "Core/Operations/IsotropicFilmDepositionOperation/isotropicfilmdeposition.h"
 #include "Core/Operations/IsotropicFilmEtchingOperation/isotropicfilmetching.h"
+#include "Core/Operations/MooreNeighborhoodDepositionOperation/mooreneighborhooddeposition.h"
+#include "Core/Operations/MooreNeighborhoodEtchingOperation/mooreneighborhoodetching.h"
+#include "Core/Operations/PhotolithographyOperation/photolithography.h"
+#include "Core/Operations/PlanarizationOperation/planarization.h"
+#include "Core/Operations/RandomWalkDopingOperation/randomwalkdoping.h"
 #include "Core/Operations/SimplePhysicalVaporDepositionOperation/simplephysicalvapordeposition.h"
+#include "Core/Operations/SimpleReactiveIonEtchingOperation/simplereactiveionetching.h"
 #include "Core/Operations/SimpleSiOxidationOperation/simplesioxidation.h"
+#include "Core/Operations/SpinCoatingOperation/spincoating.h"
 #include "support/testvolumes.h"
 
 #include <gtest/gtest.h>
@@ -144,8 +153,10 @@ TEST_P(StepDeterminism, ResultDoesNotDependOnThreadCount)
         // One thread per slab; narrow volumes get fewer slabs than threads.
         const Bounds slabs =
             AbstractDistanceCountingAutomatonBase::computeSlabBounds(c.sx, threads);
-        EXPECT_EQ(shape.slabs, slabs);
-        EXPECT_EQ(shape.threads, int(slabs.size()));
+        if (shape.known) {
+            EXPECT_EQ(shape.slabs, slabs);
+            EXPECT_EQ(shape.threads, int(slabs.size()));
+        }
         ASSERT_EQ(result.size(), reference.size());
         std::size_t differing = 0;
         for (std::size_t i = 0; i < result.size(); ++i)
@@ -193,6 +204,26 @@ DeterminismCase etching(const char* name, unsigned sx, unsigned sy, unsigned sz,
             1,     pushAllOf<IsotropicFilmEtching>(values)};
 }
 
+// A w x h mask, opaque where opaque(x, y).
+PhotolithographyMask maskOf(int w, int h, const std::function<bool(int, int)>& opaque)
+{
+    PhotolithographyMask mask;
+    mask.width = w;
+    mask.height = h;
+    mask.bits.assign(static_cast<std::size_t>(w * h), false);
+    for (int x = 0; x < w; ++x)
+        for (int y = 0; y < h; ++y)
+            mask.bits[static_cast<std::size_t>(x * h + y)] = opaque(x, y);
+    return mask;
+}
+
+// A column or layer step (no distance automaton) on the unit-cell random
+// volume: materials 0, 1 and 2 with the given weights.
+DeterminismCase columnStep(const char* name, unsigned sx, unsigned sy, unsigned sz, unsigned seed,
+                           int empty, int one, int two, Run run, std::size_t minimumChanged)
+{
+    return {name, sx, sy, sz, 1, 1, 1, seed, empty, one, two, run, minimumChanged, {}};
+}
 // A row of a simulation that prunes its pushes, checked with and without.
 template <typename Simulation, typename Parameters>
 DeterminismCase pruned(const char* name, unsigned sx, unsigned sy, unsigned sz, float csx,
@@ -263,6 +294,30 @@ std::vector<DeterminismCase> cases()
          }),
          101,
          {}},
+        // The layer and column steps. 37 columns give slabs of 18, 12, 9 and
+        // 4 columns (the last one wider) at 2, 3, 4 and 8 threads; the thin
+        // rows, 10 columns, run as one slab on 8 threads (Moore,
+        // photolithography) or on 4 and 8 (spin coating).
+        columnStep("MooreDeposition", 37, 9, 11, 31, 30, 1, 1,
+                   runOf<MooreNeighborhoodDeposition>(MooreNeighborhoodParameters{5, 3}), 1000),
+        columnStep("MooreDepositionThin", 10, 9, 11, 32, 40, 1, 1,
+                   runOf<MooreNeighborhoodDeposition>(MooreNeighborhoodParameters{5, 2}), 200),
+        columnStep("MooreEtching", 37, 9, 11, 33, 1, 30, 3,
+                   runOf<MooreNeighborhoodEtching>(MooreNeighborhoodParameters{1, 4}), 1000),
+        columnStep("Photolithography", 37, 9, 13, 34, 2, 4, 1,
+                   runOf<Photolithography>(PhotolithographyParameters{
+                       1, maskOf(37, 9, [](int x, int) { return x % 5 == 0; }),
+                       maskOf(37, 9, [](int x, int y) { return (x + y) % 2 == 0; })}),
+                   500),
+        columnStep("PhotolithographyThin", 10, 9, 13, 35, 2, 4, 1,
+                   runOf<Photolithography>(PhotolithographyParameters{1, {}, {}}), 200),
+        columnStep("Planarization", 37, 9, 13, 36, 1, 1, 1,
+                   runOf<Planarization>(PlanarizationParameters{9, 3}), 1000),
+        columnStep("SpinCoatingThin", 10, 9, 13, 37, 3, 1, 1,
+                   runOf<SpinCoating>(SpinCoatingParameters{5, 8}), 200),
+        columnStep("ReactiveIonEtching", 37, 9, 17, 38, 1, 1, 4,
+                   runOf<SimpleReactiveIonEtching>(SimpleReactiveIonEtchingParameters{2, 3, 3}),
+                   500),
         // Ratio 2 reaches sideways, ratio 0 only up and down, 0.7 on uneven
         // cells in between.
         pruned<AnisotropicFilmDeposition>("AnisotropicDepositRatio2", 10, 9, 8, 1, 1, 1, 31, 6, 1,
@@ -321,6 +376,81 @@ std::vector<DeterminismCase> cases()
          1,
          runOf<SimpleSiOxidation>(
              SimpleSiOxidationParameters{true, 0, 2, 1273, 1, 30, siliconKinds}),
+         20,
+         {}},
+        // Silicon (1) riddled with empty cells and cells of material 2, whose
+        // atoms are fixed; the lattice is built by the etch. Depth 2.5 is
+        // 10 passes. sizeX 13 gives uneven slabs, 5 one slab on 8 threads.
+        {"LatticeWetEtch",
+         13,
+         9,
+         10,
+         1,
+         1,
+         1,
+         31,
+         1,
+         6,
+         1,
+         runOf<AtomicStructureSimpleSiWetEtch>(WetEtchParameters{2.5}),
+         20,
+         {}},
+        {"LatticeWetEtchNarrow",
+         5,
+         9,
+         10,
+         1,
+         1,
+         1,
+         32,
+         1,
+         6,
+         1,
+         runOf<AtomicStructureSimpleSiWetEtch>(WetEtchParameters{2.5}),
+         5,
+         {}},
+        // Its etch rate of 0 removes nothing: no cell may change.
+        {"ContinuousWetEtch",
+         13,
+         9,
+         10,
+         1,
+         1,
+         1,
+         33,
+         1,
+         6,
+         1,
+         runOf<ContinuosWetEtching>(WetEtchParameters{2.5}),
+         0,
+         {}},
+        // One thread whatever the pool; with a fixed seed the walk is the
+        // same at every thread count. Material 2 is not dopable.
+        {"RandomWalkDoping",
+         11,
+         7,
+         9,
+         1,
+         1,
+         1,
+         34,
+         2,
+         6,
+         1,
+         runOf<RandomWalkDoping, RandomWalkDopingParameters>([] {
+             RandomWalkDopingParameters p;
+             p.dopedMaterial = 15;
+             p.cellSize = 1e-7f;
+             p.diffusionCoefficient = 2.6e-18f;
+             p.timeStep = 320.513f;
+             p.surfaceConcentration = 4.1e26f;
+             p.thresholdConcentration = 4.1e25f;
+             p.dopingTime = 36000;
+             p.dopableMaterials = DopingOperation::getDopableMaterials();
+             p.fixedSeed = true;
+             p.seed = 5;
+             return p;
+         }),
          20,
          {}},
     };

@@ -217,6 +217,24 @@ std::vector<StepCase> stepCases()
                  return z == 3 ? 3u : 1u;
              return z >= 2 ? 14u : 1u;
          }},
+        // Random-walk doping at the dialog's defaults (60 minutes, 11 steps)
+        // of a 3 x 3 x 14 silicon column below z = 12: in expectation the
+        // staying particles pass the threshold of 41000 in the surface layer
+        // z = 11 (204999) and from step 4 on in z = 10 (43301, 53484, ...),
+        // while z = 9 stays below 28245, so the top two layers are doped
+        // whatever the clock seeds the walk with.
+        {36,
+         "Random Walk Doping",
+         36,
+         "Random Walk Doping Options",
+         3,
+         3,
+         14,
+         [](unsigned, unsigned, unsigned z) { return z < 12 ? 1u : 0u; },
+         {"dblDopingTime", 60, {{"cbxDopedMaterial", 15}}, QDialogButtonBox::Ok},
+         [](unsigned, unsigned, unsigned z) { return z >= 12   ? 0u
+                                                     : z >= 10 ? 15u
+                                                               : 1u; }},
     };
 }
 
@@ -284,6 +302,9 @@ TEST(StepOperations, CancelledDialogPrintsTheCancelLineAndLeavesHistoryAndCells)
         {14, {"dblEtchDepth", 1, {{"cbxFilm", 1}}, QDialogButtonBox::Cancel}},
         {15, {"dblFilmThickness", 1, {{"cbxFilm", 9}}, QDialogButtonBox::Cancel}},
         {17, {"dblDopingDepth", 1, {{"cbxDopedMaterial", 14}}, QDialogButtonBox::Cancel}},
+        {28, {"dbxEtchDepth", 1, {}, QDialogButtonBox::Cancel}},
+        {29, {"dbxEtchDepth", 1, {}, QDialogButtonBox::Cancel}},
+        {36, {"dblDopingTime", 60, {{"cbxDopedMaterial", 14}}, QDialogButtonBox::Cancel}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.first);
