@@ -4,8 +4,9 @@
 //
 // Counters: init_ms / steps_ms split a run into its initialisation pass and
 // its steps; init_cells_per_s is the init pass rate; steps is the number of
-// steps run. Compare BM_Deposit*/1 with BM_CopyFloor/1 and the speed-up of
-// BM_Deposit*/8 over /1 with that of BM_Sweep/8 over /1.
+// steps run; process0_ms / complete0_ms the time slab 0 spends in the
+// processing and completion halves of the steps. Compare BM_Deposit*/1 with BM_CopyFloor/1 and the
+// speed-up of BM_Deposit*/8 over /1 with that of BM_Sweep/8 over /1.
 
 #include "Core/Operations/IsotropicFilmDepositionOperation/isotropicfilmdeposition.h"
 #include "Model/Automaton/totalvolume.h"
@@ -45,6 +46,10 @@ public:
     std::atomic<std::int64_t> initStart{INT64_MAX};
     std::atomic<std::int64_t> initEnd{0};
     std::atomic<unsigned> steps{0};
+    // Time spent by slab 0 in the two halves of the steps.
+    std::int64_t processNs = 0;
+    std::int64_t completeNs = 0;
+    std::uint64_t frontCells = 0;
 
 protected:
     void initSlab(unsigned x0, unsigned x1, unsigned slab) override
@@ -61,9 +66,20 @@ protected:
     }
     void processSlab(unsigned x0, unsigned x1, unsigned slab) override
     {
-        if (slab == 0)
-            ++steps;
+        frontCells += fronts[slab].size();
+        const std::int64_t start = nowNs();
         IsotropicFilmDeposition::processSlab(x0, x1, slab);
+        if (slab == 0) {
+            ++steps;
+            processNs += nowNs() - start;
+        }
+    }
+    void completeSlab(unsigned x0, unsigned x1, unsigned slab) override
+    {
+        const std::int64_t start = nowNs();
+        IsotropicFilmDeposition::completeSlab(x0, x1, slab);
+        if (slab == 0)
+            completeNs += nowNs() - start;
     }
 };
 
@@ -105,8 +121,9 @@ void runDeposition(benchmark::State& state, unsigned sx, unsigned sy, unsigned s
     QThreadPool::globalInstance()->setMaxThreadCount(threads);
     const std::vector<unsigned> ids = substrate(sx, sy, sz, surface);
     TotalVolume volume(sx, sy, sz, 1, 1, 1, Util::Vector3D(), ids);
-    double initSeconds = 0, totalSeconds = 0;
+    double initSeconds = 0, totalSeconds = 0, processSeconds = 0, completeSeconds = 0;
     unsigned steps = 0;
+    std::uint64_t frontCells = 0;
     for (auto _ : state) {
         state.PauseTiming();
         restore(volume, ids);
@@ -118,11 +135,17 @@ void runDeposition(benchmark::State& state, unsigned sx, unsigned sy, unsigned s
         totalSeconds += double(end - start) * 1e-9;
         initSeconds += double(deposition.initEnd.load() - deposition.initStart.load()) * 1e-9;
         steps = deposition.steps.load();
+        frontCells = deposition.frontCells;
+        processSeconds += double(deposition.processNs) * 1e-9;
+        completeSeconds += double(deposition.completeNs) * 1e-9;
     }
     const double n = double(state.iterations());
     state.counters["init_ms"] = initSeconds / n * 1e3;
     state.counters["steps_ms"] = (totalSeconds - initSeconds) / n * 1e3;
     state.counters["steps"] = steps;
+    state.counters["front_cells"] = double(frontCells);
+    state.counters["process0_ms"] = processSeconds / n * 1e3;
+    state.counters["complete0_ms"] = completeSeconds / n * 1e3;
     state.counters["init_cells_per_s"] = double(volume.getCellCount()) * n / initSeconds;
 }
 
@@ -160,6 +183,18 @@ void BM_DepositFilm256x256x64(benchmark::State& state)
 BENCHMARK(BM_DepositFilm256x256x64)
     ->Arg(1)
     ->Iterations(20)
+    ->UseRealTime()
+    ->Unit(benchmark::kMillisecond);
+
+// The same film on a 64 x 64 surface, whose cells fit in the caches: the
+// cost of a front cell without memory stalls.
+void BM_DepositFilm64x64x64(benchmark::State& state)
+{
+    runDeposition(state, 64, 64, 64, Surface::Flat);
+}
+BENCHMARK(BM_DepositFilm64x64x64)
+    ->Arg(1)
+    ->Iterations(100)
     ->UseRealTime()
     ->Unit(benchmark::kMillisecond);
 

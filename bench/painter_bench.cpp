@@ -120,7 +120,7 @@ void rebuild(benchmark::State& state, TotalVolume& volume)
     state.counters["faces"] =
         double(painter->getOpaqueFaces().size() + painter->getTranslucentFaces().size());
     state.counters["peak_MiB"] = double(peakBytes - baseline) / (1 << 20);
-    state.counters["kept_MiB"] = double(liveBytes - baseline) / (1 << 20);
+    state.counters["kept_MiB"] = (double(liveBytes) - double(baseline)) / (1 << 20);
     state.SetItemsProcessed(state.iterations() * int64_t(volume.getCellCount()));
 }
 

@@ -7,7 +7,16 @@
 //   snapshot_ms  writing the undo and redo records of the cells.
 // BM_DepositionOperation: the whole operation from its start step to the
 //   end of its finish step (the three phases plus the bookkeeping).
-// The argument is the thread count of the global pool.
+// BM_Records/new: the undo and redo records of that step as they are kept
+//   now (the cells before the step kept in memory, the changed cells
+//   written); BM_Records/old: the full-volume text records written before
+//   (every material id of the volume as text, once per file), reproduced
+//   here as the yardstick. file_mb is what one step adds to the two files.
+// BM_Undo/<history>: undo of the newest of <history> steps of the same size,
+//   with its surface rebuild; new: read back from the change record; old:
+//   the full-volume text reader scanning past the earlier records.
+// The argument is the thread count of the global pool (the last one the
+// machine's thread count).
 
 #include "Core/Operations/IsotropicFilmDepositionOperation/isotropicfilmdeposition.h"
 #include "Core/Operations/IsotropicFilmDepositionOperation/isotropicfilmdepositionoperation.h"
@@ -19,10 +28,15 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QTemporaryDir>
+#include <QThread>
 #include <QThreadPool>
 #include <benchmark/benchmark.h>
 #include <boost/pointer_cast.hpp>
 
+#include <QFile>
+#include <QFileInfo>
+
+#include <charconv>
 #include <chrono>
 #include <vector>
 
@@ -114,9 +128,146 @@ void BM_DepositionPhases(benchmark::State& state)
     state.counters["rebuild_ms"] = rebuild / n;
     state.counters["snapshot_ms"] = snapshots / n;
 }
+// The deposited cells of the step, computed once.
+const std::vector<unsigned>& deposited()
+{
+    static const std::vector<unsigned> result = [] {
+        TotalVolume volume(sizeX, sizeY, sizeZ, 1, 1, 1, Util::Vector3D(), substrate());
+        IsotropicFilmDeposition deposition(&volume, {film, thickness});
+        deposition.deposit();
+        std::vector<unsigned> ids(volume.getCellCount());
+        const Voxel* cells = volume.lockVoxels();
+        for (std::size_t i = 0; i < ids.size(); ++i)
+            ids[i] = cells[i].getMaterialId();
+        volume.unlockVoxels();
+        return ids;
+    }();
+    return result;
+}
+
+// The former record writer: every id of the volume as text after a line with
+// the key and serial, appended to the file.
+bool writeFullVolumeRecord(const QString& path, const QByteArray& key, int serial,
+                           TotalVolume& volume)
+{
+    const QByteArray header = key + ' ' + QByteArray::number(serial) + '\n';
+    const std::size_t cellCount = volume.getCellCount();
+    std::vector<char> record(static_cast<std::size_t>(header.size()) + cellCount * 11 + 1);
+    char* out = std::copy(header.constData(), header.constData() + header.size(), record.data());
+    char* const limit = record.data() + record.size();
+    const Voxel* cells = volume.lockVoxels();
+    for (std::size_t i = 0; i < cellCount; ++i) {
+        out = std::to_chars(out, limit, cells[i].getMaterialId()).ptr;
+        *out++ = ' ';
+    }
+    volume.unlockVoxels();
+    *(out - 1) = '\n';
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Append))
+        return false;
+    const qint64 size = out - record.data();
+    return file.write(record.data(), size) == size && file.flush();
+}
+
+void BM_Records(benchmark::State& state, bool fullVolume)
+{
+    QThreadPool::globalInstance()->setMaxThreadCount(static_cast<int>(state.range(0)));
+    ScratchFolder scratch;
+    const std::vector<unsigned> ids = substrate();
+    TotalVolume volume(sizeX, sizeY, sizeZ, 1, 1, 1, Util::Vector3D(), ids);
+    double fileBytes = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        restore(volume, ids);
+        {
+            ApplicationContext context;
+            VolumeSnapshot snapshot("IsotropicDeposition", &context);
+            Model::Persistence::PersistenceRegistry* files = context.getPersistenceRegistry();
+            state.ResumeTiming();
+            if (fullVolume)
+                writeFullVolumeRecord(files->getUndoFilePath(), "IsotropicDeposition", 0, volume);
+            else
+                snapshot.recordUndoState(&volume);
+            state.PauseTiming();
+            restore(volume, deposited());
+            state.ResumeTiming();
+            if (fullVolume)
+                writeFullVolumeRecord(files->getRedoFilePath(), "IsotropicDeposition", 0, volume);
+            else
+                snapshot.recordRedoState(&volume);
+            state.PauseTiming();
+            fileBytes = double(QFileInfo(files->getUndoFilePath()).size() +
+                               QFileInfo(files->getRedoFilePath()).size());
+        }
+        state.ResumeTiming();
+    }
+    state.counters["file_mb"] = fileBytes / (1 << 20);
+}
+BENCHMARK_CAPTURE(BM_Records, new, false)
+    ->Arg(1)
+    ->Arg(8)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(5);
+BENCHMARK_CAPTURE(BM_Records, old, true)
+    ->Arg(1)
+    ->Arg(8)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(5);
+
+void BM_Undo(benchmark::State& state, bool fullVolume)
+{
+    QThreadPool::globalInstance()->setMaxThreadCount(1);
+    ScratchFolder scratch;
+    const int history = static_cast<int>(state.range(0));
+    const std::vector<unsigned> ids = substrate();
+    TotalVolume volume(sizeX, sizeY, sizeZ, 1, 1, 1, Util::Vector3D(), ids);
+    ApplicationContext context;
+    Model::Persistence::PersistenceRegistry* files = context.getPersistenceRegistry();
+    std::vector<std::unique_ptr<VolumeSnapshot>> steps;
+    for (int k = 0; k < history; ++k) {
+        restore(volume, ids);
+        steps.emplace_back(new VolumeSnapshot("IsotropicDeposition", &context));
+        if (fullVolume)
+            writeFullVolumeRecord(files->getUndoFilePath(), "IsotropicDeposition",
+                                  steps.back()->getSerial(), volume);
+        else
+            steps.back()->recordUndoState(&volume);
+        restore(volume, deposited());
+        if (!fullVolume)
+            steps.back()->recordRedoState(&volume);
+    }
+    for (auto _ : state) {
+        state.PauseTiming();
+        restore(volume, deposited());
+        state.ResumeTiming();
+        // Both with the surface rebuild that undo includes.
+        if (fullVolume) {
+            steps.back()->restoreFromFile(files->getUndoFilePath(), &volume);
+            volume.getPainter()->update();
+        } else {
+            steps.back()->undo(&volume);
+        }
+    }
+}
+BENCHMARK_CAPTURE(BM_Undo, new, false)
+    ->Arg(1)
+    ->Arg(30)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(3);
+BENCHMARK_CAPTURE(BM_Undo, old, true)
+    ->Arg(1)
+    ->Arg(30)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(3);
+
 BENCHMARK(BM_DepositionPhases)
     ->Arg(1)
     ->Arg(8)
+    ->Arg(QThread::idealThreadCount())
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime()
     ->Iterations(3);
@@ -167,6 +318,7 @@ void BM_DepositionOperation(benchmark::State& state)
 BENCHMARK(BM_DepositionOperation)
     ->Arg(1)
     ->Arg(8)
+    ->Arg(QThread::idealThreadCount())
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime()
     ->Iterations(3);

@@ -1,9 +1,14 @@
 // Frame time of the 3-D view: a 256 x 256 x 256 cell volume whose lower half
 // is a 256 x 256 x 128 box of silicon, drawn in a 1024 x 768 view while the
-// camera turns. Run it on a display, e.g. under
+// camera turns. BM_RotateRough: the same box with a rough top (a one-cell
+// pillar on every other column, chosen at random). BM_RotateDeposited: the
+// 256 x 256 x 128 substrate after the isotropic deposition of thickness 10.
+// The argument 1 draws the merged quads, 0 every cell face (as before they
+// were merged), in the same run. Run it on a display, e.g. under
 //   LIBGL_ALWAYS_SOFTWARE=1 xvfb-run -a -s "-screen 0 1600x1200x24" bench_view
 // for Mesa's software renderer.
 
+#include "Core/Operations/IsotropicFilmDepositionOperation/isotropicfilmdeposition.h"
 #include "Model/Automaton/totalvolume.h"
 #include "Model/document.h"
 #include "UI/glwidget.h"
@@ -20,6 +25,7 @@
 
 #include <cstdio>
 #include <memory>
+#include <random>
 #include <vector>
 
 namespace {
@@ -28,11 +34,20 @@ using Model::Automaton::TotalVolume;
 
 constexpr unsigned side = 256;
 
+enum class Kind
+{
+    Empty,
+    Box,
+    Rough,
+    Deposited
+};
+
 // One main window's view with the document holding the box, or nothing.
 struct Scene
 {
-    explicit Scene(bool withBox)
+    explicit Scene(Kind kind)
     {
+        const bool withBox = kind != Kind::Empty;
         view = new Ui::GLWidget(&window, presenter);
         window.setCentralWidget(view);
         window.resize(1024, 768);
@@ -40,12 +55,23 @@ struct Scene
         if (!QTest::qWaitForWindowExposed(&window))
             std::fprintf(stderr, "the view's window was not exposed\n");
         if (withBox) {
-            std::vector<unsigned> ids(std::size_t(side) * side * side, 0);
-            for (std::size_t i = 0; i < ids.size(); ++i)
-                ids[i] = i % side < side / 2 ? 1 : 0;
-            volume.reset(new TotalVolume(side, side, side, 1, 1, 1,
-                                         Util::Vector3D(-0.5 * side, -0.5 * side, -0.5 * side),
+            const unsigned height = kind == Kind::Deposited ? side / 2 : side;
+            std::vector<unsigned> ids(std::size_t(side) * side * height, 0);
+            std::mt19937 engine(2024);
+            std::bernoulli_distribution pillar(0.5);
+            for (std::size_t column = 0; column < std::size_t(side) * side; ++column) {
+                for (unsigned z = 0; z < height / 2; ++z)
+                    ids[column * height + z] = 1;
+                if (kind == Kind::Rough && pillar(engine))
+                    ids[column * height + height / 2] = 1;
+            }
+            volume.reset(new TotalVolume(side, side, height, 1, 1, 1,
+                                         Util::Vector3D(-0.5 * side, -0.5 * side, -0.5 * height),
                                          ids));
+            if (kind == Kind::Deposited) {
+                Core::Operations::IsotropicFilmDeposition deposition(volume.get(), {3, 10});
+                deposition.deposit();
+            }
             volume->getPainter()->update();
             presenter.getDocument()->addObject(volume);
         }
@@ -68,21 +94,24 @@ struct Scene
 };
 
 // Built on first use and freed before the application object goes.
-std::unique_ptr<Scene> box;
-std::unique_ptr<Scene> empty;
+std::unique_ptr<Scene> scenes[4];
+
+Scene& scene(Kind kind)
+{
+    std::unique_ptr<Scene>& built = scenes[int(kind)];
+    if (!built)
+        built.reset(new Scene(kind));
+    return *built;
+}
 
 Scene& boxScene()
 {
-    if (!box)
-        box.reset(new Scene(true));
-    return *box;
+    return scene(Kind::Box);
 }
 
 Scene& emptyScene()
 {
-    if (!empty)
-        empty.reset(new Scene(false));
-    return *empty;
+    return scene(Kind::Empty);
 }
 
 // Whole-degree turns through the main window's path (setRotation repaints).
@@ -97,15 +126,43 @@ void rotations(benchmark::State& state, Scene& scene)
     }
     state.counters["fps"] =
         benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
-    if (scene.volume)
+    if (scene.volume) {
         state.counters["faces"] = double(scene.volume->getPainter()->getOpaqueFaces().size());
+        state.counters["merged_quads"] =
+            double(scene.volume->getPainter()->getMergedOpaqueFaces().size());
+    }
+}
+
+// Turns with the merged quads (argument 1) or every cell face (0).
+void mergedOrNot(benchmark::State& state, Scene& scene)
+{
+    scene.volume->getPainter()->setMergedFacesDrawn(state.range(0) != 0);
+    rotations(state, scene);
+    scene.volume->getPainter()->setMergedFacesDrawn(true);
 }
 
 void BM_RotateBox(benchmark::State& state)
 {
-    rotations(state, boxScene());
+    mergedOrNot(state, boxScene());
 }
-BENCHMARK(BM_RotateBox)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(5);
+BENCHMARK(BM_RotateBox)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(5);
+
+void BM_RotateRough(benchmark::State& state)
+{
+    mergedOrNot(state, scene(Kind::Rough));
+}
+BENCHMARK(BM_RotateRough)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(5);
+
+void BM_RotateDeposited(benchmark::State& state)
+{
+    mergedOrNot(state, scene(Kind::Deposited));
+}
+BENCHMARK(BM_RotateDeposited)
+    ->Arg(0)
+    ->Arg(1)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->MinTime(5);
 
 // The floor: background, axes and nothing else.
 void BM_RotateEmpty(benchmark::State& state)
@@ -160,7 +217,7 @@ int main(int argc, char** argv)
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;
     benchmark::RunSpecifiedBenchmarks();
-    box.reset();
-    empty.reset();
+    for (std::unique_ptr<Scene>& built : scenes)
+        built.reset();
     return 0;
 }

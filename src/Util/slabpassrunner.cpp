@@ -3,6 +3,7 @@
 #include <QRunnable>
 #include <QThreadPool>
 
+#include <algorithm>
 #include <atomic>
 #include <exception>
 
@@ -52,6 +53,32 @@ private:
     unsigned x1 = 0;
     unsigned slab = 0;
 };
+
+std::vector<SlabPassRunner::SlabBounds> SlabPassRunner::computeSlabBounds(unsigned sizeX,
+                                                                          int threadCount)
+{
+    unsigned threads = static_cast<unsigned>(std::max(1, threadCount));
+    unsigned width = sizeX / threads;
+    if (width == 0) {
+        width = sizeX;
+        threads = 1;
+    }
+    std::vector<SlabBounds> bounds;
+    bounds.reserve(threads);
+    if (threads == 1) {
+        bounds.emplace_back(0u, sizeX);
+        return bounds;
+    }
+    const unsigned wider = sizeX % width;
+    unsigned begin = 0;
+    for (unsigned k = 0; k + 1 < threads; ++k) {
+        const unsigned end = begin + (k < wider ? width + 1 : width);
+        bounds.emplace_back(begin, end);
+        begin = end;
+    }
+    bounds.emplace_back(begin, sizeX);
+    return bounds;
+}
 
 SlabPassRunner::SlabPassRunner(unsigned slabCount) : pending(0)
 {

@@ -27,6 +27,11 @@ public:
     SlabPassRunner(const SlabPassRunner&) = delete;
     SlabPassRunner& operator=(const SlabPassRunner&) = delete;
 
+    // The slabs [x0, x1) for sizeX planes on threadCount threads (at least 1):
+    // slabs of w = sizeX / threads planes, the first sizeX mod w of them one
+    // plane wider, the last one up to sizeX; a single slab when w would be 0.
+    static std::vector<SlabBounds> computeSlabBounds(unsigned sizeX, int threadCount);
+
     // One pass over `bounds` (one entry per slab, at most slabCount).
     template <typename Work> void run(const std::vector<SlabBounds>& bounds, const Work& work)
     {

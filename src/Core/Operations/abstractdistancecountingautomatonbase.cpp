@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <limits>
 
 namespace Core {
@@ -22,7 +23,8 @@ AbstractDistanceCountingAutomatonBase::AbstractDistanceCountingAutomatonBase(
       sizeY(volume->getSizeY()), sizeZ(volume->getSizeZ()), cellSizeX(volume->getCellSizeX()),
       cellSizeY(volume->getCellSizeY()), cellSizeZ(volume->getCellSizeZ()), neighbourOffsets(),
       voxels(nullptr), pushOnlyImprovableNeighbours(false), completesInit(false),
-      planeSize(sizeY * sizeZ), cellCount(planeSize * sizeX), setsPrepared(false)
+      planeSize(sizeY * sizeZ), cellCount(planeSize * sizeX), propagationFirst{0, 0, 0, 0},
+      propagationFew(false), propagationSmallIds(0), setsPrepared(false)
 {
     // A pool limited to 0 or fewer threads still runs one.
     const int poolThreads = std::max(1, QThreadPool::globalInstance()->maxThreadCount());
@@ -52,27 +54,7 @@ AbstractDistanceCountingAutomatonBase::~AbstractDistanceCountingAutomatonBase() 
 std::vector<AbstractDistanceCountingAutomatonBase::SlabBounds>
 AbstractDistanceCountingAutomatonBase::computeSlabBounds(unsigned sizeX, int threadCount)
 {
-    unsigned threads = static_cast<unsigned>(std::max(1, threadCount));
-    unsigned width = sizeX / threads;
-    if (width == 0) {
-        width = sizeX;
-        threads = 1;
-    }
-    std::vector<SlabBounds> bounds;
-    bounds.reserve(threads);
-    if (threads == 1) {
-        bounds.emplace_back(0u, sizeX);
-        return bounds;
-    }
-    const unsigned wider = sizeX % width;
-    unsigned begin = 0;
-    for (unsigned k = 0; k + 1 < threads; ++k) {
-        const unsigned end = begin + (k < wider ? width + 1 : width);
-        bounds.emplace_back(begin, end);
-        begin = end;
-    }
-    bounds.emplace_back(begin, sizeX);
-    return bounds;
+    return Util::SlabPassRunner::computeSlabBounds(sizeX, threadCount);
 }
 
 unsigned AbstractDistanceCountingAutomatonBase::toStepCount(double steps)
@@ -128,6 +110,15 @@ void AbstractDistanceCountingAutomatonBase::runPasses(unsigned steps, bool withF
     if (!setsPrepared)
         prepareSets();
     propagationLookup.assign(propagationMaterials.begin(), propagationMaterials.end());
+    propagationFew = !propagationLookup.empty() && propagationLookup.size() <= 4;
+    propagationSmallIds = 0;
+    for (unsigned id : propagationLookup)
+        if (id < 64)
+            propagationSmallIds |= std::uint64_t(1) << id;
+    for (std::size_t k = 0; k < 4; ++k)
+        propagationFirst[k] = propagationFew && k < propagationLookup.size()
+                                  ? propagationLookup[k]
+                                  : (propagationFew ? propagationLookup[0] : 0);
 
     Model::Automaton::VoxelLock cells(*volume);
     voxels = cells.get();
@@ -173,18 +164,51 @@ void AbstractDistanceCountingAutomatonBase::finalizeSlab(unsigned x0, unsigned x
         finalizeCell(cell, slab);
 }
 
+namespace {
+
+// Fetches every cache line of one cell record: a record need not start on a
+// line and may straddle two.
+inline void prefetchRecord(const Model::Automaton::Voxel* record)
+{
+    const char* first = reinterpret_cast<const char*>(record);
+    const char* last = first + sizeof(Model::Automaton::Voxel) - 1;
+    __builtin_prefetch(first);
+    if ((reinterpret_cast<std::uintptr_t>(first) ^ reinterpret_cast<std::uintptr_t>(last)) >= 64)
+        __builtin_prefetch(last);
+}
+
+} // namespace
+
 void AbstractDistanceCountingAutomatonBase::prefetchNeighbourhood(unsigned cell) const
 {
     const Model::Automaton::Voxel* at = voxels + cell;
-    __builtin_prefetch(at);
+    // The cell and its z neighbours lie side by side.
+    const char* low = reinterpret_cast<const char*>(cell > 0 ? at - 1 : at);
+    const char* high = reinterpret_cast<const char*>(cell + 1 < cellCount ? at + 2 : at + 1) - 1;
+    for (std::uintptr_t line = reinterpret_cast<std::uintptr_t>(low) & ~std::uintptr_t(63);
+         line <= reinterpret_cast<std::uintptr_t>(high); line += 64)
+        __builtin_prefetch(reinterpret_cast<const void*>(line));
     if (cell >= sizeZ)
-        __builtin_prefetch(at - sizeZ);
+        prefetchRecord(at - sizeZ);
     if (cell + sizeZ < cellCount)
-        __builtin_prefetch(at + sizeZ);
+        prefetchRecord(at + sizeZ);
     if (cell >= planeSize)
-        __builtin_prefetch(at - planeSize);
+        prefetchRecord(at - planeSize);
     if (cell + planeSize < cellCount)
-        __builtin_prefetch(at + planeSize);
+        prefetchRecord(at + planeSize);
+}
+
+CellIndexSet& AbstractDistanceCountingAutomatonBase::startProcessing(unsigned slab)
+{
+    toNext[slab].clear();
+    toPrevious[slab].clear();
+    changes[slab].clear();
+    CellIndexSet& newFront = newFronts[slab];
+    newFront.clear();
+    // A no-op for fronts built here; a replaced initSlab may leave its front
+    // unsorted.
+    fronts[slab].seal();
+    return newFront;
 }
 
 void AbstractDistanceCountingAutomatonBase::completeInitSlab(unsigned, unsigned, unsigned) {}
@@ -192,15 +216,8 @@ void AbstractDistanceCountingAutomatonBase::completeInitSlab(unsigned, unsigned,
 void AbstractDistanceCountingAutomatonBase::processSlab(unsigned x0, unsigned x1, unsigned slab)
 {
     QMutexLocker lock(&slabMutexes[slab]);
-    toNext[slab].clear();
-    toPrevious[slab].clear();
-    changes[slab].clear();
-    CellIndexSet& newFront = newFronts[slab];
-    newFront.clear();
-    CellIndexSet& front = fronts[slab];
-    // A no-op for fronts built here; a replaced initSlab may leave its front
-    // unsorted.
-    front.seal();
+    CellIndexSet& newFront = startProcessing(slab);
+    const CellIndexSet& front = fronts[slab];
     const unsigned* cells = front.begin();
     const std::size_t count = front.size();
     for (std::size_t i = 0; i < count; ++i) {
@@ -232,7 +249,7 @@ void AbstractDistanceCountingAutomatonBase::completeSlab(unsigned, unsigned, uns
 
 void AbstractDistanceCountingAutomatonBase::applyChanges(unsigned slab)
 {
-    const std::vector<CellChange>& list = changes[slab];
+    const ChangeList& list = changes[slab];
     for (std::size_t i = 0; i < list.size(); ++i) {
         if (i + prefetchDistance < list.size())
             __builtin_prefetch(voxels + list[i + prefetchDistance].cell, 1);

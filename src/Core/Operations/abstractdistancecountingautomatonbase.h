@@ -3,10 +3,16 @@
 #include "Core/Operations/cellchange.h"
 #include "Core/Operations/cellindexset.h"
 #include "Model/Automaton/voxel.h"
+#include "Util/largepageallocator.h"
 #include "Util/slabpassrunner.h"
 
 #include <QMutex>
+#include <QMutexLocker>
 
+#include <emmintrin.h>
+#include <xmmintrin.h>
+
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <set>
@@ -38,6 +44,7 @@ class AbstractDistanceCountingAutomatonBase
 {
 public:
     using SlabBounds = std::pair<unsigned, unsigned>;
+    using ChangeList = std::vector<CellChange, Util::LargePageAllocator<CellChange>>;
 
     // (1 + sqrt 2) / sqrt 2: the steps taken per cell of distance.
     static const double distanceFactor;
@@ -171,11 +178,26 @@ protected:
 
     bool isPropagationMaterial(unsigned materialId) const
     {
+        // Up to four ids sit in a fixed array padded with repeats of the
+        // first, tested without a loop.
+        if (propagationFew)
+            return (materialId == propagationFirst[0]) | (materialId == propagationFirst[1]) |
+                   (materialId == propagationFirst[2]) | (materialId == propagationFirst[3]);
         for (unsigned id : propagationLookup)
             if (id == materialId)
                 return true;
         return false;
     }
+
+    // The processing half of a step for automata whose processCell is the
+    // distance relaxation: for every front cell, rule(voxel, newMaterial)
+    // says whether the cell may change (false for fixed cells and cells the
+    // subclass's material test rejects) and, if so, which material a change
+    // writes; the cell is then relaxed exactly as relaxDistance does. The
+    // rule is given inline, so this spares the virtual calls and loads each
+    // neighbour once for the relaxation and the pushes of its change.
+    template <typename Rule>
+    void relaxSlab(unsigned x0, unsigned x1, unsigned slab, float limitSquared, const Rule& rule);
 
     // The distance relaxation of one front cell: take the shortest neighbour
     // vector plus offset that beats the cell's own and lies within
@@ -192,7 +214,7 @@ protected:
     std::vector<CellIndexSet> toPrevious;
     std::vector<CellIndexSet> toNext;
     std::unique_ptr<QMutex[]> slabMutexes;
-    std::vector<std::vector<CellChange>> changes;
+    std::vector<ChangeList> changes;
     std::set<unsigned> propagationMaterials;
     unsigned sizeX;
     unsigned sizeY;
@@ -243,6 +265,9 @@ private:
                                   const float (&vector)[3], float limitSquared, int x0, int x1,
                                   CellIndexSet& newFront, unsigned slab);
     void prefetchNeighbourhood(unsigned cell) const;
+    // Empties what the slab's processing half refills and returns its new
+    // front; the caller holds the slab's mutex.
+    CellIndexSet& startProcessing(unsigned slab);
 
     // How many cells ahead the step loops fetch cell data.
     static constexpr std::size_t prefetchDistance = 16;
@@ -254,9 +279,172 @@ private:
     std::vector<SlabBounds> slabBounds;
     std::vector<CellIndexSet> newFronts;
     std::vector<unsigned> propagationLookup;
+    unsigned propagationFirst[4];
+    bool propagationFew;
+    // Bit i set when material id i (below 64) propagates.
+    std::uint64_t propagationSmallIds;
     std::unique_ptr<Util::SlabPassRunner> passRunner;
     bool setsPrepared;
 };
+
+namespace Relaxation {
+
+// The distance vectors as four-lane values (x, y, z, 0), so one candidate
+// takes a handful of instructions. Every lane operation is the IEEE single
+// operation the scalar rule does, in the same order, so the results are the
+// same bits.
+inline __m128 loadDistance(const Model::Automaton::Voxel& voxel)
+{
+    const __m128 lanes = _mm_loadu_ps(voxel.getDistanceComponents());
+    // The fourth lane holds the next field; zero it so that it never takes
+    // part in an operation as a stray (possibly denormal) value.
+    return _mm_and_ps(lanes, _mm_castsi128_ps(_mm_set_epi32(0, -1, -1, -1)));
+}
+
+// (x * x + y * y) + z * z, as the scalar rule computes it.
+inline float squaredLength(__m128 vector)
+{
+    const __m128 squares = _mm_mul_ps(vector, vector);
+    const __m128 xy =
+        _mm_add_ss(squares, _mm_shuffle_ps(squares, squares, _MM_SHUFFLE(1, 1, 1, 1)));
+    return _mm_cvtss_f32(_mm_add_ss(xy, _mm_movehl_ps(squares, squares)));
+}
+
+} // namespace Relaxation
+
+template <typename Rule>
+void AbstractDistanceCountingAutomatonBase::relaxSlab(unsigned x0, unsigned x1, unsigned slab,
+                                                      float limitSquared, const Rule& rule)
+{
+    using Model::Automaton::Voxel;
+    using Relaxation::loadDistance;
+    using Relaxation::squaredLength;
+    QMutexLocker lock(&slabMutexes[slab]);
+    CellIndexSet& newFront = startProcessing(slab);
+    ChangeList& changeList = changes[slab];
+    const unsigned* const frontCells = fronts[slab].begin();
+    const std::size_t count = fronts[slab].size();
+
+    // The loop works on local copies of everything it reads: its stores into
+    // the lists could otherwise alias the members and force them to be read
+    // again for every cell.
+    const Voxel* const cells = voxels;
+    const unsigned nz = sizeZ;
+    const unsigned ny = sizeY;
+    const unsigned nx = sizeX;
+    const unsigned plane = planeSize;
+    const FixedDivisor byPlane = divideByPlane;
+    const FixedDivisor byRow = divideByRow;
+    const bool improvableOnly = pushOnlyImprovableNeighbours;
+    const bool few = propagationFew;
+    const unsigned p0 = propagationFirst[0], p1 = propagationFirst[1];
+    const unsigned p2 = propagationFirst[2], p3 = propagationFirst[3];
+    __m128 offsets[6];
+    for (int k = 0; k < 6; ++k)
+        offsets[k] = _mm_set_ps(0.0f, neighbourOffsets[k][2], neighbourOffsets[k][1],
+                                neighbourOffsets[k][0]);
+    const unsigned firstPlane = x0;
+    const unsigned endPlane = x1;
+    const std::ptrdiff_t steps[6] = {-1,
+                                     1,
+                                     -std::ptrdiff_t(nz),
+                                     std::ptrdiff_t(nz),
+                                     -std::ptrdiff_t(plane),
+                                     std::ptrdiff_t(plane)};
+    (void)newFront;
+
+    const std::uint64_t smallIds = propagationSmallIds;
+    const auto propagates = [&](unsigned id) -> bool {
+        if (id < 64)
+            return ((smallIds >> id) & 1u) != 0;
+        return few ? ((id == p0) | (id == p1) | (id == p2) | (id == p3))
+                   : isPropagationMaterial(id);
+    };
+
+    for (std::size_t i = 0; i < count; ++i) {
+        if (i + prefetchDistance < count)
+            prefetchNeighbourhood(frontCells[i + prefetchDistance]);
+        const unsigned cell = frontCells[i];
+        const Voxel& own = cells[cell];
+        unsigned newMaterial = 0;
+        if (!rule(own, newMaterial))
+            continue;
+
+        const unsigned x = byPlane.divide(cell);
+        const unsigned inPlane = cell - x * plane;
+        const unsigned y = byRow.divide(inPlane);
+        const unsigned z = inPlane - y * nz;
+        const bool inside[6] = {z > 0, z + 1 < nz, y > 0, y + 1 < ny, x > 0, x + 1 < nx};
+        const bool interior = inside[0] & inside[1] & inside[2] & inside[3] & inside[4] & inside[5];
+
+        float best = squaredLength(loadDistance(own));
+        bool taken = false;
+        __m128 chosen = _mm_setzero_ps();
+        float lengths[6] = {0, 0, 0, 0, 0, 0};
+        // The neighbour order z-1, z+1, y-1, y+1, x-1, x+1; strictly shorter,
+        // so the first of equally short candidates wins and a NaN never does.
+        const auto consider = [&](int k) __attribute__((always_inline))
+        {
+            const __m128 vector = loadDistance(cells[cell + steps[k]]);
+            lengths[k] = squaredLength(vector);
+            const __m128 candidate = _mm_add_ps(vector, offsets[k]);
+            const float length = squaredLength(candidate);
+            if (best > length && length <= limitSquared) {
+                best = length;
+                chosen = candidate;
+                taken = true;
+            }
+        };
+        if (interior) {
+            consider(0);
+            consider(1);
+            consider(2);
+            consider(3);
+            consider(4);
+            consider(5);
+        } else {
+            for (int k = 0; k < 6; ++k)
+                if (inside[k])
+                    consider(k);
+        }
+        if (!taken)
+            continue;
+        float vector[4];
+        _mm_storeu_ps(vector, chosen);
+        changeList.push_back(CellChange{cell, newMaterial, vector[0], vector[1], vector[2]});
+        if (!improvableOnly) {
+            pushNeighbours(cell, static_cast<int>(firstPlane), static_cast<int>(endPlane), newFront,
+                           slab);
+            continue;
+        }
+        // As pushImprovableNeighbours: the neighbour in direction k sees this
+        // cell in direction k ^ 1 and takes the candidate only if it beats its
+        // own vector, read above.
+        const auto push = [&](int k, CellIndexSet& target) __attribute__((always_inline))
+        {
+            const float length = squaredLength(_mm_add_ps(chosen, offsets[k ^ 1]));
+            const unsigned neighbour = static_cast<unsigned>(cell + steps[k]);
+            if (lengths[k] > length && length <= limitSquared) {
+                if (propagates(cells[neighbour].getMaterialId()))
+                    target.insert(neighbour);
+            }
+        };
+        if (interior) {
+            push(0, newFront);
+            push(1, newFront);
+            push(2, newFront);
+            push(3, newFront);
+        } else {
+            for (int k = 0; k < 4; ++k)
+                if (inside[k])
+                    push(k, newFront);
+        }
+        if (inside[4])
+            push(4, x == firstPlane ? toPrevious[slab] : newFront);
+        if (inside[5])
+            push(5, x + 1 == endPlane ? toNext[slab] : newFront);
+    }
+}
 
 } // namespace Operations
 } // namespace Core

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Util/largepageallocator.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <vector>
@@ -72,8 +74,8 @@ public:
     const unsigned* end() const { return items.data() + items.size(); }
 
 private:
-    std::vector<std::uint64_t> bits;
-    std::vector<unsigned> items;
+    std::vector<std::uint64_t, Util::LargePageAllocator<std::uint64_t>> bits;
+    std::vector<unsigned, Util::LargePageAllocator<unsigned>> items;
     unsigned first = 0;
     unsigned count = 0;
     bool ordered = true;

@@ -25,7 +25,9 @@ void UndoableProcessStepOperation::beforeSimulation(Model::Automaton::TotalVolum
 
 void UndoableProcessStepOperation::afterSimulation(Model::Automaton::TotalVolume* target)
 {
-    snapshot.recordRedoState(target);
+    // The step stays done; its undo and redo then change no cell.
+    if (!snapshot.recordRedoState(target))
+        printMessage(": The undo record could not be written; this step cannot be undone.");
 }
 
 void UndoableProcessStepOperation::markLatticeStale()

@@ -2,15 +2,19 @@
 
 #include "Core/Operations/operationcontext.h"
 #include "Model/Automaton/totalvolume.h"
+#include "Util/largepageallocator.h"
+#include "Util/slabpassrunner.h"
 
 #include <QByteArray>
 #include <QFile>
+#include <QThreadPool>
 
 #include <algorithm>
 #include <charconv>
 #include <cstdint>
 #include <cstring>
 #include <limits>
+#include <new>
 #include <utility>
 #include <vector>
 
@@ -108,39 +112,201 @@ bool readRecord(const char* begin, const char* end, const QByteArray& key, int s
     return false;
 }
 
+const char recordMagic[4] = {'F', 'C', 'R', '1'};
+const char recordEnd[4] = {'F', 'C', 'R', 'E'};
+
+// Below this many cells a pass is over before pool threads would start.
+const std::size_t slabPassThreshold = std::size_t(1) << 18;
+
+// Runs work(first, end, slab) over the cell ranges of the volume's x slabs,
+// one per thread of the global pool.
+template <typename Work>
+void forEachSlab(const Model::Automaton::TotalVolume& volume, unsigned& slabCount, const Work& work)
+{
+    const int threads = volume.getCellCount() < slabPassThreshold
+                            ? 1
+                            : QThreadPool::globalInstance()->maxThreadCount();
+    const std::vector<Util::SlabPassRunner::SlabBounds> bounds =
+        Util::SlabPassRunner::computeSlabBounds(volume.getSizeX(), threads);
+    slabCount = static_cast<unsigned>(bounds.size());
+    const std::size_t plane = std::size_t(volume.getSizeY()) * volume.getSizeZ();
+    Util::SlabPassRunner runner(slabCount);
+    runner.run(bounds, [&](unsigned x0, unsigned x1, unsigned slab) {
+        work(std::size_t(x0) * plane, std::size_t(x1) * plane, slab);
+    });
+}
+
+// One changed cell: its index and its material before and after the step.
+struct ChangedCell
+{
+    std::uint32_t index;
+    std::uint32_t before;
+    std::uint32_t after;
+};
+using ChangedCells = std::vector<ChangedCell, Util::LargePageAllocator<ChangedCell>>;
+
+template <typename T> void appendBytes(QByteArray& out, const T& value)
+{
+    out.append(reinterpret_cast<const char*>(&value), static_cast<int>(sizeof(T)));
+}
+
+QByteArray recordHeader(const QByteArray& key, int serial, std::uint64_t cellCount,
+                        std::uint64_t changeCount)
+{
+    QByteArray header(recordMagic, 4);
+    appendBytes(header, static_cast<std::uint32_t>(key.size()));
+    header.append(key);
+    appendBytes(header, static_cast<std::int32_t>(serial));
+    appendBytes(header, cellCount);
+    appendBytes(header, changeCount);
+    return header;
+}
+
+// The record of one side (before or after) of the changes.
+std::vector<char> buildRecord(const QByteArray& header, const std::vector<ChangedCells>& slabs,
+                              std::uint64_t changeCount, bool after)
+{
+    std::vector<char> record(static_cast<std::size_t>(header.size()) + changeCount * 8 + 4);
+    char* out = std::copy(header.constData(), header.constData() + header.size(), record.data());
+    for (const ChangedCells& slab : slabs)
+        for (const ChangedCell& cell : slab) {
+            const std::uint32_t pair[2] = {cell.index, after ? cell.after : cell.before};
+            std::memcpy(out, pair, sizeof(pair));
+            out += sizeof(pair);
+        }
+    std::memcpy(out, recordEnd, 4);
+    return record;
+}
+
+// Appends the record to the file; its start offset, or -1 when it could not
+// be written whole (the file is then cut back to where it was).
+qint64 appendRecord(const QString& path, const std::vector<char>& record)
+{
+    if (path.isEmpty())
+        return -1;
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Append))
+        return -1;
+    const qint64 offset = file.size();
+    const qint64 size = static_cast<qint64>(record.size());
+    const qint64 written = file.write(record.data(), size);
+    const bool flushed = file.flush();
+    if (written != size || !flushed) {
+        // No torn record stays behind for a later one to follow.
+        file.resize(offset);
+        return -1;
+    }
+    return offset;
+}
+
+void cutBack(const QString& path, qint64 size)
+{
+    QFile file(path);
+    if (file.open(QIODevice::ReadWrite))
+        file.resize(size);
+}
+
 } // namespace
 
 VolumeSnapshot::VolumeSnapshot(QString key, int serial, Core::Operations::OperationContext* context)
-    : key(std::move(key)), serial(serial), context(context)
+    : key(std::move(key)), serial(serial), context(context), undoOffset(-1), redoOffset(-1),
+      changedCells(0)
 {
 }
 
 VolumeSnapshot::VolumeSnapshot(QString key, Core::Operations::OperationContext* context)
     : key(std::move(key)), serial(context ? context->takeSnapshotSerial(this->key) : 0),
-      context(context)
+      context(context), undoOffset(-1), redoOffset(-1), changedCells(0)
 {
 }
 
+VolumeSnapshot::~VolumeSnapshot() = default;
+
 bool VolumeSnapshot::recordUndoState(Model::Automaton::TotalVolume* volume)
 {
-    if (!context)
+    undoOffset = -1;
+    redoOffset = -1;
+    changedCells = 0;
+    before = Util::LargePageBuffer<std::uint32_t>();
+    if (!context || !volume)
         return false;
-    return writeToFile(context->getPersistenceRegistry()->getUndoFilePath(), volume);
+    try {
+        before = Util::LargePageBuffer<std::uint32_t>(volume->getCellCount());
+    } catch (const std::bad_alloc&) {
+        return false;
+    }
+    std::uint32_t* ids = before.data();
+    const Model::Automaton::Voxel* cells = volume->lockVoxels();
+    unsigned slabCount = 0;
+    forEachSlab(*volume, slabCount, [&](std::size_t first, std::size_t end, unsigned) {
+        for (std::size_t i = first; i < end; ++i)
+            ids[i] = cells[i].getMaterialId();
+    });
+    volume->unlockVoxels();
+    return true;
 }
 
 bool VolumeSnapshot::recordRedoState(Model::Automaton::TotalVolume* volume)
 {
-    if (!context)
+    if (!context || !volume || before.size() != volume->getCellCount() ||
+        before.size() > std::numeric_limits<std::uint32_t>::max())
         return false;
-    return writeToFile(context->getPersistenceRegistry()->getRedoFilePath(), volume);
+
+    const Util::LargePageBuffer<std::uint32_t> kept = std::move(before);
+    const std::uint32_t* ids = kept.data();
+    std::vector<ChangedCells> slabs(
+        static_cast<std::size_t>(std::max(1, QThreadPool::globalInstance()->maxThreadCount())));
+    const Model::Automaton::Voxel* cells = volume->lockVoxels();
+    unsigned slabCount = 0;
+    try {
+        forEachSlab(*volume, slabCount, [&](std::size_t first, std::size_t end, unsigned slab) {
+            ChangedCells& changed = slabs[slab];
+            for (std::size_t i = first; i < end; ++i) {
+                const std::uint32_t now = cells[i].getMaterialId();
+                if (now != ids[i])
+                    changed.push_back(ChangedCell{static_cast<std::uint32_t>(i), ids[i], now});
+            }
+        });
+    } catch (const std::bad_alloc&) {
+        volume->unlockVoxels();
+        return false;
+    }
+    volume->unlockVoxels();
+
+    std::uint64_t count = 0;
+    for (const ChangedCells& slab : slabs)
+        count += slab.size();
+    const QByteArray header = recordHeader(
+        key.toUtf8(), serial, static_cast<std::uint64_t>(volume->getCellCount()), count);
+    const QString undoPath = context->getPersistenceRegistry()->getUndoFilePath();
+    const QString redoPath = context->getPersistenceRegistry()->getRedoFilePath();
+    qint64 undoAt = -1;
+    qint64 redoAt = -1;
+    try {
+        undoAt = appendRecord(undoPath, buildRecord(header, slabs, count, false));
+        if (undoAt >= 0)
+            redoAt = appendRecord(redoPath, buildRecord(header, slabs, count, true));
+    } catch (const std::bad_alloc&) {
+        redoAt = -1;
+    }
+    if (undoAt < 0 || redoAt < 0) {
+        // Half a pair would undo a step that cannot be redone.
+        if (undoAt >= 0)
+            cutBack(undoPath, undoAt);
+        return false;
+    }
+    undoOffset = undoAt;
+    redoOffset = redoAt;
+    changedCells = count;
+    return true;
 }
 
 void VolumeSnapshot::undo(Model::Automaton::TotalVolume* volume)
 {
     if (!volume)
         return;
-    if (context)
-        restoreFromFile(context->getPersistenceRegistry()->getUndoFilePath(), volume);
+    if (context && isRecorded())
+        restoreRecord(context->getPersistenceRegistry()->getUndoFilePath(), undoOffset, volume);
     volume->getPainter()->update();
 }
 
@@ -148,45 +314,43 @@ void VolumeSnapshot::redo(Model::Automaton::TotalVolume* volume)
 {
     if (!volume)
         return;
-    if (context)
-        restoreFromFile(context->getPersistenceRegistry()->getRedoFilePath(), volume);
+    if (context && isRecorded())
+        restoreRecord(context->getPersistenceRegistry()->getRedoFilePath(), redoOffset, volume);
     volume->getPainter()->update();
 }
 
-bool VolumeSnapshot::writeToFile(const QString& path, Model::Automaton::TotalVolume* volume)
+void VolumeSnapshot::restoreRecord(const QString& path, qint64 offset,
+                                   Model::Automaton::TotalVolume* volume)
 {
-    if (!volume || path.isEmpty())
-        return false;
-
-    const QByteArray header = key.toUtf8() + ' ' + QByteArray::number(serial) + '\n';
-    const std::size_t cellCount = volume->getCellCount();
-    // Room for every id at its widest (ten digits) and its separator.
-    std::vector<char> record(static_cast<std::size_t>(header.size()) + cellCount * 11 + 1);
-    char* out = std::copy(header.constData(), header.constData() + header.size(), record.data());
-    char* const limit = record.data() + record.size();
-    const Model::Automaton::Voxel* cells = volume->lockVoxels();
-    for (std::size_t i = 0; i < cellCount; ++i) {
-        out = std::to_chars(out, limit, cells[i].getMaterialId()).ptr;
-        *out++ = ' ';
+    QFile file(path);
+    if (path.isEmpty() || !file.open(QIODevice::ReadOnly) || !file.seek(offset))
+        return;
+    const std::uint64_t cellCount = volume->getCellCount();
+    const QByteArray expected = recordHeader(key.toUtf8(), serial, cellCount, changedCells);
+    if (file.read(expected.size()) != expected)
+        return;
+    // Read whole before any cell changes, so a short record changes none.
+    const std::uint64_t bodySize = changedCells * 8 + 4;
+    if (bodySize > static_cast<std::uint64_t>(file.size() - file.pos()))
+        return;
+    std::vector<char> body(static_cast<std::size_t>(bodySize));
+    if (file.read(body.data(), static_cast<qint64>(bodySize)) != static_cast<qint64>(bodySize) ||
+        std::memcmp(body.data() + bodySize - 4, recordEnd, 4) != 0)
+        return;
+    const char* pairs = body.data();
+    for (std::uint64_t k = 0; k < changedCells; ++k) {
+        std::uint32_t index;
+        std::memcpy(&index, pairs + k * 8, 4);
+        if (index >= cellCount)
+            return;
+    }
+    Model::Automaton::Voxel* cells = volume->lockVoxels();
+    for (std::uint64_t k = 0; k < changedCells; ++k) {
+        std::uint32_t pair[2];
+        std::memcpy(pair, pairs + k * 8, 8);
+        cells[pair[0]].setMaterialId(pair[1]);
     }
     volume->unlockVoxels();
-    if (cellCount > 0)
-        --out;
-    *out++ = '\n';
-    const qint64 recordSize = out - record.data();
-
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Append))
-        return false;
-    const qint64 previousSize = file.size();
-    const qint64 written = file.write(record.data(), recordSize);
-    const bool flushed = file.flush();
-    if (written != recordSize || !flushed) {
-        // A torn record would hide the records appended after it.
-        file.resize(previousSize);
-        return false;
-    }
-    return true;
 }
 
 void VolumeSnapshot::restoreFromFile(const QString& path, Model::Automaton::TotalVolume* volume)

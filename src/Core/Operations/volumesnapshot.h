@@ -1,6 +1,10 @@
 #pragma once
 
+#include "Util/largepagebuffer.h"
+
 #include <QString>
+
+#include <cstdint>
 
 #include "Core/Operations/operationcontext.h"
 
@@ -11,46 +15,73 @@ class TotalVolume;
 } // namespace Model
 
 // VolumeSnapshot: the undo and redo of one undoable process step. Before
-// the step changes a volume, recordUndoState appends the volume's material
-// ids to the context's undo scratch file as a record under the snapshot's
-// key and serial; after the step, recordRedoState appends the result to the
-// redo scratch file. undo and redo read the record back into the volume and
-// rebuild its surfaces.
+// the step changes a volume, recordUndoState keeps the volume's material ids
+// in memory; after the step, recordRedoState compares them with the result
+// and appends a record of the changed cells only to each of the context's
+// scratch files: their material before the step to the undo file, after it
+// to the redo file. undo and redo read their record back into the volume and
+// rebuild its surfaces. The scratch files thus grow with the changed cells,
+// and since the snapshot remembers where its records start, undo and redo
+// cost the same however long the history is.
 //
-// Record format (plain text, white-space separated): a line starting with
-// the key and the serial, then one material id per cell in cell order. The
-// reader takes the first record whose key and serial match, so every
-// (key, serial) pair must be used once per context: take serials from
-// OperationContext::takeSnapshotSerial.
+// Change record format (binary, native byte order; the scratch files are
+// private to one running program): "FCR1", the key's length (u32) and UTF-8
+// bytes, the serial (i32), the volume's cell count (u64), the change count
+// (u64), then per changed cell its index and material id (u32 each) in
+// ascending index, and "FCRE" at the end. A record that is missing, short or
+// does not match the snapshot and volume changes no cell.
+//
+// restoreFromFile reads the older plain-text records (a line starting with
+// the key and the serial, then one material id per cell in cell order); the
+// first record whose key and serial match is used.
 class VolumeSnapshot
 {
 public:
     VolumeSnapshot(QString key, int serial, Core::Operations::OperationContext* context);
     // Draws the serial from the context's counter for the key.
     VolumeSnapshot(QString key, Core::Operations::OperationContext* context);
+    ~VolumeSnapshot();
+
+    VolumeSnapshot(const VolumeSnapshot&) = delete;
+    VolumeSnapshot& operator=(const VolumeSnapshot&) = delete;
 
     QString getKey() const { return key; }
     int getSerial() const { return serial; }
 
-    // Append the volume's current material ids as this snapshot's record;
-    // false when the scratch file could not be written (it is then left as
-    // it was). Take the volume's cell mutex, so the caller must not hold it.
+    // Keeps the volume's material ids as the state before the step; false
+    // when there is no context or no memory for them.
     bool recordUndoState(Model::Automaton::TotalVolume* volume);
+    // Appends the records of the cells changed since recordUndoState to both
+    // scratch files. False when nothing was kept before or a file could not
+    // be written: both files are then left as they were and undo and redo of
+    // this snapshot change no cell. Both take the volume's cell mutex, so the
+    // caller must not hold it.
     bool recordRedoState(Model::Automaton::TotalVolume* volume);
+    // Whether recordRedoState wrote this snapshot's records.
+    bool isRecorded() const { return undoOffset >= 0 && redoOffset >= 0; }
+    // How many cells the step changed, once recorded.
+    std::uint64_t getChangedCellCount() const { return changedCells; }
 
     void undo(Model::Automaton::TotalVolume* volume);
     void redo(Model::Automaton::TotalVolume* volume);
 
-    // Sets the volume's material ids from this snapshot's record in the
-    // file. Without a complete record (missing file, no matching record, a
-    // record with fewer ids than cells) no cell changes. The caller must not
-    // hold the volume's cell mutex.
+    // Sets the volume's material ids from this snapshot's plain-text record
+    // in the file. Without a complete record (missing file, no matching
+    // record, a record with fewer ids than cells) no cell changes. The caller
+    // must not hold the volume's cell mutex.
     void restoreFromFile(const QString& path, Model::Automaton::TotalVolume* volume);
 
-    bool writeToFile(const QString& path, Model::Automaton::TotalVolume* volume);
-
 private:
+    // Applies this snapshot's change record at offset in the file, if it is
+    // complete and matches the volume.
+    void restoreRecord(const QString& path, qint64 offset, Model::Automaton::TotalVolume* volume);
+
     QString key;
     int serial;
     Core::Operations::OperationContext* context;
+    // The material ids before the step, kept until the records are written.
+    Util::LargePageBuffer<std::uint32_t> before;
+    qint64 undoOffset;
+    qint64 redoOffset;
+    std::uint64_t changedCells;
 };

@@ -32,8 +32,11 @@ public:
     {
     }
 
+    // Also writes every opaque face into the arrays and hands it to the
+    // merger, both of which the caller has emptied for the slab.
     void buildFaces(unsigned xBegin, unsigned xEnd, std::vector<QuadFace>& opaque,
-                    std::vector<QuadFace>& translucent, const Voxel* cells) const;
+                    std::vector<QuadFace>& translucent, const Voxel* cells,
+                    Geometry::FaceArrays& opaqueArrays, CoplanarFaceMerger& merger) const;
     void buildEmptyCellFaces(unsigned xBegin, unsigned xEnd, std::vector<QuadFace>& faces,
                              const Voxel* cells) const;
 
@@ -89,29 +92,44 @@ void DirectFacesBuilder::build(const SurfaceRequest& request, VolumeSurface& sur
     const Voxel* cells = request.cells;
     const unsigned begin = request.visibleMin[0];
     const unsigned end = request.visibleMax[0];
-    const std::vector<Slab> slabs = splitIntoSlabs(begin, end, request.threads);
-    if (slabs.empty()) {
-        pass.buildFaces(begin, end, surface.opaqueFaces, surface.translucentFaces, cells);
-        surface.opaqueArrays.resize(1);
-        surface.opaqueArrays[0].assign(surface.opaqueFaces);
-        surface.opaqueArrayStarts.assign(1, 0);
-    } else {
-        std::vector<std::vector<QuadFace>> opaqueParts(slabs.size());
-        std::vector<std::vector<QuadFace>> translucentParts(slabs.size());
-        std::vector<Geometry::FaceArrays> arrays(slabs.size());
-        runSlabs(slabs, [&](std::size_t i) {
-            pass.buildFaces(slabs[i].begin, slabs[i].end, opaqueParts[i], translucentParts[i],
-                            cells);
-            arrays[i].assign(opaqueParts[i]);
-        });
-        surface.opaqueArrayStarts.assign(slabs.size(), 0);
-        for (std::size_t i = 1; i < slabs.size(); ++i)
-            surface.opaqueArrayStarts[i] =
-                surface.opaqueArrayStarts[i - 1] + opaqueParts[i - 1].size();
-        surface.opaqueArrays.swap(arrays);
-        appendParts(surface.opaqueFaces, opaqueParts);
-        appendParts(surface.translucentFaces, translucentParts);
+    std::vector<Slab> slabs = splitIntoSlabs(begin, end, request.threads);
+    const bool single = slabs.empty();
+    if (single)
+        slabs.push_back(Slab{begin, end});
+    // Every list and array of an earlier build is refilled in place.
+    std::vector<std::vector<QuadFace>>& opaqueParts = surface.opaqueParts;
+    std::vector<std::vector<QuadFace>>& translucentParts = surface.translucentParts;
+    std::vector<std::vector<QuadFace>>& mergedParts = surface.mergedParts;
+    for (auto* parts : {&opaqueParts, &translucentParts, &mergedParts}) {
+        parts->resize(slabs.size());
+        for (std::vector<QuadFace>& part : *parts)
+            part.clear();
     }
+    surface.mergers.resize(slabs.size());
+    surface.opaqueArrays.resize(slabs.size());
+    surface.mergedOpaqueArrays.resize(slabs.size());
+    const auto work = [&](std::size_t i) {
+        CoplanarFaceMerger& merger = surface.mergers[i];
+        merger.reset(slabs[i].begin, slabs[i].end, request.sizeY, request.sizeZ);
+        surface.opaqueArrays[i].reset();
+        pass.buildFaces(slabs[i].begin, slabs[i].end, opaqueParts[i], translucentParts[i], cells,
+                        surface.opaqueArrays[i], merger);
+        merger.appendQuads(*request.colors, request.cellSize, mergedParts[i]);
+        surface.mergedOpaqueArrays[i].assign(mergedParts[i]);
+    };
+    if (single)
+        work(0);
+    else
+        runSlabs(slabs, work);
+    surface.opaqueArrayStarts.assign(slabs.size(), 0);
+    surface.mergedArrayStarts.assign(slabs.size(), 0);
+    for (std::size_t i = 1; i < slabs.size(); ++i) {
+        surface.opaqueArrayStarts[i] = surface.opaqueArrayStarts[i - 1] + opaqueParts[i - 1].size();
+        surface.mergedArrayStarts[i] = surface.mergedArrayStarts[i - 1] + mergedParts[i - 1].size();
+    }
+    appendParts(surface.opaqueFaces, opaqueParts);
+    appendParts(surface.translucentFaces, translucentParts);
+    appendParts(surface.mergedOpaqueFaces, mergedParts);
     surface.translucentTree = BSPTree::buildBSPTree(surface.translucentFaces);
 }
 
@@ -224,8 +242,9 @@ inline bool DirectFacesBuilder::Pass::findVisibleFacesOfTranslucentCell(const Pl
 
 void DirectFacesBuilder::Pass::buildFaces(unsigned xBegin, unsigned xEnd,
                                           std::vector<QuadFace>& opaque,
-                                          std::vector<QuadFace>& translucent,
-                                          const Voxel* cells) const
+                                          std::vector<QuadFace>& translucent, const Voxel* cells,
+                                          Geometry::FaceArrays& opaqueArrays,
+                                          CoplanarFaceMerger& merger) const
 {
     if (xBegin >= xEnd || visibleMin[1] >= visibleMax[1] || visibleMin[2] >= visibleMax[2])
         return;
@@ -286,8 +305,13 @@ void DirectFacesBuilder::Pass::buildFaces(unsigned xBegin, unsigned xEnd,
                 const std::uint32_t id = window.currentIds[at];
                 const float* color = colors.colorOf(id);
                 for (int face = 0; face < 6; ++face) {
-                    if (visible[face])
+                    if (visible[face]) {
                         addFace(*target, x, y, z, face, color, int(id));
+                        if (code == Opaque) {
+                            opaqueArrays.appendFace(opaque.back());
+                            merger.add(x, y, z, face, id);
+                        }
+                    }
                 }
             }
         }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Model/Automaton/coplanarfacemerger.h"
 #include "Model/Automaton/materialcolortable.h"
 #include "Model/Automaton/surfacebuilder.h"
 

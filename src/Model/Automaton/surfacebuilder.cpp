@@ -23,10 +23,10 @@ std::vector<SurfaceBuilder::Slab> SurfaceBuilder::splitIntoSlabs(unsigned begin,
 void SurfaceBuilder::appendParts(std::vector<Geometry::QuadFace>& list,
                                  std::vector<std::vector<Geometry::QuadFace>>& parts)
 {
-    // A lone part is taken over as it is, unless it holds much unused room.
-    if (list.empty() && parts.size() == 1 &&
-        parts[0].capacity() - parts[0].size() <= parts[0].size() / 4) {
+    // A lone part changes places with the empty list: both keep their memory.
+    if (list.empty() && parts.size() == 1) {
         list.swap(parts[0]);
+        parts[0].clear();
         return;
     }
     std::size_t total = list.size();
@@ -35,7 +35,7 @@ void SurfaceBuilder::appendParts(std::vector<Geometry::QuadFace>& list,
     list.reserve(total);
     for (std::vector<Geometry::QuadFace>& part : parts) {
         list.insert(list.end(), part.begin(), part.end());
-        std::vector<Geometry::QuadFace>().swap(part);
+        part.clear();
     }
 }
 

@@ -58,7 +58,8 @@ public:
     // Runs work(i) for every slab i on the global thread pool and returns
     // when all of them are done.
     template <typename Work> static void runSlabs(const std::vector<Slab>& slabs, const Work& work);
-    // Appends the parts to the end of the list in order, releasing each part.
+    // Appends the parts to the end of the list in order and empties each part,
+    // keeping its memory for the next build.
     static void appendParts(std::vector<Geometry::QuadFace>& list,
                             std::vector<std::vector<Geometry::QuadFace>>& parts);
 };

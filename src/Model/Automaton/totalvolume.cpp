@@ -2,7 +2,13 @@
 
 #include "Model/Automaton/silattice.h"
 
+#include "Util/slabpassrunner.h"
+
 #include <QMutexLocker>
+#include <QThreadPool>
+
+#include <algorithm>
+#include <cstring>
 
 #include <limits>
 #include <new>
@@ -23,6 +29,25 @@ std::size_t checkedCellCount(unsigned x, unsigned y, unsigned z)
     return static_cast<std::size_t>(xy * z);
 }
 
+// Below this many cells a build is over before pool threads would start.
+const std::size_t slabBuildThreshold = std::size_t(1) << 18;
+
+// Runs fill(first, end) over the cell index ranges of the x slabs the
+// automata use, one slab per thread of the global pool, so that each range
+// of fresh memory is first touched by a thread working on it.
+template <typename Fill>
+void fillInSlabs(unsigned sizeX, std::size_t planeCells, std::size_t cellCount, const Fill& fill)
+{
+    const int threads =
+        cellCount < slabBuildThreshold ? 1 : QThreadPool::globalInstance()->maxThreadCount();
+    const std::vector<Util::SlabPassRunner::SlabBounds> bounds =
+        Util::SlabPassRunner::computeSlabBounds(sizeX, threads);
+    Util::SlabPassRunner runner(static_cast<unsigned>(bounds.size()));
+    runner.run(bounds, [&](unsigned x0, unsigned x1, unsigned) {
+        fill(std::size_t(x0) * planeCells, std::size_t(x1) * planeCells);
+    });
+}
+
 } // namespace
 
 TotalVolume::TotalVolume(unsigned sizeX, unsigned sizeY, unsigned sizeZ, float cellSizeX,
@@ -33,12 +58,33 @@ TotalVolume::TotalVolume(unsigned sizeX, unsigned sizeY, unsigned sizeZ, float c
       topMaskHeight(0), topMaskWidth(0), painter(this)
 {
     const std::size_t count = checkedCellCount(sizeX, sizeY, sizeZ);
-    voxels.reserve(count);
-    const std::size_t given = std::min(count, materialIds.size());
-    for (std::size_t i = 0; i < given; ++i)
-        voxels.emplace_back(materialIds[i]);
+    voxels = Util::LargePageBuffer<Voxel>(count);
+    Voxel* cells = voxels.data();
     // Cells the caller gave no id for start empty.
-    voxels.resize(count);
+    const std::size_t given = std::min(count, materialIds.size());
+    const unsigned* ids = materialIds.data();
+    fillInSlabs(sizeX, std::size_t(sizeY) * sizeZ, count, [=](std::size_t first, std::size_t end) {
+        const std::size_t idsEnd = std::min(end, given);
+        std::size_t i = first;
+        for (; i < idsEnd; ++i)
+            new (cells + i) Voxel(ids[i]);
+        for (; i < end; ++i)
+            new (cells + i) Voxel(0);
+    });
+}
+
+TotalVolume::TotalVolume(const TotalVolume& shape, const Voxel* sourceCells)
+    : sizeX(shape.sizeX), sizeY(shape.sizeY), sizeZ(shape.sizeZ), cellSizeX(shape.cellSizeX),
+      cellSizeY(shape.cellSizeY), cellSizeZ(shape.cellSizeZ), position(shape.position),
+      bottomMaskHeight(0), bottomMaskWidth(0), topMaskHeight(0), topMaskWidth(0), painter(this)
+{
+    const std::size_t count = checkedCellCount(sizeX, sizeY, sizeZ);
+    voxels = Util::LargePageBuffer<Voxel>(count);
+    Voxel* cells = voxels.data();
+    fillInSlabs(sizeX, std::size_t(sizeY) * sizeZ, count, [=](std::size_t first, std::size_t end) {
+        for (std::size_t i = first; i < end; ++i)
+            new (cells + i) Voxel(sourceCells[i].getMaterialId());
+    });
 }
 
 TotalVolume::~TotalVolume() = default;
@@ -55,13 +101,10 @@ void TotalVolume::drawForPicking()
 
 TotalVolume* TotalVolume::clone()
 {
-    std::vector<unsigned> ids(voxels.size());
-    {
-        QMutexLocker lock(&voxelMutex);
-        for (std::size_t i = 0; i < ids.size(); ++i)
-            ids[i] = voxels[i].getMaterialId();
-    }
-    return new TotalVolume(sizeX, sizeY, sizeZ, cellSizeX, cellSizeY, cellSizeZ, position, ids);
+    // Only the material ids carry over; the new cells are built straight from
+    // these, in slabs, without a list of ids in between.
+    QMutexLocker lock(&voxelMutex);
+    return new TotalVolume(*this, voxels.data());
 }
 
 void TotalVolume::translate(Util::Vector3D offset)
@@ -144,12 +187,12 @@ std::uint32_t* TotalVolume::getOrCreateParticleCountField(const QString& name)
 {
     auto found = ownedFields.find(name);
     if (found == ownedFields.end()) {
-        std::unique_ptr<std::uint32_t[]> field(
-            new std::uint32_t[voxels.size() * particleCountersPerCell]());
+        Util::LargePageBuffer<std::uint32_t> field(voxels.size() * particleCountersPerCell);
+        std::memset(field.data(), 0, field.size() * sizeof(std::uint32_t));
         found = ownedFields.emplace(name, std::move(field)).first;
     }
-    setProperty(name, QVariant::fromValue(static_cast<void*>(found->second.get())));
-    return found->second.get();
+    setProperty(name, QVariant::fromValue(static_cast<void*>(found->second.data())));
+    return found->second.data();
 }
 
 } // namespace Automaton

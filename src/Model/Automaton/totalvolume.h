@@ -3,6 +3,7 @@
 #include "Model/Automaton/totalvolumepainter.h"
 #include "Model/Automaton/voxel.h"
 #include "Model/object.h"
+#include "Util/largepagebuffer.h"
 
 #include <QList>
 #include <QMap>
@@ -84,7 +85,14 @@ public:
     static constexpr int particleCountersPerCell = 7;
 
 private:
-    std::vector<Voxel> voxels;
+    // A volume with the sizes, cell sizes and position of `shape` whose cells
+    // copy the material ids of `cells` (as many records as shape has), for
+    // clone.
+    TotalVolume(const TotalVolume& shape, const Voxel* cells);
+
+    // Constructed in slabs by the constructors, each slab by the task that
+    // first touches its memory.
+    Util::LargePageBuffer<Voxel> voxels;
     QMutex voxelMutex;
     unsigned sizeX;
     unsigned sizeY;
@@ -101,7 +109,7 @@ private:
     int topMaskWidth;
     boost::shared_ptr<SiLattice> siLattice;
     QMap<QString, QVariant> properties;
-    std::map<QString, std::unique_ptr<std::uint32_t[]>> ownedFields;
+    std::map<QString, Util::LargePageBuffer<std::uint32_t>> ownedFields;
     // Declared last so that it is built after, and destroyed before, all of
     // the volume's other state.
     TotalVolumePainter painter;

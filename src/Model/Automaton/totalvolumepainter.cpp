@@ -47,8 +47,9 @@ const float* const TotalVolumePainter::unknownMaterialColor =
 
 TotalVolumePainter::TotalVolumePainter(TotalVolume* volume)
     : materialFactory(Materials::MaterialFactory::getInstance()), volume(volume),
-      renderEmptyVoxels(false), hidden(false), selectionSeen(!volume->isSelected()), renderMode(3),
-      cellSizeX(volume->getCellSizeX()), cellSizeY(volume->getCellSizeY()),
+      renderEmptyVoxels(false), hidden(false), selectionSeen(!volume->isSelected()),
+      mergedFacesDrawn(true), renderMode(3), cellSizeX(volume->getCellSizeX()),
+      cellSizeY(volume->getCellSizeY()),
       cellSizeZ(volume->getCellSizeZ()), visibleMin{0, 0, 0}, visibleMax{volume->getSizeX(),
                                                                          volume->getSizeY(),
                                                                          volume->getSizeZ()},
@@ -252,6 +253,8 @@ void TotalVolumePainter::recolor()
     };
     for (QuadFace& face : surface.opaqueFaces)
         apply(face);
+    for (QuadFace& face : surface.mergedOpaqueFaces)
+        apply(face);
     for (QuadFace& face : surface.translucentFaces)
         apply(face);
     if (surface.translucentTree) {
@@ -267,12 +270,16 @@ void TotalVolumePainter::recolor()
                 pending.push_back(node->getBackChild().get());
         }
     }
-    std::vector<Geometry::FaceArrays>& arrays = surface.opaqueArrays;
-    const std::vector<std::size_t>& starts = surface.opaqueArrayStarts;
-    for (std::size_t i = 0; i < arrays.size(); ++i) {
-        const std::size_t end = i + 1 < arrays.size() ? starts[i + 1] : surface.opaqueFaces.size();
-        arrays[i].updateColors(surface.opaqueFaces.data() + starts[i], end - starts[i]);
-    }
+    const auto updateArrays = [](std::vector<Geometry::FaceArrays>& arrays,
+                                 const std::vector<std::size_t>& starts,
+                                 const std::vector<QuadFace>& faces) {
+        for (std::size_t i = 0; i < arrays.size() && i < starts.size(); ++i) {
+            const std::size_t end = i + 1 < starts.size() ? starts[i + 1] : faces.size();
+            arrays[i].updateColors(faces.data() + starts[i], end - starts[i]);
+        }
+    };
+    updateArrays(surface.opaqueArrays, surface.opaqueArrayStarts, surface.opaqueFaces);
+    updateArrays(surface.mergedOpaqueArrays, surface.mergedArrayStarts, surface.mergedOpaqueFaces);
 }
 
 // Field faces keep the colour they were built with as their outline colour.
@@ -357,7 +364,10 @@ void TotalVolumePainter::paintVolume(bool renderObjects, bool renderEdges, Util:
 
 void TotalVolumePainter::drawDirectFaces(bool renderEdges, bool withEmptyCells)
 {
-    for (const Geometry::FaceArrays& part : surface.opaqueArrays)
+    // The fill pass draws the merged quads: the same surface in far fewer
+    // vertices. The edge pass below still outlines every cell face.
+    for (const Geometry::FaceArrays& part :
+         mergedFacesDrawn ? surface.mergedOpaqueArrays : surface.opaqueArrays)
         part.draw(false);
     if (!renderEdges)
         return;

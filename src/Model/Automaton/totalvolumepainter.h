@@ -114,6 +114,19 @@ public:
     {
         return surface.opaqueArrays;
     }
+    // The opaque faces merged into larger coplanar quads of one material, and
+    // their arrays, which the fill pass draws.
+    const std::vector<Geometry::QuadFace>& getMergedOpaqueFaces() const
+    {
+        return surface.mergedOpaqueFaces;
+    }
+    const std::vector<Geometry::FaceArrays>& getMergedOpaqueFaceArrays() const
+    {
+        return surface.mergedOpaqueArrays;
+    }
+    // Whether the fill pass draws the merged quads (the default) or every
+    // cell face, as the edge pass does; for comparing the two drawings.
+    void setMergedFacesDrawn(bool value) { mergedFacesDrawn = value; }
     const std::vector<Geometry::QuadFace>& getTranslucentFaces() const
     {
         return surface.translucentFaces;
@@ -166,6 +179,7 @@ private:
     bool renderEmptyVoxels;
     bool hidden;
     bool selectionSeen;
+    bool mergedFacesDrawn;
     int renderMode;
     float cellSizeX;
     float cellSizeY;

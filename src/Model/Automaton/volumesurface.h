@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Model/Automaton/coplanarfacemerger.h"
 #include "Model/Automaton/triangle.h"
 #include "Model/Geometry/bsptree.h"
 #include "Model/Geometry/facearrays.h"
@@ -15,29 +16,49 @@ namespace Automaton {
 
 // VolumeSurface: what a surface builder leaves for the painter to draw:
 // opaque faces (also as vertex arrays, one part per slab; part i holds the
-// faces from opaqueArrayStarts[i]) and translucent faces (also in a BSP tree
-// for back-to-front blending), or the triangles of the marching cubes, and the
-// range of the particle-count field the faces were coloured with.
+// faces from opaqueArrayStarts[i]), the opaque faces merged into larger
+// coplanar quads of one material (in the same way, from mergedArrayStarts),
+// and translucent faces (also in a BSP tree for back-to-front blending), or
+// the triangles of the marching cubes, and the range of the particle-count
+// field the faces were coloured with.
 struct VolumeSurface
 {
     std::vector<Geometry::QuadFace> opaqueFaces;
     std::vector<Geometry::QuadFace> translucentFaces;
     std::vector<Geometry::FaceArrays> opaqueArrays;
     std::vector<std::size_t> opaqueArrayStarts;
+    std::vector<Geometry::QuadFace> mergedOpaqueFaces;
+    std::vector<Geometry::FaceArrays> mergedOpaqueArrays;
+    std::vector<std::size_t> mergedArrayStarts;
     boost::shared_ptr<Geometry::BSPTree> translucentTree;
     std::vector<Triangle> triangles;
     float fieldMinimum = 0.0f;
     float fieldMaximum = 1.0f;
 
-    // Releases everything, memory included.
+    // Scratch of the builders, one entry per slab, kept with its memory from
+    // one rebuild to the next: the slabs' face lists before they are joined
+    // into the lists above, and their face mergers.
+    std::vector<std::vector<Geometry::QuadFace>> opaqueParts;
+    std::vector<std::vector<Geometry::QuadFace>> translucentParts;
+    std::vector<std::vector<Geometry::QuadFace>> mergedParts;
+    std::vector<CoplanarFaceMerger> mergers;
+
+    // Empties everything but keeps the memory of the large lists and arrays,
+    // so that a rebuild of a surface of about the same size allocates (and
+    // faults in) nothing new.
     void clear()
     {
-        std::vector<Geometry::QuadFace>().swap(opaqueFaces);
-        std::vector<Geometry::QuadFace>().swap(translucentFaces);
-        std::vector<Geometry::FaceArrays>().swap(opaqueArrays);
+        opaqueFaces.clear();
+        translucentFaces.clear();
+        for (Geometry::FaceArrays& part : opaqueArrays)
+            part.reset();
         opaqueArrayStarts.clear();
+        mergedOpaqueFaces.clear();
+        for (Geometry::FaceArrays& part : mergedOpaqueArrays)
+            part.reset();
+        mergedArrayStarts.clear();
         translucentTree.reset();
-        std::vector<Triangle>().swap(triangles);
+        triangles.clear();
         fieldMinimum = 0.0f;
         fieldMaximum = 1.0f;
     }

@@ -32,6 +32,9 @@ public:
         distanceY = y;
         distanceZ = z;
     }
+    // The distance vector's three components side by side (x, y, z), for
+    // passes that load them at once.
+    const float* getDistanceComponents() const { return &distanceX; }
     void setDistanceX(float x) { distanceX = x; }
     void setDistanceY(float y) { distanceY = y; }
     void setDistanceZ(float z) { distanceZ = z; }

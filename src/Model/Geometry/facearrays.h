@@ -17,6 +17,8 @@ class FaceArrays
 public:
     void assign(const QuadFace* faces, std::size_t count);
     void assign(const std::vector<QuadFace>& faces) { assign(faces.data(), faces.size()); }
+    // Adds one face at the end, as assign would lay it out.
+    void appendFace(const QuadFace& face);
     // Takes the faces' current colours; the faces must be those of assign.
     void updateColors(const QuadFace* faces, std::size_t count);
     void updateColors(const std::vector<QuadFace>& faces)
@@ -24,6 +26,8 @@ public:
         updateColors(faces.data(), faces.size());
     }
     void clear();
+    // Empties the arrays but keeps their memory for the next assign.
+    void reset();
 
     std::size_t getFaceCount() const { return positions.size() / 12; }
     const std::vector<float>& getPositions() const { return positions; }

@@ -11,6 +11,7 @@
 #include "UI/applicationcontext.h"
 #include "UI/testoperations.h"
 
+#include <QFile>
 #include <boost/pointer_cast.hpp>
 #include <gtest/gtest.h>
 
@@ -334,6 +335,31 @@ TEST_F(ProcessStepTest, UndoAndRedoRestoreAndReapplyTheCellsOfTheSameVolume)
     EXPECT_EQ(materials(*volume), twice);
     EXPECT_EQ(history->getUndoName(), "CVD");
     EXPECT_EQ(materials(*bystander), before);
+}
+
+TEST_F(ProcessStepTest, AStepWhoseUndoRecordCannotBeWrittenStaysDoneButNotUndoable)
+{
+    // The undo scratch file on a full disk.
+    const QString undoPath = context.getPersistenceRegistry()->getUndoFilePath();
+    ASSERT_TRUE(QFile::remove(undoPath));
+    ASSERT_TRUE(QFile::link("/dev/full", undoPath));
+    auto volume = addSeedVolume();
+    const auto before = materials(*volume);
+    context.activateOperation(13);
+    const auto after = seedWithFilm(*volume, 3);
+    EXPECT_EQ(materials(*volume), after);
+    EXPECT_EQ(console->lines,
+              (Log{"Isotropic Deposition: Cell volume selected.",
+                   "Isotropic Deposition: The undo record could not be written; this step cannot "
+                   "be undone.",
+                   "Isotropic Deposition: Operation finished."}));
+
+    ASSERT_TRUE(context.getOperationHistory()->undo());
+    EXPECT_EQ(materials(*volume), after) << "no record, no cell changed";
+    ASSERT_TRUE(context.getOperationHistory()->redo());
+    EXPECT_EQ(materials(*volume), after);
+    EXPECT_NE(before, after);
+    ASSERT_TRUE(QFile::remove(undoPath));
 }
 
 } // namespace

@@ -3,12 +3,15 @@
 #include "UI/applicationcontext.h"
 #include "support/testvolumes.h"
 
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <memory>
+#include <utility>
 #include <vector>
 
 using Model::Automaton::TotalVolume;
@@ -119,14 +122,181 @@ TEST_F(VolumeSnapshotTest, EmptyScratchFilesChangeNoCell)
     EXPECT_EQ(materialIds(*volume), original);
 }
 
-TEST_F(VolumeSnapshotTest, RecordFormat)
+// The bytes of a change record as the snapshot's key and serial, a volume of
+// cellCount cells and the (index, material) pairs give them.
+QByteArray changeRecord(const QByteArray& key, std::int32_t serial, std::uint64_t cellCount,
+                        const std::vector<std::pair<std::uint32_t, std::uint32_t>>& pairs)
 {
-    const QString undoPath = context.getPersistenceRegistry()->getUndoFilePath();
+    QByteArray record("FCR1");
+    const auto append = [&record](const auto& value) {
+        record.append(reinterpret_cast<const char*>(&value), sizeof(value));
+    };
+    append(static_cast<std::uint32_t>(key.size()));
+    record.append(key);
+    append(serial);
+    append(cellCount);
+    append(static_cast<std::uint64_t>(pairs.size()));
+    for (const auto& pair : pairs) {
+        append(pair.first);
+        append(pair.second);
+    }
+    record.append("FCRE");
+    return record;
+}
+
+QByteArray fileContents(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+TEST_F(VolumeSnapshotTest, RecordsHoldOnlyTheChangedCells)
+{
+    // Cells 1 to 6; the step turns cell 1 (id 2) into 7 and cell 4 (id 5)
+    // into 9, so each file gets one record of two (index, id) pairs: the ids
+    // before the step in the undo file, after it in the redo file.
     VolumeSnapshot snapshot("Doping", 3, &context);
-    ASSERT_TRUE(snapshot.recordUndoState(volume.get()));
-    QFile file(undoPath);
-    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-    EXPECT_EQ(file.readAll(), QByteArray("Doping 3\n1 2 3 4 5 6\n"));
+    step(snapshot, *volume, {1, 7, 3, 4, 9, 6});
+    EXPECT_TRUE(snapshot.isRecorded());
+    EXPECT_EQ(snapshot.getChangedCellCount(), 2u);
+    Model::Persistence::PersistenceRegistry* files = context.getPersistenceRegistry();
+    EXPECT_EQ(fileContents(files->getUndoFilePath()),
+              changeRecord("Doping", 3, 6, {{1, 2}, {4, 5}}));
+    EXPECT_EQ(fileContents(files->getRedoFilePath()),
+              changeRecord("Doping", 3, 6, {{1, 7}, {4, 9}}));
+}
+
+TEST_F(VolumeSnapshotTest, ThirtyStepsGrowTheFilesWithTheChangedCellsOnly)
+{
+    // 30 steps on 16^3 cells, step k setting every (k + 7)-th cell to k + 100:
+    // each record is its header (the fixed 32 bytes plus the key) and 8 bytes
+    // per changed cell, whatever the volume's size.
+    std::unique_ptr<TotalVolume> cube = makeVolume(16, 16, 16);
+    std::vector<std::vector<unsigned>> states = {materialIds(*cube)};
+    std::vector<std::unique_ptr<VolumeSnapshot>> snapshots;
+    std::uint64_t changed = 0;
+    for (unsigned k = 0; k < 30; ++k) {
+        std::vector<unsigned> next = states.back();
+        for (std::size_t i = 0; i < next.size(); i += k + 7)
+            next[i] = k + 100;
+        snapshots.emplace_back(new VolumeSnapshot("IsotropicDeposition", &context));
+        step(*snapshots.back(), *cube, next);
+        changed += snapshots.back()->getChangedCellCount();
+        states.push_back(next);
+    }
+    const qint64 bound = static_cast<qint64>(changed * 8 + 30 * (32 + 19));
+    Model::Persistence::PersistenceRegistry* files = context.getPersistenceRegistry();
+    EXPECT_LE(QFileInfo(files->getUndoFilePath()).size(), bound);
+    EXPECT_LE(QFileInfo(files->getRedoFilePath()).size(), bound);
+    EXPECT_LT(changed, 30u * 4096u / 4) << "the steps change a small part of the cells";
+
+    // Undone newest first and redone oldest first, every state comes back.
+    for (std::size_t k = snapshots.size(); k-- > 0;) {
+        snapshots[k]->undo(cube.get());
+        ASSERT_EQ(materialIds(*cube), states[k]) << "undo of step " << k;
+    }
+    for (std::size_t k = 0; k < snapshots.size(); ++k) {
+        snapshots[k]->redo(cube.get());
+        ASSERT_EQ(materialIds(*cube), states[k + 1]) << "redo of step " << k;
+    }
+}
+
+TEST_F(VolumeSnapshotTest, AFailedRecordWriteLeavesBothFilesAsTheyWere)
+{
+    // One good step first, so the files are not empty.
+    VolumeSnapshot earlier("Doping", &context);
+    const std::vector<unsigned> first = {1, 2, 3, 4, 5, 8};
+    step(earlier, *volume, first);
+    Model::Persistence::PersistenceRegistry* files = context.getPersistenceRegistry();
+    const QString undoPath = files->getUndoFilePath();
+    const QString redoPath = files->getRedoFilePath();
+
+    struct Case
+    {
+        const char* what;
+        bool breakUndo;
+        bool fullDisk; // otherwise a folder stands where the file was
+    };
+    const Case cases[] = {
+        {"undo file on a full disk", true, true},
+        {"undo file not writable", true, false},
+        {"redo file on a full disk", false, true},
+        {"redo file not writable", false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString broken = c.breakUndo ? undoPath : redoPath;
+        const QByteArray undoBefore = fileContents(undoPath);
+        const QByteArray redoBefore = fileContents(redoPath);
+        const QString saved = broken + ".saved";
+        ASSERT_TRUE(QFile::rename(broken, saved));
+        if (c.fullDisk)
+            ASSERT_TRUE(QFile::link("/dev/full", broken));
+        else
+            ASSERT_TRUE(QDir().mkdir(broken));
+
+        setIds(*volume, first);
+        VolumeSnapshot failing("Doping", &context);
+        ASSERT_TRUE(failing.recordUndoState(volume.get()));
+        setIds(*volume, {9, 9, 9, 9, 9, 9});
+        EXPECT_FALSE(failing.recordRedoState(volume.get()));
+        EXPECT_FALSE(failing.isRecorded());
+
+        if (c.fullDisk)
+            ASSERT_TRUE(QFile::remove(broken));
+        else
+            ASSERT_TRUE(QDir().rmdir(broken));
+        ASSERT_TRUE(QFile::rename(saved, broken));
+        EXPECT_EQ(fileContents(undoPath), undoBefore) << "no half record";
+        EXPECT_EQ(fileContents(redoPath), redoBefore) << "no half record";
+
+        // The step stays done; its undo and redo change no cell.
+        failing.undo(volume.get());
+        EXPECT_EQ(materialIds(*volume), (std::vector<unsigned>{9, 9, 9, 9, 9, 9}));
+        failing.redo(volume.get());
+        EXPECT_EQ(materialIds(*volume), (std::vector<unsigned>{9, 9, 9, 9, 9, 9}));
+    }
+    // The earlier step's records are intact: from the state it left, its
+    // undo gives back the cells before it.
+    setIds(*volume, first);
+    earlier.undo(volume.get());
+    EXPECT_EQ(materialIds(*volume), original);
+}
+
+TEST_F(VolumeSnapshotTest, ADamagedRecordChangesNoCell)
+{
+    struct Case
+    {
+        const char* what;
+        int cut;         // bytes cut off the end of the redo file
+        int overwriteAt; // a byte of the redo record set to 0xFF, or -1
+    };
+    const Case cases[] = {
+        {"end marker missing", 1, -1},
+        {"last pair cut short", 7, -1},
+        {"only the header left", 4 + 8 + 8, -1},
+        {"magic overwritten", 0, 0},
+        {"serial overwritten", 0, 4 + 4 + 6},
+        {"index beyond the volume", 0, 4 + 4 + 6 + 4 + 8 + 8 + 3},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ApplicationContext fresh;
+        setIds(*volume, original);
+        VolumeSnapshot snapshot("Doping", &fresh);
+        step(snapshot, *volume, {1, 7, 3, 4, 9, 6});
+        const QString redoPath = fresh.getPersistenceRegistry()->getRedoFilePath();
+        QByteArray contents = fileContents(redoPath);
+        contents.chop(c.cut);
+        if (c.overwriteAt >= 0)
+            contents[c.overwriteAt] = static_cast<char>(0xFF);
+        writeFile(redoPath, contents);
+
+        snapshot.undo(volume.get());
+        ASSERT_EQ(materialIds(*volume), original);
+        snapshot.redo(volume.get());
+        EXPECT_EQ(materialIds(*volume), original);
+    }
 }
 
 TEST_F(VolumeSnapshotTest, ReaderAcceptsTheRecordsItShould)

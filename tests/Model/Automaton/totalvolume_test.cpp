@@ -1,8 +1,10 @@
 #include "Model/Automaton/silattice.h"
 #include "Model/Automaton/totalvolume.h"
 
+#include <QThreadPool>
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <numeric>
 
 using Model::Automaton::TotalVolume;
@@ -168,4 +170,38 @@ TEST(TotalVolume, NewLatticeReplacesOldOneWhichHoldersKeep)
     ASSERT_TRUE(volume.getSiLattice());
     EXPECT_NE(volume.getSiLattice(), first);
     EXPECT_EQ(first.use_count(), 1);
+}
+
+TEST(TotalVolume, VolumesBuiltAndClonedInSlabsHoldTheGivenCellsAtAnyThreadCount)
+{
+    // 67 x 48 x 90 cells (289,440: enough to be built in slabs), 67 planes so
+    // that the slabs differ in width; the id of cell i is i mod 251 and the
+    // last 1000 cells get none, so they start empty.
+    const unsigned sx = 67, sy = 48, sz = 90;
+    const std::size_t count = std::size_t(sx) * sy * sz;
+    std::vector<unsigned> ids(count - 1000);
+    for (std::size_t i = 0; i < ids.size(); ++i)
+        ids[i] = static_cast<unsigned>(i % 251);
+    QThreadPool* pool = QThreadPool::globalInstance();
+    const int saved = pool->maxThreadCount();
+    for (int threads : {1, 3, 8}) {
+        SCOPED_TRACE(threads);
+        pool->setMaxThreadCount(threads);
+        TotalVolume volume(sx, sy, sz, 1, 1, 1, Util::Vector3D(), ids);
+        std::unique_ptr<TotalVolume> copy(volume.clone());
+        for (TotalVolume* built : {&volume, copy.get()}) {
+            ASSERT_EQ(built->getCellCount(), count);
+            const Voxel* cells = built->lockVoxels();
+            std::size_t wrong = 0;
+            for (std::size_t i = 0; i < count; ++i) {
+                const unsigned expected = i < ids.size() ? static_cast<unsigned>(i % 251) : 0u;
+                const Voxel& cell = cells[i];
+                if (cell.getMaterialId() != expected || cell.getAtomCount() != 0 || cell.isCut())
+                    ++wrong;
+            }
+            built->unlockVoxels();
+            EXPECT_EQ(wrong, 0u);
+        }
+    }
+    pool->setMaxThreadCount(saved);
 }

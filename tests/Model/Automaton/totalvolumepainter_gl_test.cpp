@@ -185,6 +185,8 @@ TEST_F(PainterDrawingTest, VertexArraysDrawWhatFaceByFaceDrawingDraws)
     painter->update();
     ASSERT_FALSE(painter->getOpaqueFaces().empty());
 
+    // The cell faces' own arrays, not the merged quads.
+    painter->setMergedFacesDrawn(false);
     beginFrame(true);
     painter->paintVolume(true, false, Util::Vector3D(0, 0, 100));
     const QImage drawn = frame();
@@ -208,6 +210,63 @@ TEST_F(PainterDrawingTest, VertexArraysDrawWhatFaceByFaceDrawingDraws)
             lit += qRed(drawn.pixel(x, y)) > 0;
         }
     EXPECT_GT(lit, imageSize * imageSize / 8) << "nothing was drawn";
+}
+
+TEST_F(PainterDrawingTest, MergedQuadsDrawTheSameSilhouetteAsTheCellFaces)
+{
+    // A 4 x 4 x 4 block with a notch and a hole in its top layer and a
+    // lower second material in one corner column, seen turned and lit.
+    const unsigned green = 6002;
+    const float greenColor[4] = {0, 1, 0, 1};
+    Model::Materials::MaterialFactory::getInstance()->addMaterial(
+        Model::Materials::Material(int(green), "Green", 1, 1, 0.3f, greenColor));
+    auto volume = redBlock(4);
+    TotalVolumePainter* painter = volume->getPainter();
+    Voxel* cells = volume->lockVoxels();
+    for (unsigned x : {1u, 2u})
+        cells[volume->index(x, 1, 3)].setMaterialId(0);
+    cells[volume->index(3, 3, 3)].setMaterialId(0);
+    for (unsigned z = 0; z < 3; ++z)
+        cells[volume->index(0, 0, z)].setMaterialId(green);
+    volume->unlockVoxels();
+    painter->update();
+    // The notch, hole and corner split the block's sides and top into a few
+    // rectangles each: far fewer quads than cell faces.
+    ASSERT_LT(painter->getMergedOpaqueFaces().size() * 3, painter->getOpaqueFaces().size());
+
+    beginFrame(true);
+    painter->paintVolume(true, false, Util::Vector3D(0, 0, 100));
+    const QImage merged = frame();
+    painter->setMergedFacesDrawn(false);
+    beginFrame(true);
+    painter->paintVolume(true, false, Util::Vector3D(0, 0, 100));
+    const QImage unmerged = frame();
+    if (qEnvironmentVariableIsSet("FABRISCA_KEEP_SCREENSHOTS")) {
+        const QString folder = qEnvironmentVariable("FABRISCA_KEEP_SCREENSHOTS");
+        merged.save(folder + "/merged.png");
+        unmerged.save(folder + "/unmerged.png");
+    }
+
+    // Same pixels covered; where both cover, the same material (the
+    // dominant channel) with only the lighting allowed to differ.
+    int covered = 0, silhouette = 0, material = 0;
+    for (int y = 0; y < imageSize; ++y)
+        for (int x = 0; x < imageSize; ++x) {
+            const QRgb a = merged.pixel(x, y);
+            const QRgb b = unmerged.pixel(x, y);
+            const bool inA = (a & 0xFFFFFF) != 0;
+            const bool inB = (b & 0xFFFFFF) != 0;
+            covered += inB;
+            if (inA != inB) {
+                ++silhouette;
+                continue;
+            }
+            if (inA && (qRed(a) > qGreen(a)) != (qRed(b) > qGreen(b)))
+                ++material;
+        }
+    EXPECT_GT(covered, imageSize * imageSize / 8) << "nothing was drawn";
+    EXPECT_LE(silhouette, covered / 100) << "pixels covered by only one drawing";
+    EXPECT_LE(material, covered / 100) << "pixels of another material";
 }
 
 TEST_F(PainterDrawingTest, TopMaskIsBlendedAboveTheVolume)

@@ -7,11 +7,13 @@
 #include <QThreadPool>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <atomic>
 #include <chrono>
 #include <cmath>
 #include <future>
+#include <map>
 #include <memory>
 #include <tuple>
 #include <vector>
@@ -581,4 +583,83 @@ TEST_F(PainterTest, VolumeWithoutVisibleCellsBuildsNothing)
     EXPECT_TRUE(painter->getOpaqueFaces().empty());
     EXPECT_TRUE(painter->getTranslucentFaces().empty());
     EXPECT_FALSE(painter->getTranslucentTree());
+}
+
+namespace {
+
+// The corners of a quad, sorted, for comparisons that do not depend on the
+// corner a quad starts at.
+std::vector<std::array<float, 3>> sortedCorners(const QuadFace& face)
+{
+    std::vector<std::array<float, 3>> corners;
+    for (int k = 0; k < 4; ++k)
+        corners.push_back({face.getVertex(k)[0], face.getVertex(k)[1], face.getVertex(k)[2]});
+    std::sort(corners.begin(), corners.end());
+    return corners;
+}
+
+} // namespace
+
+TEST_F(PainterTest, MergedQuadsJoinCoplanarFacesOfOneMaterial)
+{
+    // A 3 x 2 x 1 slab of OpaqueA in a 3 x 2 x 2 volume, with cell (2, 1, 0)
+    // of OpaqueB: 22 cell faces (6 top, 6 bottom, 10 sides). Worked by hand,
+    // rows along y: x 0 and x 1 hold A A, x 2 holds A B. On one thread the
+    // top joins the runs A[y 0..1] of x 0 and x 1 into the square x 0..2,
+    // y 0..2, and x 2 leaves A[y 0] and B[y 1]: 3 quads; the bottom too: 3.
+    // Sides: y = 0 is A over x 0..3: 1; y = 2 is A over x 0..2 and B at x 2:
+    // 2; x = 0 is A: 1; x = 3 is A at y 0 and B at y 1: 2. Total 12. On three
+    // threads every slab is one x plane, and quads join only within a slab:
+    // top 1 + 1 + 2 = 4, bottom 4, y = 0 side 3, y = 2 side 3, x = 0 side 1,
+    // x = 3 side 2: 17.
+    auto volume = makeVolume(3, 2, 2,
+                             {{0, 0, 0, OpaqueA, false},
+                              {0, 1, 0, OpaqueA, false},
+                              {1, 0, 0, OpaqueA, false},
+                              {1, 1, 0, OpaqueA, false},
+                              {2, 0, 0, OpaqueA, false},
+                              {2, 1, 0, OpaqueB, false}});
+    TotalVolumePainter* painter = volume->getPainter();
+    for (int threads : {1, 3}) {
+        SCOPED_TRACE(testing::Message() << threads << " threads");
+        QThreadPool::globalInstance()->setMaxThreadCount(threads);
+        painter->update();
+        ASSERT_EQ(painter->getOpaqueFaces().size(), 22u) << "6 top, 6 bottom, 10 sides";
+        const std::vector<QuadFace>& merged = painter->getMergedOpaqueFaces();
+        // With 3 slabs of one plane each, top and bottom merge only within
+        // a plane: one quad per x column run instead of the joined square.
+        const std::size_t expected = threads == 1 ? 3 + 3 + 1 + 2 + 1 + 2 : 4 + 4 + 3 + 3 + 1 + 2;
+        EXPECT_EQ(merged.size(), expected);
+
+        // The merged quads cover exactly the cell faces: same area per
+        // direction and material.
+        std::map<std::pair<int, int>, float> cellArea, mergedArea;
+        const auto area = [](const QuadFace& f) {
+            const float* a = f.getVertex(0);
+            const float* b = f.getVertex(1);
+            const float* c = f.getVertex(2);
+            const float u[3] = {b[0] - a[0], b[1] - a[1], b[2] - a[2]};
+            const float v[3] = {c[0] - b[0], c[1] - b[1], c[2] - b[2]};
+            return std::sqrt(u[0] * u[0] + u[1] * u[1] + u[2] * u[2]) *
+                   std::sqrt(v[0] * v[0] + v[1] * v[1] + v[2] * v[2]);
+        };
+        for (const QuadFace& f : painter->getOpaqueFaces())
+            cellArea[{f.getNormalIndex(), f.getMaterialId()}] += area(f);
+        for (const QuadFace& f : merged)
+            mergedArea[{f.getNormalIndex(), f.getMaterialId()}] += area(f);
+        EXPECT_EQ(cellArea, mergedArea);
+
+        if (threads == 1) {
+            // The joined top square of A, x 0..2, y 0..2 at z = 1, facing up.
+            const std::vector<std::array<float, 3>> square = {
+                {0, 0, 1}, {0, 2, 1}, {2, 0, 1}, {2, 2, 1}};
+            int found = 0;
+            for (const QuadFace& f : merged)
+                if (f.getNormalIndex() == 1 && sortedCorners(f) == square) {
+                    ++found;
+                    EXPECT_EQ(f.getMaterialId(), int(OpaqueA));
+                }
+            EXPECT_EQ(found, 1);
+        }
+    }
 }

@@ -55,6 +55,18 @@ void AnisotropicFilmDeposition::initCell(unsigned cell, unsigned slab)
     initCellAt(cell, x, y, z, slab);
 }
 
+void AnisotropicFilmDeposition::processSlab(unsigned x0, unsigned x1, unsigned slab)
+{
+    // processCell below, given inline.
+    relaxSlab(x0, x1, slab, thicknessSquared,
+              [this](const Model::Automaton::Voxel& voxel, unsigned& newMaterial) {
+                  if (voxel.isFixed())
+                      return false;
+                  newMaterial = material;
+                  return true;
+              });
+}
+
 void AnisotropicFilmDeposition::processCell(unsigned cell, int x0, int x1, CellIndexSet& newFront,
                                             unsigned slab)
 {

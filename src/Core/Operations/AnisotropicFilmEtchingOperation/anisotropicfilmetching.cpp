@@ -109,6 +109,18 @@ void AnisotropicFilmEtching::initCell(unsigned cell, unsigned slab)
     initCellAt(cell, x, y, z, slab);
 }
 
+void AnisotropicFilmEtching::processSlab(unsigned x0, unsigned x1, unsigned slab)
+{
+    // processCell below, given inline.
+    relaxSlab(x0, x1, slab, depthSquared,
+              [](const Model::Automaton::Voxel& voxel, unsigned& newMaterial) {
+                  if (voxel.isFixed())
+                      return false;
+                  newMaterial = 0;
+                  return true;
+              });
+}
+
 void AnisotropicFilmEtching::processCell(unsigned cell, int x0, int x1, CellIndexSet& newFront,
                                          unsigned slab)
 {

@@ -54,6 +54,19 @@ void Electrodeposition::initCell(unsigned cell, unsigned slab)
         fronts[slab].insert(cell);
 }
 
+void Electrodeposition::processSlab(unsigned x0, unsigned x1, unsigned slab)
+{
+    // processCell below, given inline.
+    relaxSlab(x0, x1, slab, thicknessSquared,
+              [this](const Model::Automaton::Voxel& voxel, unsigned& newMaterial) {
+                  if (voxel.isFixed())
+                      return false;
+                  const unsigned current = voxel.getMaterialId();
+                  newMaterial = current != 0 ? current : depositedMaterial;
+                  return true;
+              });
+}
+
 void Electrodeposition::processCell(unsigned cell, int x0, int x1, CellIndexSet& newFront,
                                     unsigned slab)
 {

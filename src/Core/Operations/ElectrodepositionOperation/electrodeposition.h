@@ -24,6 +24,7 @@ public:
 
 protected:
     void initCell(unsigned cell, unsigned slab) override;
+    void processSlab(unsigned x0, unsigned x1, unsigned slab) override;
     void processCell(unsigned cell, int x0, int x1, CellIndexSet& newFront, unsigned slab) override;
 
 private:

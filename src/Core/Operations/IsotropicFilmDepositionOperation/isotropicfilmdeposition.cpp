@@ -53,6 +53,19 @@ void IsotropicFilmDeposition::initCell(unsigned cell, unsigned slab)
     initCellAt(cell, x, y, z, slab);
 }
 
+void IsotropicFilmDeposition::processSlab(unsigned x0, unsigned x1, unsigned slab)
+{
+    // processCell below, given inline.
+    relaxSlab(x0, x1, slab, thicknessSquared,
+              [this](const Model::Automaton::Voxel& voxel, unsigned& newMaterial) {
+                  if (voxel.isFixed())
+                      return false;
+                  const unsigned current = voxel.getMaterialId();
+                  newMaterial = current != 0 ? current : material;
+                  return true;
+              });
+}
+
 void IsotropicFilmDeposition::processCell(unsigned cell, int x0, int x1, CellIndexSet& newFront,
                                           unsigned slab)
 {

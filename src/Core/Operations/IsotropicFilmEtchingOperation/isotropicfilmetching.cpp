@@ -63,6 +63,19 @@ void IsotropicFilmEtching::initCell(unsigned cell, unsigned slab)
     initCellAt(cell, x, y, z, slab);
 }
 
+void IsotropicFilmEtching::processSlab(unsigned x0, unsigned x1, unsigned slab)
+{
+    // processCell below, given inline.
+    relaxSlab(x0, x1, slab, depthSquared,
+              [this](const Model::Automaton::Voxel& voxel, unsigned& newMaterial) {
+                  const unsigned current = voxel.getMaterialId();
+                  if (voxel.isFixed() || (current != material && current != 0))
+                      return false;
+                  newMaterial = 0;
+                  return true;
+              });
+}
+
 void IsotropicFilmEtching::processCell(unsigned cell, int x0, int x1, CellIndexSet& newFront,
                                        unsigned slab)
 {
