@@ -25,7 +25,7 @@
 #include "Core/Operations/IsotropicFilmEtchingOperation/isotropicfilmetching.h"
 #include "Core/Operations/PhotolithographyOperation/photolithography.h"
 #include "Core/Operations/SimplePhysicalVaporDepositionOperation/simplephysicalvapordeposition.h"
-#include "Core/Operations/substratespec.h"
+#include "Core/Operations/substrateblueprint.h"
 #include "Model/Automaton/totalvolume.h"
 #include "Model/Automaton/totalvolumepainter.h"
 #include "UI/BatchRun/batchrunhost.h"
@@ -149,8 +149,8 @@ double stepsOneByOne()
     using namespace Core::Operations;
     double total = 0;
     auto start = Clock::now();
-    SubstrateSpec substrate = SubstrateSpec::box(1, sizeX, sizeY, sizeZ, Util::Vector3D(), 0, 0, 0,
-                                                 sizeX, sizeY, sizeZ / 2);
+    SubstrateBlueprint substrate = SubstrateBlueprint::box(1, sizeX, sizeY, sizeZ, Util::Vector3D(),
+                                                           0, 0, 0, sizeX, sizeY, sizeZ / 2);
     boost::shared_ptr<TotalVolume> volume = substrate.buildVolume();
     total += millisecondsSince(start);
     const auto timed = [&](const std::function<void()>& run) {

@@ -2,7 +2,7 @@
 #include "Core/Operations/operationids.h"
 
 #include "Core/Operations/operationcontext.h"
-#include "Core/Operations/substratespec.h"
+#include "Core/Operations/substrateblueprint.h"
 #include "Model/Automaton/totalvolume.h"
 #include "Util/iobserver.h"
 
@@ -87,11 +87,11 @@ void CreateSubstrateOperation::finish()
         context->operationCanceled();
         return;
     }
-    SubstrateSpec substrate =
-        spherical ? SubstrateSpec::sphere(materialId, sizeX, sizeY, sizeZ, corner, centerX, centerY,
-                                          centerZ, radius)
-                  : SubstrateSpec::box(materialId, sizeX, sizeY, sizeZ, corner, deltaX, deltaY,
-                                       deltaZ, substrateSizeX, substrateSizeY, substrateSizeZ);
+    SubstrateBlueprint substrate =
+        spherical ? SubstrateBlueprint::sphere(materialId, sizeX, sizeY, sizeZ, corner, centerX,
+                                               centerY, centerZ, radius)
+                  : SubstrateBlueprint::box(materialId, sizeX, sizeY, sizeZ, corner, deltaX, deltaY,
+                                            deltaZ, substrateSizeX, substrateSizeY, substrateSizeZ);
     volume = substrate.buildVolume();
     if (!volume) {
         // The dialog allows sizes far beyond any memory.

@@ -21,7 +21,7 @@
 #include "Core/Operations/SpinCoatingOperation/spincoating.h"
 #include "Core/Operations/operationcontext.h"
 #include "Core/Operations/operationids.h"
-#include "Core/Operations/substratespec.h"
+#include "Core/Operations/substrateblueprint.h"
 #include "Core/Operations/volumeoperationregistry.h"
 #include "Model/Automaton/totalvolume.h"
 #include "UI/BatchRun/batchrunhost.h"
@@ -413,9 +413,9 @@ int ProcessExecutor::runCreateSubstrate()
             return MissingParameter;
         if (x == 0 || y == 0 || z == 0)
             return InvalidValue;
-        SubstrateSpec substrate =
-            SubstrateSpec::sphere(materialId, x, y, z, origin, centerX.toUInt(), centerY.toUInt(),
-                                  centerZ.toUInt(), radius.toUInt());
+        SubstrateBlueprint substrate =
+            SubstrateBlueprint::sphere(materialId, x, y, z, origin, centerX.toUInt(),
+                                       centerY.toUInt(), centerZ.toUInt(), radius.toUInt());
         const boost::shared_ptr<Model::Automaton::TotalVolume> built = substrate.buildVolume();
         if (!built)
             return InvalidValue;
@@ -441,8 +441,8 @@ int ProcessExecutor::runCreateSubstrate()
     if (x == 0 || y == 0 || z == 0 || !inside(dx, bx, x) || !inside(dy, by, y) ||
         !inside(dz, bz, z))
         return InvalidValue;
-    SubstrateSpec substrate =
-        SubstrateSpec::box(materialId, x, y, z, origin, dx, dy, dz, bx, by, bz);
+    SubstrateBlueprint substrate =
+        SubstrateBlueprint::box(materialId, x, y, z, origin, dx, dy, dz, bx, by, bz);
     const boost::shared_ptr<Model::Automaton::TotalVolume> built = substrate.buildVolume();
     if (!built)
         return InvalidValue;

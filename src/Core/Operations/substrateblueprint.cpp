@@ -1,4 +1,4 @@
-#include "Core/Operations/substratespec.h"
+#include "Core/Operations/substrateblueprint.h"
 
 #include "Model/Automaton/totalvolume.h"
 
@@ -6,20 +6,20 @@
 #include <limits>
 #include <new>
 
-SubstrateSpec::SubstrateSpec()
+SubstrateBlueprint::SubstrateBlueprint()
     : materialId(0), sizeX(0), sizeY(0), sizeZ(0), boxSizeX(0), boxSizeY(0), boxSizeZ(0),
       boxDeltaX(0), boxDeltaY(0), boxDeltaZ(0), radius(0), centerX(0), centerY(0), centerZ(0),
       spherical(false), cellSizeX(1.0f), cellSizeY(1.0f), cellSizeZ(1.0f)
 {
 }
 
-SubstrateSpec SubstrateSpec::sphere(std::uint32_t materialId, std::uint32_t sizeX,
-                                    std::uint32_t sizeY, std::uint32_t sizeZ,
-                                    const Util::Vector3D& corner, std::uint32_t centerX,
-                                    std::uint32_t centerY, std::uint32_t centerZ,
-                                    std::uint32_t radius)
+SubstrateBlueprint SubstrateBlueprint::sphere(std::uint32_t materialId, std::uint32_t sizeX,
+                                              std::uint32_t sizeY, std::uint32_t sizeZ,
+                                              const Util::Vector3D& corner, std::uint32_t centerX,
+                                              std::uint32_t centerY, std::uint32_t centerZ,
+                                              std::uint32_t radius)
 {
-    SubstrateSpec substrate;
+    SubstrateBlueprint substrate;
     substrate.materialId = materialId;
     substrate.sizeX = sizeX;
     substrate.sizeY = sizeY;
@@ -33,13 +33,14 @@ SubstrateSpec SubstrateSpec::sphere(std::uint32_t materialId, std::uint32_t size
     return substrate;
 }
 
-SubstrateSpec SubstrateSpec::box(std::uint32_t materialId, std::uint32_t sizeX, std::uint32_t sizeY,
-                                 std::uint32_t sizeZ, const Util::Vector3D& corner,
-                                 std::uint32_t deltaX, std::uint32_t deltaY, std::uint32_t deltaZ,
-                                 std::uint32_t boxSizeX, std::uint32_t boxSizeY,
-                                 std::uint32_t boxSizeZ)
+SubstrateBlueprint SubstrateBlueprint::box(std::uint32_t materialId, std::uint32_t sizeX,
+                                           std::uint32_t sizeY, std::uint32_t sizeZ,
+                                           const Util::Vector3D& corner, std::uint32_t deltaX,
+                                           std::uint32_t deltaY, std::uint32_t deltaZ,
+                                           std::uint32_t boxSizeX, std::uint32_t boxSizeY,
+                                           std::uint32_t boxSizeZ)
 {
-    SubstrateSpec substrate;
+    SubstrateBlueprint substrate;
     substrate.materialId = materialId;
     substrate.sizeX = sizeX;
     substrate.sizeY = sizeY;
@@ -55,7 +56,7 @@ SubstrateSpec SubstrateSpec::box(std::uint32_t materialId, std::uint32_t sizeX, 
     return substrate;
 }
 
-std::uint64_t SubstrateSpec::getCellCount() const
+std::uint64_t SubstrateBlueprint::getCellCount() const
 {
     // Each size is below 2^32, so the product of two fits; the third factor
     // is checked before it is applied.
@@ -65,7 +66,7 @@ std::uint64_t SubstrateSpec::getCellCount() const
     return xy * sizeZ;
 }
 
-bool SubstrateSpec::fillCells()
+bool SubstrateBlueprint::fillCells()
 {
     cells.clear();
     const std::uint64_t count = getCellCount();
@@ -84,7 +85,7 @@ bool SubstrateSpec::fillCells()
     return true;
 }
 
-void SubstrateSpec::fillSphere()
+void SubstrateBlueprint::fillSphere()
 {
     // The radius is squared in 64 bits: the radius box allows values whose
     // square does not fit in 32.
@@ -105,7 +106,7 @@ void SubstrateSpec::fillSphere()
     }
 }
 
-void SubstrateSpec::fillBox()
+void SubstrateBlueprint::fillBox()
 {
     const auto end = [](std::uint32_t size, std::uint32_t delta, std::uint32_t extent) {
         return static_cast<std::uint32_t>(
@@ -125,7 +126,7 @@ void SubstrateSpec::fillBox()
     }
 }
 
-boost::shared_ptr<Model::Automaton::TotalVolume> SubstrateSpec::buildVolume()
+boost::shared_ptr<Model::Automaton::TotalVolume> SubstrateBlueprint::buildVolume()
 {
     boost::shared_ptr<Model::Automaton::TotalVolume> volume;
     if (!fillCells())

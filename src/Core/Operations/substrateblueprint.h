@@ -13,22 +13,24 @@ class TotalVolume;
 }
 } // namespace Model
 
-// SubstrateSpec: what a new substrate is made of: a cell volume of the given
+// SubstrateBlueprint: what a new substrate is made of: a cell volume of the given
 // size and corner, holding either a box or a sphere of one material. The
 // box and the sphere are clipped to the volume. Used by the create-substrate
 // operation and by the substrate step of batch process lists.
-class SubstrateSpec
+class SubstrateBlueprint
 {
 public:
-    static SubstrateSpec sphere(std::uint32_t materialId, std::uint32_t sizeX, std::uint32_t sizeY,
-                                std::uint32_t sizeZ, const Util::Vector3D& corner,
-                                std::uint32_t centerX, std::uint32_t centerY, std::uint32_t centerZ,
-                                std::uint32_t radius);
-    static SubstrateSpec box(std::uint32_t materialId, std::uint32_t sizeX, std::uint32_t sizeY,
-                             std::uint32_t sizeZ, const Util::Vector3D& corner,
-                             std::uint32_t deltaX, std::uint32_t deltaY, std::uint32_t deltaZ,
-                             std::uint32_t boxSizeX, std::uint32_t boxSizeY,
-                             std::uint32_t boxSizeZ);
+    static SubstrateBlueprint sphere(std::uint32_t materialId, std::uint32_t sizeX,
+                                     std::uint32_t sizeY, std::uint32_t sizeZ,
+                                     const Util::Vector3D& corner, std::uint32_t centerX,
+                                     std::uint32_t centerY, std::uint32_t centerZ,
+                                     std::uint32_t radius);
+    static SubstrateBlueprint box(std::uint32_t materialId, std::uint32_t sizeX,
+                                  std::uint32_t sizeY, std::uint32_t sizeZ,
+                                  const Util::Vector3D& corner, std::uint32_t deltaX,
+                                  std::uint32_t deltaY, std::uint32_t deltaZ,
+                                  std::uint32_t boxSizeX, std::uint32_t boxSizeY,
+                                  std::uint32_t boxSizeZ);
 
     // The cell count sizeX * sizeY * sizeZ, taken in 64 bits.
     std::uint64_t getCellCount() const;
@@ -65,7 +67,7 @@ public:
     Util::Vector3D corner;
 
 private:
-    SubstrateSpec();
+    SubstrateBlueprint();
     void fillSphere();
     void fillBox();
 

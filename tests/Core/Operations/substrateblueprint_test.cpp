@@ -1,4 +1,4 @@
-#include "Core/Operations/substratespec.h"
+#include "Core/Operations/substrateblueprint.h"
 #include "Model/Automaton/totalvolume.h"
 #include "support/testvolumes.h"
 
@@ -21,10 +21,10 @@ std::size_t countOf(const std::vector<std::uint32_t>& cells, std::uint32_t id)
     return count;
 }
 
-TEST(SubstrateSpecTest, DefaultBoxOfTheDialogFillsTheLowestThirtyLayers)
+TEST(SubstrateBlueprintTest, DefaultBoxOfTheDialogFillsTheLowestThirtyLayers)
 {
-    SubstrateSpec substrate =
-        SubstrateSpec::box(1, 100, 100, 80, Util::Vector3D(0, 0, 0), 0, 0, 0, 100, 100, 30);
+    SubstrateBlueprint substrate =
+        SubstrateBlueprint::box(1, 100, 100, 80, Util::Vector3D(0, 0, 0), 0, 0, 0, 100, 100, 30);
     const boost::shared_ptr<Model::Automaton::TotalVolume> volume = substrate.buildVolume();
     ASSERT_TRUE(volume);
     EXPECT_EQ(volume->getSizeX(), 100u);
@@ -41,9 +41,10 @@ TEST(SubstrateSpecTest, DefaultBoxOfTheDialogFillsTheLowestThirtyLayers)
     EXPECT_EQ(wrong, 0u);
 }
 
-TEST(SubstrateSpecTest, SphereOfRadiusOneIsTheCentreAndItsSixFaceNeighbours)
+TEST(SubstrateBlueprintTest, SphereOfRadiusOneIsTheCentreAndItsSixFaceNeighbours)
 {
-    SubstrateSpec substrate = SubstrateSpec::sphere(7, 11, 11, 11, Util::Vector3D(), 5, 5, 5, 1);
+    SubstrateBlueprint substrate =
+        SubstrateBlueprint::sphere(7, 11, 11, 11, Util::Vector3D(), 5, 5, 5, 1);
     ASSERT_TRUE(substrate.fillCells());
     const std::vector<std::uint32_t>& cells = substrate.getCells();
     EXPECT_EQ(countOf(cells, 7), 7u);
@@ -61,7 +62,7 @@ TEST(SubstrateSpecTest, SphereOfRadiusOneIsTheCentreAndItsSixFaceNeighbours)
 
 // Every cell against x^2 + y^2 + z^2 <= r^2 (the surface counts as inside),
 // for a ball cut by the volume's faces and one that sticks out on one side.
-TEST(SubstrateSpecTest, LargeSpheresHoldExactlyTheCellsOfTheirDefinition)
+TEST(SubstrateBlueprintTest, LargeSpheresHoldExactlyTheCellsOfTheirDefinition)
 {
     const struct
     {
@@ -75,8 +76,8 @@ TEST(SubstrateSpecTest, LargeSpheresHoldExactlyTheCellsOfTheirDefinition)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        SubstrateSpec substrate = SubstrateSpec::sphere(3, c.sizeX, c.sizeY, c.sizeZ,
-                                                        Util::Vector3D(), c.cx, c.cy, c.cz, c.r);
+        SubstrateBlueprint substrate = SubstrateBlueprint::sphere(
+            3, c.sizeX, c.sizeY, c.sizeZ, Util::Vector3D(), c.cx, c.cy, c.cz, c.r);
         ASSERT_TRUE(substrate.fillCells());
         const std::vector<std::uint32_t>& cells = substrate.getCells();
         ASSERT_EQ(cells.size(), std::size_t(c.sizeX) * c.sizeY * c.sizeZ);
@@ -97,7 +98,7 @@ TEST(SubstrateSpecTest, LargeSpheresHoldExactlyTheCellsOfTheirDefinition)
     }
 }
 
-TEST(SubstrateSpecTest, BoxIsClippedToTheVolume)
+TEST(SubstrateBlueprintTest, BoxIsClippedToTheVolume)
 {
     const struct
     {
@@ -113,8 +114,8 @@ TEST(SubstrateSpecTest, BoxIsClippedToTheVolume)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        SubstrateSpec substrate = SubstrateSpec::box(9, 6, 5, 4, Util::Vector3D(1, 2, 3), c.dx,
-                                                     c.dy, c.dz, c.sx, c.sy, c.sz);
+        SubstrateBlueprint substrate = SubstrateBlueprint::box(9, 6, 5, 4, Util::Vector3D(1, 2, 3),
+                                                               c.dx, c.dy, c.dz, c.sx, c.sy, c.sz);
         const boost::shared_ptr<Model::Automaton::TotalVolume> volume = substrate.buildVolume();
         ASSERT_TRUE(volume);
         EXPECT_EQ(volume->getPosition().x, 1.0);
@@ -132,7 +133,7 @@ TEST(SubstrateSpecTest, BoxIsClippedToTheVolume)
     }
 }
 
-TEST(SubstrateSpecTest, VolumesBeyondTwoToTheThirtySecondCellsAreRefused)
+TEST(SubstrateBlueprintTest, VolumesBeyondTwoToTheThirtySecondCellsAreRefused)
 {
     const struct
     {
@@ -145,15 +146,16 @@ TEST(SubstrateSpecTest, VolumesBeyondTwoToTheThirtySecondCellsAreRefused)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.x);
-        SubstrateSpec box =
-            SubstrateSpec::box(1, c.x, c.y, c.z, Util::Vector3D(), 0, 0, 0, 1, 1, 1);
+        SubstrateBlueprint box =
+            SubstrateBlueprint::box(1, c.x, c.y, c.z, Util::Vector3D(), 0, 0, 0, 1, 1, 1);
         if (c.count != 0) {
             EXPECT_EQ(box.getCellCount(), c.count);
         }
         EXPECT_FALSE(box.fillCells());
         EXPECT_TRUE(box.getCells().empty());
         EXPECT_FALSE(box.buildVolume());
-        SubstrateSpec ball = SubstrateSpec::sphere(1, c.x, c.y, c.z, Util::Vector3D(), 0, 0, 0, 5);
+        SubstrateBlueprint ball =
+            SubstrateBlueprint::sphere(1, c.x, c.y, c.z, Util::Vector3D(), 0, 0, 0, 5);
         EXPECT_FALSE(ball.buildVolume());
     }
 }
@@ -167,10 +169,11 @@ void buildWithLimitedMemory()
     if (setrlimit(RLIMIT_AS, &bound) != 0)
         std::exit(3);
     // 2^32 - 1 cells need 16 GiB for the ids alone.
-    SubstrateSpec huge = SubstrateSpec::box(1, 65535, 65537, 1, Util::Vector3D(), 0, 0, 0, 1, 1, 1);
+    SubstrateBlueprint huge =
+        SubstrateBlueprint::box(1, 65535, 65537, 1, Util::Vector3D(), 0, 0, 0, 1, 1, 1);
     const bool refused = !huge.fillCells() && !huge.buildVolume();
-    SubstrateSpec medium =
-        SubstrateSpec::box(1, 1000, 1000, 200, Util::Vector3D(), 0, 0, 0, 1, 1, 1);
+    SubstrateBlueprint medium =
+        SubstrateBlueprint::box(1, 1000, 1000, 200, Util::Vector3D(), 0, 0, 0, 1, 1, 1);
     const bool idsFit = medium.fillCells();
     const bool volumeRefused = !medium.buildVolume();
     std::exit(refused && idsFit && volumeRefused ? 0 : 1);
@@ -178,7 +181,7 @@ void buildWithLimitedMemory()
 
 // A volume that fits 32 bits but not the memory: the address space of a
 // child process is limited, so the allocation really fails there.
-TEST(SubstrateSpecDeathTest, AVolumeWithoutMemoryForItsCellsIsRefused)
+TEST(SubstrateBlueprintDeathTest, AVolumeWithoutMemoryForItsCellsIsRefused)
 {
 #if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
     GTEST_SKIP() << "sanitizers reserve the address space this test limits";
