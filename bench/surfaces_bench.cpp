@@ -21,46 +21,14 @@
 #include <QtConcurrent/QtConcurrentRun>
 #include <benchmark/benchmark.h>
 
+#include "heapcounter.h"
+
 #include <GL/gl.h>
-#include <malloc.h>
 
 #include <algorithm>
-#include <atomic>
 #include <cstdint>
-#include <cstdlib>
 #include <memory>
-#include <new>
 #include <vector>
-
-// Heap bytes held through operator new, now and at their peak, so that a
-// benchmark can report what one rebuild allocates on top of what it found.
-static std::atomic<std::size_t> liveBytes(0);
-static std::atomic<std::size_t> peakBytes(0);
-
-void* operator new(std::size_t size)
-{
-    void* p = std::malloc(size ? size : 1);
-    if (!p)
-        throw std::bad_alloc();
-    const std::size_t now = liveBytes += malloc_usable_size(p);
-    std::size_t peak = peakBytes.load(std::memory_order_relaxed);
-    while (now > peak && !peakBytes.compare_exchange_weak(peak, now))
-        ;
-    return p;
-}
-
-void operator delete(void* p) noexcept
-{
-    if (!p)
-        return;
-    liveBytes -= malloc_usable_size(p);
-    std::free(p);
-}
-
-void operator delete(void* p, std::size_t) noexcept
-{
-    operator delete(p);
-}
 
 namespace {
 
@@ -120,15 +88,14 @@ void rebuild(benchmark::State& state, TotalVolume& volume)
     painter->setCutPlanes(none, none);
     painter->update();
     painter->setCutPlanes(none, all);
-    const std::size_t baseline = liveBytes;
-    peakBytes = baseline;
+    const std::size_t baseline = HeapCounter::startPeak();
     for (auto _ : state)
         painter->update();
     state.counters["faces"] =
         double(painter->getOpaqueFaces().size() + painter->getTranslucentFaces().size());
     state.counters["triangles"] = double(painter->getTriangles().size());
-    state.counters["peak_MiB"] = double(peakBytes - baseline) / (1 << 20);
-    state.counters["kept_MiB"] = double(liveBytes - baseline) / (1 << 20);
+    state.counters["peak_MiB"] = double(HeapCounter::peakBytes() - baseline) / (1 << 20);
+    state.counters["kept_MiB"] = (double(HeapCounter::liveBytes()) - double(baseline)) / (1 << 20);
     state.SetItemsProcessed(state.iterations() * int64_t(volume.getCellCount()));
 }
 
