@@ -260,46 +260,34 @@ int ProcessExecutor::runSiWetEtching()
 
 int ProcessExecutor::runMooreDeposition()
 {
-    const QVariant material = parameter("Material_Id");
-    const QVariant thickness = parameter("Thickness");
-    if (!present({&material, &thickness}))
-        return MissingParameter;
-    Conversion convert;
-    Core::Operations::MooreNeighborhoodParameters values;
-    values.material = convert.toUInt(material);
-    const float layers = convert.toFloat(thickness);
-    if (!convert.valid || !layerCount(layers, &values.layers))
-        return InvalidValue;
-    return simulate<Core::Operations::MooreNeighborhoodDeposition>(values, Ids::MooreDeposition);
+    return runMooreStep<Core::Operations::MooreNeighborhoodDeposition>("Thickness",
+                                                                       Ids::MooreDeposition);
 }
 
 int ProcessExecutor::runMooreEtching()
 {
+    return runMooreStep<Core::Operations::MooreNeighborhoodEtching>("Depth", Ids::MooreEtching);
+}
+
+template <typename Simulation>
+int ProcessExecutor::runMooreStep(const char* layersKey, int operationId)
+{
     const QVariant material = parameter("Material_Id");
-    const QVariant depth = parameter("Depth");
-    if (!present({&material, &depth}))
+    const QVariant length = parameter(layersKey);
+    if (!present({&material, &length}))
         return MissingParameter;
     Conversion convert;
     Core::Operations::MooreNeighborhoodParameters values;
     values.material = convert.toUInt(material);
-    const float layers = convert.toFloat(depth);
+    const float layers = convert.toFloat(length);
     if (!convert.valid || !layerCount(layers, &values.layers))
         return InvalidValue;
-    return simulate<Core::Operations::MooreNeighborhoodEtching>(values, Ids::MooreEtching);
+    return simulate<Simulation>(values, operationId);
 }
 
 int ProcessExecutor::runCVD()
 {
-    const QVariant material = parameter("Material_Id");
-    const QVariant thickness = parameter("Thickness");
-    if (!present({&material, &thickness}))
-        return MissingParameter;
-    Conversion convert;
-    const Core::Operations::IsotropicFilmDepositionParameters values{convert.toUInt(material),
-                                                                     convert.toFloat(thickness)};
-    if (!convert.valid)
-        return InvalidValue;
-    return simulate<Core::Operations::IsotropicFilmDeposition>(values, Ids::IsotropicDeposition);
+    return runIsotropicFilmDeposition("Thickness");
 }
 
 int ProcessExecutor::runIsotropicEtching()
@@ -545,8 +533,14 @@ int ProcessExecutor::runSiOxidation()
 
 int ProcessExecutor::runIsotropicDeposition()
 {
+    return runIsotropicFilmDeposition("Film Thickness");
+}
+
+// CVD and isotropic deposition differ only in the key of their thickness.
+int ProcessExecutor::runIsotropicFilmDeposition(const char* thicknessKey)
+{
     const QVariant material = parameter("Material_Id");
-    const QVariant thickness = parameter("Film Thickness");
+    const QVariant thickness = parameter(thicknessKey);
     if (!present({&material, &thickness}))
         return MissingParameter;
     Conversion convert;

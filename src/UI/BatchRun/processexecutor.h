@@ -72,6 +72,9 @@ private:
     int runAnisotropicDeposition();
     int runAnisotropicEtching();
     int runRandomWalkDoping();
+    // The two Moore steps differ only in the key of their layer count.
+    template <typename Simulation> int runMooreStep(const char* layersKey, int operationId);
+    int runIsotropicFilmDeposition(const char* thicknessKey);
 
     QVariant parameter(const char* key) const;
     static bool present(std::initializer_list<const QVariant*> values);
