@@ -49,7 +49,6 @@ public:
     // Time spent by slab 0 in the two halves of the steps.
     std::int64_t processNs = 0;
     std::int64_t completeNs = 0;
-    std::uint64_t frontCells = 0;
 
 protected:
     void initSlab(unsigned x0, unsigned x1, unsigned slab) override
@@ -66,7 +65,6 @@ protected:
     }
     void processSlab(unsigned x0, unsigned x1, unsigned slab) override
     {
-        frontCells += fronts[slab].size();
         const std::int64_t start = nowNs();
         IsotropicFilmDeposition::processSlab(x0, x1, slab);
         if (slab == 0) {
@@ -123,7 +121,6 @@ void runDeposition(benchmark::State& state, unsigned sx, unsigned sy, unsigned s
     TotalVolume volume(sx, sy, sz, 1, 1, 1, Util::Vector3D(), ids);
     double initSeconds = 0, totalSeconds = 0, processSeconds = 0, completeSeconds = 0;
     unsigned steps = 0;
-    std::uint64_t frontCells = 0;
     for (auto _ : state) {
         state.PauseTiming();
         restore(volume, ids);
@@ -135,7 +132,6 @@ void runDeposition(benchmark::State& state, unsigned sx, unsigned sy, unsigned s
         totalSeconds += double(end - start) * 1e-9;
         initSeconds += double(deposition.initEnd.load() - deposition.initStart.load()) * 1e-9;
         steps = deposition.steps.load();
-        frontCells = deposition.frontCells;
         processSeconds += double(deposition.processNs) * 1e-9;
         completeSeconds += double(deposition.completeNs) * 1e-9;
     }
@@ -143,7 +139,6 @@ void runDeposition(benchmark::State& state, unsigned sx, unsigned sy, unsigned s
     state.counters["init_ms"] = initSeconds / n * 1e3;
     state.counters["steps_ms"] = (totalSeconds - initSeconds) / n * 1e3;
     state.counters["steps"] = steps;
-    state.counters["front_cells"] = double(frontCells);
     state.counters["process0_ms"] = processSeconds / n * 1e3;
     state.counters["complete0_ms"] = completeSeconds / n * 1e3;
     state.counters["init_cells_per_s"] = double(volume.getCellCount()) * n / initSeconds;

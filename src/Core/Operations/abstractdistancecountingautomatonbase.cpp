@@ -23,8 +23,9 @@ AbstractDistanceCountingAutomatonBase::AbstractDistanceCountingAutomatonBase(
       sizeY(volume->getSizeY()), sizeZ(volume->getSizeZ()), cellSizeX(volume->getCellSizeX()),
       cellSizeY(volume->getCellSizeY()), cellSizeZ(volume->getCellSizeZ()), neighbourOffsets(),
       voxels(nullptr), pushOnlyImprovableNeighbours(false), completesInit(false),
-      planeSize(sizeY * sizeZ), cellCount(planeSize * sizeX), propagationFirst{0, 0, 0, 0},
-      propagationFew(false), propagationSmallIds(0), setsPrepared(false)
+      planeSize(sizeY * sizeZ), cellCount(planeSize * sizeX), stepParity(0),
+      firstStep(true), propagationFirst{0, 0, 0, 0}, propagationFew(false), propagationSmallIds(0),
+      setsPrepared(false)
 {
     // A pool limited to 0 or fewer threads still runs one.
     const int poolThreads = std::max(1, QThreadPool::globalInstance()->maxThreadCount());
@@ -43,6 +44,8 @@ AbstractDistanceCountingAutomatonBase::AbstractDistanceCountingAutomatonBase(
     toNext.resize(t);
     slabMutexes.reset(new QMutex[t]);
     changes.resize(t);
+    relaxedSteps.resize(2 * t);
+    relaxesFromChanges.assign(t, 0);
     passRunner.reset(new Util::SlabPassRunner(static_cast<unsigned>(t)));
 
     divideByPlane.set(planeSize);
@@ -132,22 +135,60 @@ void AbstractDistanceCountingAutomatonBase::runPasses(unsigned steps, bool withF
         passRunner->run(slabBounds, [this](unsigned x0, unsigned x1, unsigned k) {
             completeInitSlab(x0, x1, k);
         });
+    firstStep = true;
+    stepParity = 0;
     for (unsigned step = 0; step < steps; ++step) {
-        // Stepping on with every front empty would change nothing.
-        bool anyFront = false;
-        for (const CellIndexSet& front : fronts)
-            anyFront = anyFront || !front.empty();
-        if (!anyFront)
+        // Stepping on with nothing left to relax would change nothing.
+        if (!hasWork())
             break;
         passRunner->run(slabBounds,
                         [this](unsigned x0, unsigned x1, unsigned k) { processSlab(x0, x1, k); });
         passRunner->run(slabBounds,
                         [this](unsigned x0, unsigned x1, unsigned k) { completeSlab(x0, x1, k); });
+        firstStep = false;
+        stepParity ^= 1u;
     }
     if (withFinalPass)
         passRunner->run(slabBounds,
                         [this](unsigned x0, unsigned x1, unsigned k) { finalizeSlab(x0, x1, k); });
     voxels = nullptr;
+}
+
+Relaxation::Candidates
+AbstractDistanceCountingAutomatonBase::candidatesWithin(float limitSquared) const
+{
+    Relaxation::Candidates candidates;
+    candidates.cells = voxels;
+    const std::ptrdiff_t nz = sizeZ;
+    const std::ptrdiff_t plane = planeSize;
+    const std::ptrdiff_t steps[6] = {-1, 1, -nz, nz, -plane, plane};
+    for (int k = 0; k < 6; ++k) {
+        candidates.steps[k] = steps[k];
+        candidates.offsets[k] = _mm_set_ps(0.0f, neighbourOffsets[k][2], neighbourOffsets[k][1],
+                                           neighbourOffsets[k][0]);
+    }
+    candidates.limitSquared = limitSquared;
+    candidates.sizeX = sizeX;
+    candidates.sizeY = sizeY;
+    candidates.sizeZ = sizeZ;
+    candidates.planeSize = planeSize;
+    candidates.byPlane = divideByPlane;
+    candidates.byRow = divideByRow;
+    return candidates;
+}
+
+bool AbstractDistanceCountingAutomatonBase::hasWork() const
+{
+    for (std::size_t k = 0; k < fronts.size(); ++k) {
+        // After the first step a slab relaxing from changes has work when a
+        // step changed a cell; the neighbours' changes count in their slabs.
+        const bool work = relaxesFromChanges[k] && !firstStep
+                              ? !relaxedSteps[2 * k + (stepParity ^ 1u)].changes.empty()
+                              : !fronts[k].empty();
+        if (work)
+            return true;
+    }
+    return false;
 }
 
 void AbstractDistanceCountingAutomatonBase::initSlab(unsigned x0, unsigned x1, unsigned slab)
@@ -162,40 +203,6 @@ void AbstractDistanceCountingAutomatonBase::finalizeSlab(unsigned x0, unsigned x
     const unsigned end = x1 * planeSize;
     for (unsigned cell = x0 * planeSize; cell < end; ++cell)
         finalizeCell(cell, slab);
-}
-
-namespace {
-
-// Fetches every cache line of one cell record: a record need not start on a
-// line and may straddle two.
-inline void prefetchRecord(const Model::Automaton::Voxel* record)
-{
-    const char* first = reinterpret_cast<const char*>(record);
-    const char* last = first + sizeof(Model::Automaton::Voxel) - 1;
-    __builtin_prefetch(first);
-    if ((reinterpret_cast<std::uintptr_t>(first) ^ reinterpret_cast<std::uintptr_t>(last)) >= 64)
-        __builtin_prefetch(last);
-}
-
-} // namespace
-
-void AbstractDistanceCountingAutomatonBase::prefetchNeighbourhood(unsigned cell) const
-{
-    const Model::Automaton::Voxel* at = voxels + cell;
-    // The cell and its z neighbours lie side by side.
-    const char* low = reinterpret_cast<const char*>(cell > 0 ? at - 1 : at);
-    const char* high = reinterpret_cast<const char*>(cell + 1 < cellCount ? at + 2 : at + 1) - 1;
-    for (std::uintptr_t line = reinterpret_cast<std::uintptr_t>(low) & ~std::uintptr_t(63);
-         line <= reinterpret_cast<std::uintptr_t>(high); line += 64)
-        __builtin_prefetch(reinterpret_cast<const void*>(line));
-    if (cell >= sizeZ)
-        prefetchRecord(at - sizeZ);
-    if (cell + sizeZ < cellCount)
-        prefetchRecord(at + sizeZ);
-    if (cell >= planeSize)
-        prefetchRecord(at - planeSize);
-    if (cell + planeSize < cellCount)
-        prefetchRecord(at + planeSize);
 }
 
 CellIndexSet& AbstractDistanceCountingAutomatonBase::startProcessing(unsigned slab)
@@ -231,6 +238,10 @@ void AbstractDistanceCountingAutomatonBase::processSlab(unsigned x0, unsigned x1
 
 void AbstractDistanceCountingAutomatonBase::completeSlab(unsigned, unsigned, unsigned slab)
 {
+    if (relaxesFromChanges[slab]) {
+        applyRelaxedChanges(slab);
+        return;
+    }
     CellIndexSet& newFront = newFronts[slab];
     if (slab > 0) {
         QMutexLocker lock(&slabMutexes[slab - 1]);
@@ -250,6 +261,19 @@ void AbstractDistanceCountingAutomatonBase::completeSlab(unsigned, unsigned, uns
 void AbstractDistanceCountingAutomatonBase::applyChanges(unsigned slab)
 {
     const ChangeList& list = changes[slab];
+    for (std::size_t i = 0; i < list.size(); ++i) {
+        if (i + prefetchDistance < list.size())
+            __builtin_prefetch(voxels + list[i + prefetchDistance].cell, 1);
+        const CellChange& change = list[i];
+        Model::Automaton::Voxel& voxel = voxels[change.cell];
+        voxel.setMaterialId(change.materialId);
+        voxel.setDistance(change.distanceX, change.distanceY, change.distanceZ);
+    }
+}
+
+void AbstractDistanceCountingAutomatonBase::applyRelaxedChanges(unsigned slab)
+{
+    const ChangeList& list = relaxedSteps[2 * slab + stepParity].changes;
     for (std::size_t i = 0; i < list.size(); ++i) {
         if (i + prefetchDistance < list.size())
             __builtin_prefetch(voxels + list[i + prefetchDistance].cell, 1);

@@ -28,6 +28,32 @@ class TotalVolume;
 namespace Core {
 namespace Operations {
 
+namespace Relaxation {
+
+// Exact unsigned 32-bit division by a fixed divisor through one
+// multiplication (ceil(2^64 / d) as the multiplier), since decoding cell
+// indexes sits on the hot path.
+struct FixedDivisor
+{
+    void set(unsigned d)
+    {
+        divisor = d;
+        multiplier = d > 1 ? UINT64_MAX / d + 1 : 0;
+    }
+    unsigned divide(unsigned n) const
+    {
+        if (divisor <= 1)
+            return n;
+        return static_cast<unsigned>((static_cast<unsigned __int128>(multiplier) * n) >> 64);
+    }
+    std::uint64_t multiplier = 0;
+    unsigned divisor = 1;
+};
+
+struct Candidates;
+
+} // namespace Relaxation
+
 // AbstractDistanceCountingAutomatonBase: the cellular automaton behind the
 // growth-by-distance process steps. Every cell carries the vector to its
 // nearest source cell; in each step the cells of the front take over a face
@@ -196,6 +222,15 @@ protected:
     // writes; the cell is then relaxed exactly as relaxDistance does. The
     // rule is given inline, so this spares the virtual calls and loads each
     // neighbour once for the relaxation and the pushes of its change.
+    //
+    // With pushOnlyImprovableNeighbours on, a step does not walk a front:
+    // it walks the cells the previous step changed (its own and, across the
+    // slab's ends, its neighbours'), offers each changed cell's vector to its
+    // face neighbours and relaxes every neighbour the offer would shorten,
+    // judged against the cells as the previous step left them. That is the
+    // set of cells a front of improvable neighbours would hold, without the
+    // cells a step's own changes have settled already, and each is relaxed
+    // while its neighbourhood is still in the caches.
     template <typename Rule>
     void relaxSlab(unsigned x0, unsigned x1, unsigned slab, float limitSquared, const Rule& rule);
 
@@ -240,31 +275,51 @@ protected:
     bool completesInit;
 
 private:
-    // Exact unsigned 32-bit division by a fixed divisor through one
-    // multiplication (ceil(2^64 / d) as the multiplier), since decoding cell
-    // indexes sits on the hot path.
-    struct FixedDivisor
-    {
-        void set(unsigned d)
-        {
-            divisor = d;
-            multiplier = d > 1 ? UINT64_MAX / d + 1 : 0;
-        }
-        unsigned divide(unsigned n) const
-        {
-            if (divisor <= 1)
-                return n;
-            return static_cast<unsigned>((static_cast<unsigned __int128>(multiplier) * n) >> 64);
-        }
-        std::uint64_t multiplier = 0;
-        unsigned divisor = 1;
-    };
+    using FixedDivisor = Relaxation::FixedDivisor;
 
     void prepareSets();
+    template <typename Rule>
+    void relaxFromChanges(unsigned x0, unsigned x1, unsigned slab, float limitSquared,
+                          const Rule& rule);
+    // The completion half of a step of relaxFromChanges: writes the slab's
+    // changes.
+    void applyRelaxedChanges(unsigned slab);
+    // Whether any slab has cells to relax in the coming step.
+    bool hasWork() const;
+    Relaxation::Candidates candidatesWithin(float limitSquared) const;
+
+    // Fetches the cache lines a relaxation around the cell reads: the records
+    // next to it along z, and those next to its four other face neighbours.
+    // A fetch needs no bounds: one beyond the array does nothing. Both are
+    // inlined always: the compiler takes a function that only fetches for one
+    // without effects and drops calls to it.
+    __attribute__((always_inline)) void prefetchNeighbourhood(unsigned cell) const
+    {
+        const Model::Automaton::Voxel* const at = voxels + cell;
+        prefetchColumn(at, 0);
+        prefetchColumn(at, -std::ptrdiff_t(sizeZ));
+        prefetchColumn(at, std::ptrdiff_t(sizeZ));
+        prefetchColumn(at, -std::ptrdiff_t(planeSize));
+        prefetchColumn(at, std::ptrdiff_t(planeSize));
+    }
+    // The records from at + step - 2 to at + step + 2, the cells a
+    // relaxation next to at + step along z reads: 140 bytes, so four fetches
+    // at most 64 bytes apart reach every line they touch.
+    __attribute__((always_inline)) static void prefetchColumn(const Model::Automaton::Voxel* at,
+                                                              std::ptrdiff_t step)
+    {
+        const std::uintptr_t record = sizeof(Model::Automaton::Voxel);
+        const std::uintptr_t first =
+            reinterpret_cast<std::uintptr_t>(at) + static_cast<std::uintptr_t>(step - 2) * record;
+        const std::uintptr_t last = first + 5 * record - 1;
+        __builtin_prefetch(reinterpret_cast<const void*>(first));
+        __builtin_prefetch(reinterpret_cast<const void*>(first + 63));
+        __builtin_prefetch(reinterpret_cast<const void*>(first + 127));
+        __builtin_prefetch(reinterpret_cast<const void*>(last));
+    }
     void pushImprovableNeighbours(unsigned cell, unsigned x, unsigned y, unsigned z,
                                   const float (&vector)[3], float limitSquared, int x0, int x1,
                                   CellIndexSet& newFront, unsigned slab);
-    void prefetchNeighbourhood(unsigned cell) const;
     // Empties what the slab's processing half refills and returns its new
     // front; the caller holds the slab's mutex.
     CellIndexSet& startProcessing(unsigned slab);
@@ -278,6 +333,23 @@ private:
     FixedDivisor divideByRow;
     std::vector<SlabBounds> slabBounds;
     std::vector<CellIndexSet> newFronts;
+
+    // What one step of relaxFromChanges did in one slab: its changes in the
+    // order they were found, and which of the changed cells lie in the
+    // slab's first and last planes, for the neighbouring slabs.
+    struct RelaxedStep
+    {
+        ChangeList changes;
+        std::vector<unsigned> firstPlane;
+        std::vector<unsigned> lastPlane;
+    };
+    // Two per slab, [2 * slab + parity]: the step being worked on writes the
+    // one of its parity while every slab reads the other.
+    std::vector<RelaxedStep> relaxedSteps;
+    // Per slab: whether its steps run through relaxFromChanges.
+    std::vector<char> relaxesFromChanges;
+    unsigned stepParity;
+    bool firstStep;
     std::vector<unsigned> propagationLookup;
     unsigned propagationFirst[4];
     bool propagationFew;
@@ -310,84 +382,46 @@ inline float squaredLength(__m128 vector)
     return _mm_cvtss_f32(_mm_add_ss(xy, _mm_movehl_ps(squares, squares)));
 }
 
-} // namespace Relaxation
-
-template <typename Rule>
-void AbstractDistanceCountingAutomatonBase::relaxSlab(unsigned x0, unsigned x1, unsigned slab,
-                                                      float limitSquared, const Rule& rule)
+// What relaxing a cell reads besides the cell: the cells, the index steps
+// and vector offsets to the six face neighbours in the order z-1, z+1, y-1,
+// y+1, x-1, x+1, and the limit.
+struct Candidates
 {
-    using Model::Automaton::Voxel;
-    using Relaxation::loadDistance;
-    using Relaxation::squaredLength;
-    QMutexLocker lock(&slabMutexes[slab]);
-    CellIndexSet& newFront = startProcessing(slab);
-    ChangeList& changeList = changes[slab];
-    const unsigned* const frontCells = fronts[slab].begin();
-    const std::size_t count = fronts[slab].size();
-
-    // The loop works on local copies of everything it reads: its stores into
-    // the lists could otherwise alias the members and force them to be read
-    // again for every cell.
-    const Voxel* const cells = voxels;
-    const unsigned nz = sizeZ;
-    const unsigned ny = sizeY;
-    const unsigned nx = sizeX;
-    const unsigned plane = planeSize;
-    const FixedDivisor byPlane = divideByPlane;
-    const FixedDivisor byRow = divideByRow;
-    const bool improvableOnly = pushOnlyImprovableNeighbours;
-    const bool few = propagationFew;
-    const unsigned p0 = propagationFirst[0], p1 = propagationFirst[1];
-    const unsigned p2 = propagationFirst[2], p3 = propagationFirst[3];
+    const Model::Automaton::Voxel* cells;
+    std::ptrdiff_t steps[6];
     __m128 offsets[6];
-    for (int k = 0; k < 6; ++k)
-        offsets[k] = _mm_set_ps(0.0f, neighbourOffsets[k][2], neighbourOffsets[k][1],
-                                neighbourOffsets[k][0]);
-    const unsigned firstPlane = x0;
-    const unsigned endPlane = x1;
-    const std::ptrdiff_t steps[6] = {-1,
-                                     1,
-                                     -std::ptrdiff_t(nz),
-                                     std::ptrdiff_t(nz),
-                                     -std::ptrdiff_t(plane),
-                                     std::ptrdiff_t(plane)};
-    (void)newFront;
+    float limitSquared;
+    unsigned sizeX, sizeY, sizeZ, planeSize;
+    FixedDivisor byPlane, byRow;
 
-    const std::uint64_t smallIds = propagationSmallIds;
-    const auto propagates = [&](unsigned id) -> bool {
-        if (id < 64)
-            return ((smallIds >> id) & 1u) != 0;
-        return few ? ((id == p0) | (id == p1) | (id == p2) | (id == p3))
-                   : isPropagationMaterial(id);
-    };
-
-    for (std::size_t i = 0; i < count; ++i) {
-        if (i + prefetchDistance < count)
-            prefetchNeighbourhood(frontCells[i + prefetchDistance]);
-        const unsigned cell = frontCells[i];
-        const Voxel& own = cells[cell];
-        unsigned newMaterial = 0;
-        if (!rule(own, newMaterial))
-            continue;
-
+    // The x plane of a cell and which of its six face neighbours lie inside
+    // the volume.
+    __attribute__((always_inline)) unsigned locate(unsigned cell, bool (&inside)[6]) const
+    {
         const unsigned x = byPlane.divide(cell);
-        const unsigned inPlane = cell - x * plane;
+        const unsigned inPlane = cell - x * planeSize;
         const unsigned y = byRow.divide(inPlane);
-        const unsigned z = inPlane - y * nz;
-        const bool inside[6] = {z > 0, z + 1 < nz, y > 0, y + 1 < ny, x > 0, x + 1 < nx};
-        const bool interior = inside[0] & inside[1] & inside[2] & inside[3] & inside[4] & inside[5];
+        const unsigned z = inPlane - y * sizeZ;
+        inside[0] = z > 0;
+        inside[1] = z + 1 < sizeZ;
+        inside[2] = y > 0;
+        inside[3] = y + 1 < sizeY;
+        inside[4] = x > 0;
+        inside[5] = x + 1 < sizeX;
+        return x;
+    }
 
-        float best = squaredLength(loadDistance(own));
+    // The shortest neighbour vector plus offset within the limit that is
+    // strictly shorter than best (the cell's own squared length), the
+    // neighbours beyond the volume left out: the first of equally short ones
+    // wins, and a NaN never does. Returns whether there is one, in chosen.
+    __attribute__((always_inline)) bool shortest(unsigned cell, const bool (&inside)[6], float best,
+                                                 __m128& chosen) const
+    {
         bool taken = false;
-        __m128 chosen = _mm_setzero_ps();
-        float lengths[6] = {0, 0, 0, 0, 0, 0};
-        // The neighbour order z-1, z+1, y-1, y+1, x-1, x+1; strictly shorter,
-        // so the first of equally short candidates wins and a NaN never does.
         const auto consider = [&](int k) __attribute__((always_inline))
         {
-            const __m128 vector = loadDistance(cells[cell + steps[k]]);
-            lengths[k] = squaredLength(vector);
-            const __m128 candidate = _mm_add_ps(vector, offsets[k]);
+            const __m128 candidate = _mm_add_ps(loadDistance(cells[cell + steps[k]]), offsets[k]);
             const float length = squaredLength(candidate);
             if (best > length && length <= limitSquared) {
                 best = length;
@@ -395,7 +429,7 @@ void AbstractDistanceCountingAutomatonBase::relaxSlab(unsigned x0, unsigned x1, 
                 taken = true;
             }
         };
-        if (interior) {
+        if (inside[0] & inside[1] & inside[2] & inside[3] & inside[4] & inside[5]) {
             consider(0);
             consider(1);
             consider(2);
@@ -407,43 +441,172 @@ void AbstractDistanceCountingAutomatonBase::relaxSlab(unsigned x0, unsigned x1, 
                 if (inside[k])
                     consider(k);
         }
-        if (!taken)
-            continue;
-        float vector[4];
-        _mm_storeu_ps(vector, chosen);
-        changeList.push_back(CellChange{cell, newMaterial, vector[0], vector[1], vector[2]});
-        if (!improvableOnly) {
-            pushNeighbours(cell, static_cast<int>(firstPlane), static_cast<int>(endPlane), newFront,
-                           slab);
-            continue;
-        }
-        // As pushImprovableNeighbours: the neighbour in direction k sees this
-        // cell in direction k ^ 1 and takes the candidate only if it beats its
-        // own vector, read above.
-        const auto push = [&](int k, CellIndexSet& target) __attribute__((always_inline))
-        {
-            const float length = squaredLength(_mm_add_ps(chosen, offsets[k ^ 1]));
-            const unsigned neighbour = static_cast<unsigned>(cell + steps[k]);
-            if (lengths[k] > length && length <= limitSquared) {
-                if (propagates(cells[neighbour].getMaterialId()))
-                    target.insert(neighbour);
-            }
-        };
-        if (interior) {
-            push(0, newFront);
-            push(1, newFront);
-            push(2, newFront);
-            push(3, newFront);
-        } else {
-            for (int k = 0; k < 4; ++k)
-                if (inside[k])
-                    push(k, newFront);
-        }
-        if (inside[4])
-            push(4, x == firstPlane ? toPrevious[slab] : newFront);
-        if (inside[5])
-            push(5, x + 1 == endPlane ? toNext[slab] : newFront);
+        return taken;
     }
+};
+
+} // namespace Relaxation
+
+// Appends a change whose vector is given as lanes. The lanes go straight
+// into the record: built on the stack first, the record would be copied with
+// a load the processor cannot serve from the stores just made.
+inline void storeChange(AbstractDistanceCountingAutomatonBase::ChangeList& list, unsigned cell,
+                        unsigned materialId, __m128 vector)
+{
+    CellChange& change = list.emplace_back();
+    change.cell = cell;
+    change.materialId = materialId;
+    _mm_storel_pi(reinterpret_cast<__m64*>(&change.distanceX), vector);
+    _mm_store_ss(&change.distanceZ, _mm_movehl_ps(vector, vector));
+}
+
+template <typename Rule>
+void AbstractDistanceCountingAutomatonBase::relaxSlab(unsigned x0, unsigned x1, unsigned slab,
+                                                      float limitSquared, const Rule& rule)
+{
+    using Model::Automaton::Voxel;
+    using Relaxation::loadDistance;
+    using Relaxation::squaredLength;
+    if (pushOnlyImprovableNeighbours) {
+        relaxFromChanges(x0, x1, slab, limitSquared, rule);
+        return;
+    }
+    QMutexLocker lock(&slabMutexes[slab]);
+    CellIndexSet& newFront = startProcessing(slab);
+    ChangeList& changeList = changes[slab];
+    const unsigned* const frontCells = fronts[slab].begin();
+    const std::size_t count = fronts[slab].size();
+
+    // The loop works on local copies of everything it reads: its stores into
+    // the lists could otherwise alias the members and force them to be read
+    // again for every cell.
+    const Relaxation::Candidates candidates = candidatesWithin(limitSquared);
+
+    for (std::size_t i = 0; i < count; ++i) {
+        if (i + prefetchDistance < count)
+            prefetchNeighbourhood(frontCells[i + prefetchDistance]);
+        const unsigned cell = frontCells[i];
+        const Voxel& own = candidates.cells[cell];
+        unsigned newMaterial = 0;
+        if (!rule(own, newMaterial))
+            continue;
+        bool inside[6];
+        candidates.locate(cell, inside);
+        __m128 chosen;
+        if (!candidates.shortest(cell, inside, squaredLength(loadDistance(own)), chosen))
+            continue;
+        storeChange(changeList, cell, newMaterial, chosen);
+        pushNeighbours(cell, static_cast<int>(x0), static_cast<int>(x1), newFront, slab);
+    }
+}
+
+template <typename Rule>
+void AbstractDistanceCountingAutomatonBase::relaxFromChanges(unsigned x0, unsigned x1,
+                                                             unsigned slab, float limitSquared,
+                                                             const Rule& rule)
+{
+    using Model::Automaton::Voxel;
+    using Relaxation::loadDistance;
+    using Relaxation::squaredLength;
+    relaxesFromChanges[slab] = 1;
+    const unsigned parity = stepParity;
+    RelaxedStep& step = relaxedSteps[2 * slab + parity];
+    step.changes.clear();
+    step.firstPlane.clear();
+    step.lastPlane.clear();
+    // Offers from two changed cells may reach one neighbour; it is relaxed
+    // once.
+    CellIndexSet& relaxed = newFronts[slab];
+    relaxed.clear();
+
+    // Local copies of everything the loops read (see relaxSlab).
+    const Relaxation::Candidates candidates = candidatesWithin(limitSquared);
+    const Voxel* const cells = candidates.cells;
+    const bool few = propagationFew;
+    const unsigned p0 = propagationFirst[0], p1 = propagationFirst[1];
+    const unsigned p2 = propagationFirst[2], p3 = propagationFirst[3];
+    const std::uint64_t smallIds = propagationSmallIds;
+    const auto propagates = [&](unsigned id) -> bool {
+        if (id < 64)
+            return ((smallIds >> id) & 1u) != 0;
+        return few ? ((id == p0) | (id == p1) | (id == p2) | (id == p3))
+                   : isPropagationMaterial(id);
+    };
+
+    const auto relax = [&](unsigned cell) __attribute__((always_inline))
+    {
+        const Voxel& own = cells[cell];
+        unsigned newMaterial = 0;
+        if (!rule(own, newMaterial))
+            return;
+        bool inside[6];
+        const unsigned x = candidates.locate(cell, inside);
+        __m128 chosen;
+        if (!candidates.shortest(cell, inside, squaredLength(loadDistance(own)), chosen))
+            return;
+        storeChange(step.changes, cell, newMaterial, chosen);
+        if (x == x0)
+            step.firstPlane.push_back(cell);
+        if (x + 1 == x1)
+            step.lastPlane.push_back(cell);
+    };
+
+    // The neighbour in direction k sees the changed cell in direction k ^ 1
+    // and would take its vector plus that step only if it is strictly
+    // shorter than its own and within the limit.
+    const auto offer = [&](unsigned from, __m128 vector, int k) __attribute__((always_inline))
+    {
+        const unsigned neighbour = static_cast<unsigned>(from + candidates.steps[k]);
+        const Voxel& target = cells[neighbour];
+        const float offered = squaredLength(_mm_add_ps(vector, candidates.offsets[k ^ 1]));
+        if (squaredLength(loadDistance(target)) > offered && offered <= limitSquared &&
+            propagates(target.getMaterialId()) && relaxed.insert(neighbour))
+            relax(neighbour);
+    };
+
+    if (firstStep) {
+        // The initial front: every cell an initial vector may shorten.
+        const unsigned* const frontCells = fronts[slab].begin();
+        const std::size_t count = fronts[slab].size();
+        for (std::size_t i = 0; i < count; ++i) {
+            if (i + prefetchDistance < count)
+                prefetchNeighbourhood(frontCells[i + prefetchDistance]);
+            relax(frontCells[i]);
+        }
+        return;
+    }
+
+    const unsigned earlier = parity ^ 1u;
+    const ChangeList& changed = relaxedSteps[2 * slab + earlier].changes;
+    const std::size_t count = changed.size();
+    for (std::size_t i = 0; i < count; ++i) {
+        if (i + prefetchDistance < count)
+            prefetchNeighbourhood(changed[i + prefetchDistance].cell);
+        const unsigned cell = changed[i].cell;
+        const __m128 vector = loadDistance(cells[cell]);
+        bool inside[6];
+        const unsigned x = candidates.locate(cell, inside);
+        if (inside[0])
+            offer(cell, vector, 0);
+        if (inside[1])
+            offer(cell, vector, 1);
+        if (inside[2])
+            offer(cell, vector, 2);
+        if (inside[3])
+            offer(cell, vector, 3);
+        // Neighbours beyond the slab's planes are the other slab's to offer.
+        if (x > x0)
+            offer(cell, vector, 4);
+        if (x + 1 < x1)
+            offer(cell, vector, 5);
+    }
+    // The cells the slabs on either side changed next to this one.
+    if (slab > 0)
+        for (unsigned cell : relaxedSteps[2 * (slab - 1) + earlier].lastPlane)
+            offer(cell, loadDistance(cells[cell]), 5);
+    if (slab + 1 < relaxesFromChanges.size())
+        for (unsigned cell : relaxedSteps[2 * (slab + 1) + earlier].firstPlane)
+            offer(cell, loadDistance(cells[cell]), 4);
 }
 
 } // namespace Operations
