@@ -1,10 +1,13 @@
-// The distance steps that relax from the cells the previous step changed must
-// give exactly what walking a front of improvable neighbours cell by cell
-// gives: the same materials, fixed flags and distance vectors, exactly, on
-// rough volumes of several materials, unequal cell sizes and any slab cut.
+// The distance steps relaxed inline, and those that relax from the cells the
+// previous step changed, must give exactly what walking their front cell by
+// cell through processCell gives: the same materials, fixed flags and
+// distance vectors, on rough volumes of several materials, unequal cell
+// sizes and any slab cut.
 
 #include "Core/Operations/AnisotropicFilmDepositionOperation/anisotropicfilmdeposition.h"
 #include "Core/Operations/AnisotropicFilmEtchingOperation/anisotropicfilmetching.h"
+#include "Core/Operations/DopingOperation/simpledoping.h"
+#include "Core/Operations/IonImplantationOperation/ionimplantation.h"
 #include "Core/Operations/IsotropicFilmDepositionOperation/isotropicfilmdeposition.h"
 #include "Core/Operations/IsotropicFilmEtchingOperation/isotropicfilmetching.h"
 #include "support/testvolumes.h"
@@ -20,8 +23,9 @@ using namespace TestSupport;
 using namespace Core::Operations;
 
 // The step with its processing half replaced by the base's: the front walked
-// in ascending order, every cell relaxed by processCell and its improvable
-// neighbours pushed into the next front.
+// in ascending order, every cell relaxed by processCell and its neighbours
+// (only the improvable ones, where the step says so) pushed into the next
+// front.
 template <typename Step> class FrontWalked : public Step
 {
 public:
@@ -68,6 +72,14 @@ TEST(RelaxationFromChanges, MatchesTheFrontWalkedCellByCell)
          bothWays<AnisotropicFilmDeposition>(AnisotropicFilmDepositionParameters{3, 3.0f, 0.4f})},
         {"anisotropic etching",
          bothWays<AnisotropicFilmEtching>(AnisotropicFilmEtchingParameters{2, 2.5f, 0.6f})},
+        // Doping walks its front with every dopable neighbour pushed; the
+        // dopant 2 is dopable itself in the second row, so doped cells may
+        // still take shorter vectors.
+        {"simple doping", bothWays<SimpleDoping>(SimpleDopingParameters{3, 2.5f, {1}})},
+        {"simple doping, dopable dopant",
+         bothWays<SimpleDoping>(SimpleDopingParameters{2, 2.5f, {1, 2}})},
+        {"ion implantation",
+         bothWays<IonImplantation>(IonImplantationParameters{3, 2.0f, 0.5f, 2.5f, {1, 2}})},
     };
     // Thin and one-cell volumes put every cell on a border of the volume or
     // of a slab; unequal cell sizes give offsets of several lengths, so that

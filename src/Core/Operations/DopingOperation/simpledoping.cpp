@@ -64,6 +64,18 @@ void SimpleDoping::initCell(unsigned cell, unsigned slab)
         fronts[slab].insert(cell);
 }
 
+void SimpleDoping::processSlab(unsigned x0, unsigned x1, unsigned slab)
+{
+    // processCell below, given inline.
+    relaxSlab(x0, x1, slab, depthSquared,
+              [this](const Model::Automaton::Voxel& voxel, unsigned& newMaterial) {
+                  if (voxel.isFixed() || !isDopable(voxel.getMaterialId()))
+                      return false;
+                  newMaterial = material;
+                  return true;
+              });
+}
+
 void SimpleDoping::processCell(unsigned cell, int x0, int x1, CellIndexSet& newFront, unsigned slab)
 {
     const Model::Automaton::Voxel& voxel = voxels[cell];

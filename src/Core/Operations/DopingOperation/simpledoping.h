@@ -35,6 +35,7 @@ protected:
     void pushNeighbours(unsigned cell, int x0, int x1, CellIndexSet& newFront,
                         unsigned slab) override;
     void initCell(unsigned cell, unsigned slab) override;
+    void processSlab(unsigned x0, unsigned x1, unsigned slab) override;
     void processCell(unsigned cell, int x0, int x1, CellIndexSet& newFront, unsigned slab) override;
 
 private:

@@ -161,6 +161,18 @@ void IonImplantation::completeInitSlab(unsigned x0, unsigned x1, unsigned slab)
 
 void IonImplantation::initCell(unsigned, unsigned) {}
 
+void IonImplantation::processSlab(unsigned x0, unsigned x1, unsigned slab)
+{
+    // processCell below, given inline.
+    relaxSlab(x0, x1, slab, annealingDistanceSquared,
+              [this](const Model::Automaton::Voxel& voxel, unsigned& newMaterial) {
+                  if (voxel.isFixed() || !isDopable(voxel.getMaterialId()))
+                      return false;
+                  newMaterial = material;
+                  return true;
+              });
+}
+
 void IonImplantation::processCell(unsigned cell, int x0, int x1, CellIndexSet& newFront,
                                   unsigned slab)
 {

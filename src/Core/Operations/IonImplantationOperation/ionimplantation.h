@@ -39,6 +39,7 @@ protected:
     // Never called: initSlab scans whole columns instead.
     void initCell(unsigned cell, unsigned slab) override;
     void completeInitSlab(unsigned x0, unsigned x1, unsigned slab) override;
+    void processSlab(unsigned x0, unsigned x1, unsigned slab) override;
     void processCell(unsigned cell, int x0, int x1, CellIndexSet& newFront, unsigned slab) override;
 
 private:
