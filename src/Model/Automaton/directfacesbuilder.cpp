@@ -245,14 +245,27 @@ void DirectFacesBuilder::Pass::fillRow(unsigned x, unsigned y, std::uint8_t* cod
     // The cells are read in rows between which the faces of the plane
     // before are found; fetching well ahead keeps the reads going meanwhile.
     const std::uintptr_t ahead = reinterpret_cast<std::uintptr_t>(cell) + prefetchDistance;
-    for (std::size_t i = 0; i < length; ++i) {
-        __builtin_prefetch(reinterpret_cast<const void*>(ahead + i * sizeof(Voxel)));
+    auto fill = [&](std::size_t i) {
         const std::uint32_t id = cell[i].getMaterialId();
         // Empty cells are Invisible through the colour of id 0.
         const std::uint8_t kind = id < denseIds ? kinds[id] : std::uint8_t(colors.kindOf(id));
         codes[i] = cell[i].isCut() ? std::uint8_t(Invisible) : kind;
         ids[i] = id;
+    };
+    std::size_t i = 0;
+    // Two cells span less than a cache line, so one fetch per two cells
+    // reaches every line.
+    static_assert(2 * sizeof(Voxel) <= 64, "a fetch every two cells would skip lines");
+    for (; i + 4 <= length; i += 4) {
+        __builtin_prefetch(reinterpret_cast<const void*>(ahead + i * sizeof(Voxel)));
+        __builtin_prefetch(reinterpret_cast<const void*>(ahead + (i + 2) * sizeof(Voxel)));
+        fill(i);
+        fill(i + 1);
+        fill(i + 2);
+        fill(i + 3);
     }
+    for (; i < length; ++i)
+        fill(i);
 }
 
 inline unsigned DirectFacesBuilder::Pass::findVisibleFacesOfOpaqueCell(const PlaneWindow& window,
