@@ -79,6 +79,11 @@ private:
     // have a visible face. Cells inside a solid body and cells not drawn
     // drop out sixteen at a time.
     static unsigned findCandidates(const PlaneWindow& window, std::size_t at);
+    // The candidates of the row of the given length from position first on,
+    // sixteen cells to an entry; false when there are none. Apart from the
+    // faces it is found for, so that this loop keeps its values in registers.
+    static bool findRowCandidates(const PlaneWindow& window, std::size_t first, std::size_t length,
+                                  std::uint16_t* candidates);
     void fillRow(unsigned x, unsigned y, std::uint8_t* codes, std::uint32_t* ids,
                  const Voxel* cells) const;
     // The visible faces of the cell at position at of the window's current
@@ -193,6 +198,12 @@ inline void DirectFacesBuilder::Pass::addFace(std::vector<QuadFace>& faces, unsi
         vertices[k][1] = (float(y) + corner[1]) * cellSizeY;
         vertices[k][2] = (float(z) + corner[2]) * cellSizeZ;
     }
+    // The lists keep their memory from one build to the next, but it has
+    // long left the cache: claim the lines a few faces ahead.
+    __builtin_prefetch(
+        reinterpret_cast<const void*>(
+            reinterpret_cast<std::uintptr_t>(faces.data() + faces.size()) + 8 * sizeof(QuadFace)),
+        1);
     faces.emplace_back(vertices, faceIndex, color, materialId, serials);
 }
 
@@ -206,15 +217,18 @@ inline unsigned DirectFacesBuilder::Pass::findCandidates(const PlaneWindow& wind
     auto load = [](const std::uint8_t* p) {
         return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
     };
-    const __m128i opaque = _mm_set1_epi8(char(Opaque));
+    // Opaque is the largest code, so a cell and its neighbours are all
+    // opaque exactly when the smallest of their codes is.
+    static_assert(Opaque > MaterialColorTable::Translucent && Opaque > Invisible,
+                  "the solid test takes Opaque for the largest code");
     const __m128i codes = load(current);
-    __m128i solid = _mm_cmpeq_epi8(codes, opaque);
-    solid = _mm_and_si128(solid, _mm_cmpeq_epi8(load(current - 1), opaque));
-    solid = _mm_and_si128(solid, _mm_cmpeq_epi8(load(current + 1), opaque));
-    solid = _mm_and_si128(solid, _mm_cmpeq_epi8(load(current - pitch), opaque));
-    solid = _mm_and_si128(solid, _mm_cmpeq_epi8(load(current + pitch), opaque));
-    solid = _mm_and_si128(solid, _mm_cmpeq_epi8(load(previous), opaque));
-    solid = _mm_and_si128(solid, _mm_cmpeq_epi8(load(next), opaque));
+    __m128i smallest = _mm_min_epu8(codes, load(current - 1));
+    smallest = _mm_min_epu8(smallest, load(current + 1));
+    smallest = _mm_min_epu8(smallest, load(current - pitch));
+    smallest = _mm_min_epu8(smallest, load(current + pitch));
+    smallest = _mm_min_epu8(smallest, load(previous));
+    smallest = _mm_min_epu8(smallest, load(next));
+    const __m128i solid = _mm_cmpeq_epi8(smallest, _mm_set1_epi8(char(Opaque)));
     const __m128i skipped = _mm_or_si128(solid, _mm_cmpeq_epi8(codes, _mm_setzero_si128()));
     return ~unsigned(_mm_movemask_epi8(skipped)) & 0xffffu;
 #else
@@ -229,6 +243,26 @@ inline unsigned DirectFacesBuilder::Pass::findCandidates(const PlaneWindow& wind
     }
     return candidates;
 #endif
+}
+
+bool DirectFacesBuilder::Pass::findRowCandidates(const PlaneWindow& window, std::size_t first,
+                                                 std::size_t length, std::uint16_t* candidates)
+{
+    unsigned any = 0;
+    std::size_t block = 0;
+    for (; block + 16 <= length; block += 16) {
+        const unsigned found = findCandidates(window, first + block);
+        candidates[block / 16] = std::uint16_t(found);
+        any |= found;
+    }
+    if (block < length) {
+        // The positions past the row's end belong to the border and the next row.
+        const unsigned found =
+            findCandidates(window, first + block) & ((1u << (length - block)) - 1);
+        candidates[block / 16] = std::uint16_t(found);
+        any |= found;
+    }
+    return any != 0;
 }
 
 void DirectFacesBuilder::Pass::fillRow(unsigned x, unsigned y, std::uint8_t* codes,
@@ -328,6 +362,7 @@ void DirectFacesBuilder::Pass::buildFaces(unsigned xBegin, unsigned xEnd,
     auto rowStart = [pitch](std::size_t r) { return (r + 1) * pitch + 1; };
 
     QuadFace::SerialBlock serials;
+    std::vector<std::uint16_t> rowCandidates((rowLength + 15) / 16);
     bool havePrevious = xBegin > visibleMin[0];
     for (std::size_t r = 0; r < rows; ++r) {
         const unsigned y = visibleMin[1] + unsigned(r);
@@ -352,10 +387,10 @@ void DirectFacesBuilder::Pass::buildFaces(unsigned xBegin, unsigned xEnd,
             // that reading the cells and finding the faces take turns.
             if (haveNext)
                 fillRow(x + 1, y, codes[2] + first, ids[2] + first, cells);
+            if (!findRowCandidates(window, first, rowLength, rowCandidates.data()))
+                continue;
             for (std::size_t block = 0; block < rowLength; block += 16) {
-                unsigned candidates = findCandidates(window, first + block);
-                if (rowLength - block < 16)
-                    candidates &= (1u << (rowLength - block)) - 1;
+                unsigned candidates = rowCandidates[block / 16];
                 while (candidates != 0) {
                     const unsigned bit = unsigned(__builtin_ctz(candidates));
                     candidates &= candidates - 1;
