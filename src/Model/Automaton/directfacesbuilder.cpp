@@ -2,7 +2,7 @@
 
 #include "Model/Automaton/voxel.h"
 
-#include <cstring>
+#include <cstdint>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
