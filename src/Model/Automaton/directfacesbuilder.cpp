@@ -278,6 +278,8 @@ void DirectFacesBuilder::Pass::fillRow(unsigned x, unsigned y, std::uint8_t* cod
     const std::size_t denseIds = colors.getDenseIdCount();
     // The cells are read in rows between which the faces of the plane
     // before are found; fetching well ahead keeps the reads going meanwhile.
+    // Each cell is read once: the fetches ask to leave the caches the window
+    // lives in alone.
     const std::uintptr_t ahead = reinterpret_cast<std::uintptr_t>(cell) + prefetchDistance;
     auto fill = [&](std::size_t i) {
         const std::uint32_t id = cell[i].getMaterialId();
@@ -291,8 +293,8 @@ void DirectFacesBuilder::Pass::fillRow(unsigned x, unsigned y, std::uint8_t* cod
     // reaches every line.
     static_assert(2 * sizeof(Voxel) <= 64, "a fetch every two cells would skip lines");
     for (; i + 4 <= length; i += 4) {
-        __builtin_prefetch(reinterpret_cast<const void*>(ahead + i * sizeof(Voxel)));
-        __builtin_prefetch(reinterpret_cast<const void*>(ahead + (i + 2) * sizeof(Voxel)));
+        __builtin_prefetch(reinterpret_cast<const void*>(ahead + i * sizeof(Voxel)), 0, 0);
+        __builtin_prefetch(reinterpret_cast<const void*>(ahead + (i + 2) * sizeof(Voxel)), 0, 0);
         fill(i);
         fill(i + 1);
         fill(i + 2);
