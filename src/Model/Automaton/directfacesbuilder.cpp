@@ -2,7 +2,11 @@
 
 #include "Model/Automaton/voxel.h"
 
-#include <cstring>
+#include <cstdint>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace Model {
 namespace Automaton {
@@ -13,6 +17,10 @@ using Geometry::QuadFace;
 namespace {
 
 const float emptyCellColor[4] = {0.8f, 0.8f, 0.8f, 1.0f};
+
+// How far ahead of the cell being read its row fetches cells, in bytes: a
+// few rows of a volume a few hundred cells high.
+const std::uintptr_t prefetchDistance = 24576;
 
 } // namespace
 
@@ -32,11 +40,12 @@ public:
     {
     }
 
-    // Also writes every opaque face into the arrays and hands it to the
-    // merger, both of which the caller has emptied for the slab.
+    // Also hands every opaque face to the merger, which the caller has reset
+    // for the slab. The window is the slab's scratch, kept between builds.
     void buildFaces(unsigned xBegin, unsigned xEnd, std::vector<QuadFace>& opaque,
                     std::vector<QuadFace>& translucent, const Voxel* cells,
-                    Geometry::FaceArrays& opaqueArrays, CoplanarFaceMerger& merger) const;
+                    CoplanarFaceMerger& merger, std::vector<std::uint8_t>& codeStorage,
+                    std::vector<std::uint32_t>& idStorage) const;
     void buildEmptyCellFaces(unsigned xBegin, unsigned xEnd, std::vector<QuadFace>& faces,
                              const Voxel* cells) const;
 
@@ -47,34 +56,44 @@ private:
     // The codes and material ids of the visible (y, z) rectangle in three
     // neighbouring x planes. The builder keeps this window instead of
     // reading neighbours from cells spread over three planes of the volume,
-    // so that it reads every cell once, in order.
+    // so that it reads every cell once, in order. Every plane has a border
+    // of one cell all round, and planes outside the visible range are all
+    // border: border cells are Invisible with id 0, which hides no face of
+    // an opaque cell and none of a translucent one (whose id is never 0), as
+    // a neighbour outside the visible range must. So no test looks at where
+    // a cell lies.
     struct PlaneWindow
     {
-        // Null in the first and in the last visible plane respectively.
         const std::uint8_t* previousCodes;
         const std::uint8_t* currentCodes;
         const std::uint8_t* nextCodes;
         const std::uint32_t* previousIds;
         const std::uint32_t* currentIds;
         const std::uint32_t* nextIds;
-        std::size_t rowLength; // cells of one visible z row
+        std::size_t pitch; // positions from one row to the next
     };
 
-    // True when the eight cells from position at on in the window's current
-    // plane, and all their neighbours, are uncut opaque cells. The caller
-    // makes sure that every neighbour lies inside the window.
-    static bool solidRun(const PlaneWindow& window, std::size_t at);
-    // True when the eight cells from position at on are not drawn at all.
-    static bool invisibleRun(const PlaneWindow& window, std::size_t at);
-    void fillPlane(unsigned x, std::uint8_t* codes, std::uint32_t* ids, const Voxel* cells) const;
-    // Fill the six visibility flags in face-index order for the cell at (y,
-    // z) of the window's current plane (at position at); true when any is set.
-    bool findVisibleFacesOfOpaqueCell(const PlaneWindow& window, unsigned y, unsigned z,
-                                      std::size_t at, bool visible[6]) const;
-    bool findVisibleFacesOfTranslucentCell(const PlaneWindow& window, unsigned y, unsigned z,
-                                           std::size_t at, bool visible[6]) const;
+    // Bit i set when the cell at position at + i (i below 16) of the
+    // window's current plane is drawn and is either translucent or has a
+    // neighbour that is not an uncut opaque cell: the only cells that can
+    // have a visible face. Cells inside a solid body and cells not drawn
+    // drop out sixteen at a time.
+    static unsigned findCandidates(const PlaneWindow& window, std::size_t at);
+    // The candidates of the row of the given length from position first on,
+    // sixteen cells to an entry; false when there are none. Apart from the
+    // faces it is found for, so that this loop keeps its values in registers.
+    static bool findRowCandidates(const PlaneWindow& window, std::size_t first, std::size_t length,
+                                  std::uint16_t* candidates);
+    void fillRow(unsigned x, unsigned y, std::uint8_t* codes, std::uint32_t* ids,
+                 const Voxel* cells) const;
+    // The visible faces of the cell at position at of the window's current
+    // plane, bit k for face index k; 0 when none is visible.
+    static unsigned findVisibleFacesOfOpaqueCell(const PlaneWindow& window, std::size_t at);
+    static unsigned findVisibleFacesOfTranslucentCell(const PlaneWindow& window, std::size_t at);
     void addFace(std::vector<QuadFace>& faces, unsigned x, unsigned y, unsigned z, int faceIndex,
                  const float* color, int materialId) const;
+    void addFace(std::vector<QuadFace>& faces, unsigned x, unsigned y, unsigned z, int faceIndex,
+                 const float* color, int materialId, QuadFace::SerialBlock& serials) const;
 
     const MaterialColorTable& colors;
     float cellSizeX;
@@ -106,14 +125,15 @@ void DirectFacesBuilder::build(const SurfaceRequest& request, VolumeSurface& sur
             part.clear();
     }
     surface.mergers.resize(slabs.size());
+    surface.windowCodes.resize(slabs.size());
+    surface.windowIds.resize(slabs.size());
     surface.opaqueArrays.resize(slabs.size());
     surface.mergedOpaqueArrays.resize(slabs.size());
     const auto work = [&](std::size_t i) {
         CoplanarFaceMerger& merger = surface.mergers[i];
         merger.reset(slabs[i].begin, slabs[i].end, request.sizeY, request.sizeZ);
-        surface.opaqueArrays[i].reset();
         pass.buildFaces(slabs[i].begin, slabs[i].end, opaqueParts[i], translucentParts[i], cells,
-                        surface.opaqueArrays[i], merger);
+                        merger, surface.windowCodes[i], surface.windowIds[i]);
         merger.appendQuads(*request.colors, request.cellSize, mergedParts[i]);
         surface.mergedOpaqueArrays[i].assign(mergedParts[i]);
     };
@@ -130,6 +150,9 @@ void DirectFacesBuilder::build(const SurfaceRequest& request, VolumeSurface& sur
     appendParts(surface.opaqueFaces, opaqueParts);
     appendParts(surface.translucentFaces, translucentParts);
     appendParts(surface.mergedOpaqueFaces, mergedParts);
+    // The edge pass alone draws the cell faces' arrays: they are laid out
+    // when it first needs them, not at every rebuild.
+    surface.opaqueArraysPending = true;
     surface.translucentTree = BSPTree::buildBSPTree(surface.translucentFaces);
 }
 
@@ -163,154 +186,232 @@ void DirectFacesBuilder::Pass::addFace(std::vector<QuadFace>& faces, unsigned x,
     faces.emplace_back(vertices[0], vertices[1], vertices[2], vertices[3], faceIndex, color, color,
                        materialId);
 }
-inline bool DirectFacesBuilder::Pass::invisibleRun(const PlaneWindow& window, std::size_t at)
-{
-    std::uint64_t codes;
-    std::memcpy(&codes, window.currentCodes + at, sizeof(codes));
-    return codes == 0;
-}
 
-inline bool DirectFacesBuilder::Pass::solidRun(const PlaneWindow& window, std::size_t at)
+inline void DirectFacesBuilder::Pass::addFace(std::vector<QuadFace>& faces, unsigned x, unsigned y,
+                                              unsigned z, int faceIndex, const float* color,
+                                              int materialId, QuadFace::SerialBlock& serials) const
 {
-    const std::uint64_t solid = 0x0101010101010101ull * Opaque;
-    auto word = [](const std::uint8_t* p) {
-        std::uint64_t value;
-        std::memcpy(&value, p, sizeof(value));
-        return value;
-    };
-    const std::uint8_t* current = window.currentCodes + at;
-    return word(current) == solid && word(current - 1) == solid && word(current + 1) == solid &&
-           word(current - window.rowLength) == solid && word(current + window.rowLength) == solid &&
-           word(window.previousCodes + at) == solid && word(window.nextCodes + at) == solid;
-}
-
-void DirectFacesBuilder::Pass::fillPlane(unsigned x, std::uint8_t* codes, std::uint32_t* ids,
-                                         const Voxel* cells) const
-{
-    const std::size_t sizeY = std::size_t(rowStride);
-    const std::size_t sizeZ = std::size_t(columnStride);
-    for (unsigned y = visibleMin[1]; y < visibleMax[1]; ++y) {
-        const Voxel* column = cells + (x * sizeY + y) * sizeZ;
-        for (unsigned z = visibleMin[2]; z < visibleMax[2]; ++z) {
-            const Voxel& cell = column[z];
-            const std::uint32_t id = cell.getMaterialId();
-            // Empty cells are Invisible through the colour of id 0.
-            *codes++ = cell.isCut() ? std::uint8_t(Invisible) : std::uint8_t(colors.kindOf(id));
-            *ids++ = id;
-        }
+    float vertices[4][3];
+    for (int k = 0; k < 4; ++k) {
+        const float* corner = QuadFace::corners[faceIndex][k];
+        vertices[k][0] = (float(x) + corner[0]) * cellSizeX;
+        vertices[k][1] = (float(y) + corner[1]) * cellSizeY;
+        vertices[k][2] = (float(z) + corner[2]) * cellSizeZ;
     }
+    // The lists keep their memory from one build to the next, but it has
+    // long left the cache: claim the lines a few faces ahead.
+    __builtin_prefetch(
+        reinterpret_cast<const void*>(
+            reinterpret_cast<std::uintptr_t>(faces.data() + faces.size()) + 8 * sizeof(QuadFace)),
+        1);
+    faces.emplace_back(vertices, faceIndex, color, materialId, serials);
 }
 
-inline bool DirectFacesBuilder::Pass::findVisibleFacesOfOpaqueCell(const PlaneWindow& window,
-                                                                   unsigned y, unsigned z,
-                                                                   std::size_t at,
-                                                                   bool visible[6]) const
+inline unsigned DirectFacesBuilder::Pass::findCandidates(const PlaneWindow& window, std::size_t at)
+{
+    const std::uint8_t* current = window.currentCodes + at;
+    const std::uint8_t* previous = window.previousCodes + at;
+    const std::uint8_t* next = window.nextCodes + at;
+    const std::size_t pitch = window.pitch;
+#if defined(__SSE2__)
+    auto load = [](const std::uint8_t* p) {
+        return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+    };
+    // Opaque is the largest code, so a cell and its neighbours are all
+    // opaque exactly when the smallest of their codes is.
+    static_assert(Opaque > MaterialColorTable::Translucent && Opaque > Invisible,
+                  "the solid test takes Opaque for the largest code");
+    const __m128i codes = load(current);
+    __m128i smallest = _mm_min_epu8(codes, load(current - 1));
+    smallest = _mm_min_epu8(smallest, load(current + 1));
+    smallest = _mm_min_epu8(smallest, load(current - pitch));
+    smallest = _mm_min_epu8(smallest, load(current + pitch));
+    smallest = _mm_min_epu8(smallest, load(previous));
+    smallest = _mm_min_epu8(smallest, load(next));
+    const __m128i solid = _mm_cmpeq_epi8(smallest, _mm_set1_epi8(char(Opaque)));
+    const __m128i skipped = _mm_or_si128(solid, _mm_cmpeq_epi8(codes, _mm_setzero_si128()));
+    return ~unsigned(_mm_movemask_epi8(skipped)) & 0xffffu;
+#else
+    unsigned candidates = 0;
+    for (unsigned i = 0; i < 16; ++i) {
+        const std::uint8_t* cell = current + i;
+        const bool solid = cell[0] == Opaque && cell[-1] == Opaque && cell[1] == Opaque &&
+                           *(cell - pitch) == Opaque && cell[pitch] == Opaque &&
+                           previous[i] == Opaque && next[i] == Opaque;
+        if (cell[0] != Invisible && !solid)
+            candidates |= 1u << i;
+    }
+    return candidates;
+#endif
+}
+
+bool DirectFacesBuilder::Pass::findRowCandidates(const PlaneWindow& window, std::size_t first,
+                                                 std::size_t length, std::uint16_t* candidates)
+{
+    unsigned any = 0;
+    std::size_t block = 0;
+    for (; block + 16 <= length; block += 16) {
+        const unsigned found = findCandidates(window, first + block);
+        candidates[block / 16] = std::uint16_t(found);
+        any |= found;
+    }
+    if (block < length) {
+        // The positions past the row's end belong to the border and the next row.
+        const unsigned found =
+            findCandidates(window, first + block) & ((1u << (length - block)) - 1);
+        candidates[block / 16] = std::uint16_t(found);
+        any |= found;
+    }
+    return any != 0;
+}
+
+void DirectFacesBuilder::Pass::fillRow(unsigned x, unsigned y, std::uint8_t* codes,
+                                       std::uint32_t* ids, const Voxel* cells) const
+{
+    const Voxel* cell = cells +
+                        (std::size_t(x) * std::size_t(rowStride) + y) * std::size_t(columnStride) +
+                        visibleMin[2];
+    const std::size_t length = visibleMax[2] - visibleMin[2];
+    // Locals, so that the byte stores below cannot make the compiler reload
+    // the table for every cell.
+    const std::uint8_t* kinds = colors.getDenseKinds();
+    const std::size_t denseIds = colors.getDenseIdCount();
+    // The cells are read in rows between which the faces of the plane
+    // before are found; fetching well ahead keeps the reads going meanwhile.
+    // Each cell is read once: the fetches ask to leave the caches the window
+    // lives in alone.
+    const std::uintptr_t ahead = reinterpret_cast<std::uintptr_t>(cell) + prefetchDistance;
+    auto fill = [&](std::size_t i) {
+        const std::uint32_t id = cell[i].getMaterialId();
+        // Empty cells are Invisible through the colour of id 0.
+        const std::uint8_t kind = id < denseIds ? kinds[id] : std::uint8_t(colors.kindOf(id));
+        codes[i] = cell[i].isCut() ? std::uint8_t(Invisible) : kind;
+        ids[i] = id;
+    };
+    std::size_t i = 0;
+    // Two cells span less than a cache line, so one fetch per two cells
+    // reaches every line.
+    static_assert(2 * sizeof(Voxel) <= 64, "a fetch every two cells would skip lines");
+    for (; i + 4 <= length; i += 4) {
+        __builtin_prefetch(reinterpret_cast<const void*>(ahead + i * sizeof(Voxel)), 0, 0);
+        __builtin_prefetch(reinterpret_cast<const void*>(ahead + (i + 2) * sizeof(Voxel)), 0, 0);
+        fill(i);
+        fill(i + 1);
+        fill(i + 2);
+        fill(i + 3);
+    }
+    for (; i < length; ++i)
+        fill(i);
+}
+
+inline unsigned DirectFacesBuilder::Pass::findVisibleFacesOfOpaqueCell(const PlaneWindow& window,
+                                                                       std::size_t at)
 {
     const std::uint8_t* current = window.currentCodes;
-    // A neighbour outside the visible range never hides a face.
-    visible[0] = z == visibleMin[2] || current[at - 1] != Opaque;
-    visible[1] = z >= visibleMax[2] - 1 || current[at + 1] != Opaque;
-    visible[2] = y == visibleMin[1] || current[at - window.rowLength] != Opaque;
-    visible[3] = y >= visibleMax[1] - 1 || current[at + window.rowLength] != Opaque;
-    visible[4] = !window.previousCodes || window.previousCodes[at] != Opaque;
-    visible[5] = !window.nextCodes || window.nextCodes[at] != Opaque;
-    return visible[0] || visible[1] || visible[2] || visible[3] || visible[4] || visible[5];
+    return unsigned(current[at - 1] != Opaque) | unsigned(current[at + 1] != Opaque) << 1 |
+           unsigned(current[at - window.pitch] != Opaque) << 2 |
+           unsigned(current[at + window.pitch] != Opaque) << 3 |
+           unsigned(window.previousCodes[at] != Opaque) << 4 |
+           unsigned(window.nextCodes[at] != Opaque) << 5;
 }
 
-inline bool DirectFacesBuilder::Pass::findVisibleFacesOfTranslucentCell(const PlaneWindow& window,
-                                                                        unsigned y, unsigned z,
-                                                                        std::size_t at,
-                                                                        bool visible[6]) const
+inline unsigned
+DirectFacesBuilder::Pass::findVisibleFacesOfTranslucentCell(const PlaneWindow& window,
+                                                            std::size_t at)
 {
     const std::uint32_t own = window.currentIds[at];
     // Besides uncut opaque neighbours, cells of the same material, cut or
     // not, hide the faces between them.
-    auto hides = [own](const std::uint8_t* codes, const std::uint32_t* ids, std::size_t i) {
-        return codes[i] == Opaque || ids[i] == own;
+    auto shows = [own](const std::uint8_t* codes, const std::uint32_t* ids, std::size_t i) {
+        return unsigned(codes[i] != Opaque && ids[i] != own);
     };
     const std::uint8_t* codes = window.currentCodes;
     const std::uint32_t* ids = window.currentIds;
-    const std::size_t row = window.rowLength;
-    visible[0] = z == visibleMin[2] || !hides(codes, ids, at - 1);
-    visible[1] = z >= visibleMax[2] - 1 || !hides(codes, ids, at + 1);
-    visible[2] = y == visibleMin[1] || !hides(codes, ids, at - row);
-    visible[3] = y >= visibleMax[1] - 1 || !hides(codes, ids, at + row);
-    visible[4] = !window.previousCodes || !hides(window.previousCodes, window.previousIds, at);
-    visible[5] = !window.nextCodes || !hides(window.nextCodes, window.nextIds, at);
-    return visible[0] || visible[1] || visible[2] || visible[3] || visible[4] || visible[5];
+    const std::size_t pitch = window.pitch;
+    return shows(codes, ids, at - 1) | shows(codes, ids, at + 1) << 1 |
+           shows(codes, ids, at - pitch) << 2 | shows(codes, ids, at + pitch) << 3 |
+           shows(window.previousCodes, window.previousIds, at) << 4 |
+           shows(window.nextCodes, window.nextIds, at) << 5;
 }
 
 void DirectFacesBuilder::Pass::buildFaces(unsigned xBegin, unsigned xEnd,
                                           std::vector<QuadFace>& opaque,
                                           std::vector<QuadFace>& translucent, const Voxel* cells,
-                                          Geometry::FaceArrays& opaqueArrays,
-                                          CoplanarFaceMerger& merger) const
+                                          CoplanarFaceMerger& merger,
+                                          std::vector<std::uint8_t>& codeStorage,
+                                          std::vector<std::uint32_t>& idStorage) const
 {
     if (xBegin >= xEnd || visibleMin[1] >= visibleMax[1] || visibleMin[2] >= visibleMax[2])
         return;
     const std::size_t rowLength = visibleMax[2] - visibleMin[2];
-    const std::size_t planeSize = std::size_t(visibleMax[1] - visibleMin[1]) * rowLength;
-    std::vector<std::uint8_t> codeStorage(3 * planeSize);
-    std::vector<std::uint32_t> idStorage(3 * planeSize);
+    const std::size_t rows = visibleMax[1] - visibleMin[1];
+    const std::size_t pitch = rowLength + 2;
+    // The border rows and columns, and room for the candidate test to read
+    // sixteen positions from the last cell on.
+    const std::size_t planeSize = (rows + 2) * pitch + 32;
+    // Three planes that take turns, and one that stays all border.
+    codeStorage.assign(4 * planeSize, 0);
+    idStorage.assign(4 * planeSize, 0);
     std::uint8_t* codes[3];
     std::uint32_t* ids[3];
     for (int i = 0; i < 3; ++i) {
         codes[i] = codeStorage.data() + i * planeSize;
         ids[i] = idStorage.data() + i * planeSize;
     }
+    const std::uint8_t* borderCodes = codeStorage.data() + 3 * planeSize;
+    const std::uint32_t* borderIds = idStorage.data() + 3 * planeSize;
+    // Position of the first cell of visible row r.
+    auto rowStart = [pitch](std::size_t r) { return (r + 1) * pitch + 1; };
+
+    QuadFace::SerialBlock serials;
+    std::vector<std::uint16_t> rowCandidates((rowLength + 15) / 16);
     bool havePrevious = xBegin > visibleMin[0];
-    if (havePrevious)
-        fillPlane(xBegin - 1, codes[0], ids[0], cells);
-    fillPlane(xBegin, codes[1], ids[1], cells);
+    for (std::size_t r = 0; r < rows; ++r) {
+        const unsigned y = visibleMin[1] + unsigned(r);
+        if (havePrevious)
+            fillRow(xBegin - 1, y, codes[0] + rowStart(r), ids[0] + rowStart(r), cells);
+        fillRow(xBegin, y, codes[1] + rowStart(r), ids[1] + rowStart(r), cells);
+    }
 
     for (unsigned x = xBegin; x < xEnd; ++x) {
         const bool haveNext = x + 1 < visibleMax[0];
-        if (haveNext)
-            fillPlane(x + 1, codes[2], ids[2], cells);
-        const PlaneWindow window = {havePrevious ? codes[0] : nullptr,
+        const PlaneWindow window = {havePrevious ? codes[0] : borderCodes,
                                     codes[1],
-                                    haveNext ? codes[2] : nullptr,
-                                    havePrevious ? ids[0] : nullptr,
+                                    haveNext ? codes[2] : borderCodes,
+                                    havePrevious ? ids[0] : borderIds,
                                     ids[1],
-                                    haveNext ? ids[2] : nullptr,
-                                    rowLength};
-        std::size_t at = 0;
-        for (unsigned y = visibleMin[1]; y < visibleMax[1]; ++y) {
-            const bool innerRow =
-                havePrevious && haveNext && y > visibleMin[1] && y + 1 < visibleMax[1];
-            for (unsigned z = visibleMin[2]; z < visibleMax[2]; ++z, ++at) {
-                // Runs of cells that are not drawn, or lie inside a solid
-                // body, have no faces: skip such runs eight cells at a time.
-                if (z + 8 < visibleMax[2] &&
-                    (invisibleRun(window, at) ||
-                     (innerRow && z > visibleMin[2] && solidRun(window, at)))) {
-                    z += 7;
-                    at += 7;
-                    continue;
-                }
-                const std::uint8_t code = window.currentCodes[at];
-                if (code == Invisible)
-                    continue;
-                bool visible[6];
-                std::vector<QuadFace>* target;
-                if (code == Opaque) {
-                    if (!findVisibleFacesOfOpaqueCell(window, y, z, at, visible))
+                                    haveNext ? ids[2] : borderIds,
+                                    pitch};
+        for (std::size_t r = 0; r < rows; ++r) {
+            const unsigned y = visibleMin[1] + unsigned(r);
+            const std::size_t first = rowStart(r);
+            // The next plane's row goes in just before this row is needed, so
+            // that reading the cells and finding the faces take turns.
+            if (haveNext)
+                fillRow(x + 1, y, codes[2] + first, ids[2] + first, cells);
+            if (!findRowCandidates(window, first, rowLength, rowCandidates.data()))
+                continue;
+            for (std::size_t block = 0; block < rowLength; block += 16) {
+                unsigned candidates = rowCandidates[block / 16];
+                while (candidates != 0) {
+                    const unsigned bit = unsigned(__builtin_ctz(candidates));
+                    candidates &= candidates - 1;
+                    const std::size_t at = first + block + bit;
+                    const unsigned z = visibleMin[2] + unsigned(block + bit);
+                    const bool isOpaque = window.currentCodes[at] == Opaque;
+                    unsigned visible = isOpaque ? findVisibleFacesOfOpaqueCell(window, at)
+                                                : findVisibleFacesOfTranslucentCell(window, at);
+                    if (visible == 0)
                         continue;
-                    target = &opaque;
-                } else {
-                    if (!findVisibleFacesOfTranslucentCell(window, y, z, at, visible))
-                        continue;
-                    target = &translucent;
-                }
-                const std::uint32_t id = window.currentIds[at];
-                const float* color = colors.colorOf(id);
-                for (int face = 0; face < 6; ++face) {
-                    if (visible[face]) {
-                        addFace(*target, x, y, z, face, color, int(id));
-                        if (code == Opaque) {
-                            opaqueArrays.appendFace(opaque.back());
+                    const std::uint32_t id = window.currentIds[at];
+                    const float* color = colors.colorOf(id);
+                    std::vector<QuadFace>& target = isOpaque ? opaque : translucent;
+                    while (visible != 0) {
+                        const int face = __builtin_ctz(visible);
+                        visible &= visible - 1;
+                        addFace(target, x, y, z, face, color, int(id), serials);
+                        if (isOpaque)
                             merger.add(x, y, z, face, id);
-                        }
                     }
                 }
             }

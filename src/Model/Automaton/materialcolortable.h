@@ -46,6 +46,10 @@ public:
         return materialId < kinds.size() ? CellKind(kinds[materialId]) : kindOfRareId(materialId);
     }
     const std::map<int, std::array<float, 4>>& getColorMap() const { return colorMap; }
+    // The flat table behind kindOf: the kind of every id below
+    // getDenseIdCount(), for passes that look up many cells in a row.
+    const std::uint8_t* getDenseKinds() const { return kinds.data(); }
+    std::size_t getDenseIdCount() const { return kinds.size(); }
 
 private:
     CellKind kindOfRareId(std::uint32_t materialId) const;

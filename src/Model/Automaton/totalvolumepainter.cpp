@@ -278,7 +278,9 @@ void TotalVolumePainter::recolor()
             arrays[i].updateColors(faces.data() + starts[i], end - starts[i]);
         }
     };
-    updateArrays(surface.opaqueArrays, surface.opaqueArrayStarts, surface.opaqueFaces);
+    // Arrays still to be laid out will take the new colours from the faces.
+    if (!surface.opaqueArraysPending)
+        updateArrays(surface.opaqueArrays, surface.opaqueArrayStarts, surface.opaqueFaces);
     updateArrays(surface.mergedOpaqueArrays, surface.mergedArrayStarts, surface.mergedOpaqueFaces);
 }
 
@@ -366,6 +368,8 @@ void TotalVolumePainter::drawDirectFaces(bool renderEdges, bool withEmptyCells)
 {
     // The fill pass draws the merged quads: the same surface in far fewer
     // vertices. The edge pass below still outlines every cell face.
+    if (renderEdges || !mergedFacesDrawn)
+        surface.layOutOpaqueArrays();
     for (const Geometry::FaceArrays& part :
          mergedFacesDrawn ? surface.mergedOpaqueArrays : surface.opaqueArrays)
         part.draw(false);

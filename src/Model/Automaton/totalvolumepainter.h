@@ -109,9 +109,11 @@ public:
 
     TotalVolume* getVolume() const { return volume; }
     const std::vector<Geometry::QuadFace>& getOpaqueFaces() const { return surface.opaqueFaces; }
-    // The opaque faces as the vertex arrays they are drawn from.
-    const std::vector<Geometry::FaceArrays>& getOpaqueFaceArrays() const
+    // The opaque faces as the vertex arrays they are drawn from, laid out
+    // first when the last rebuild left that for later.
+    const std::vector<Geometry::FaceArrays>& getOpaqueFaceArrays()
     {
+        surface.layOutOpaqueArrays();
         return surface.opaqueArrays;
     }
     // The opaque faces merged into larger coplanar quads of one material, and

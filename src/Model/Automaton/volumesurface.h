@@ -9,6 +9,7 @@
 #include <boost/shared_ptr.hpp>
 
 #include <cstddef>
+#include <cstdint>
 #include <vector>
 
 namespace Model {
@@ -16,7 +17,8 @@ namespace Automaton {
 
 // VolumeSurface: what a surface builder leaves for the painter to draw:
 // opaque faces (also as vertex arrays, one part per slab; part i holds the
-// faces from opaqueArrayStarts[i]), the opaque faces merged into larger
+// faces from opaqueArrayStarts[i]; a builder may leave them to be laid out
+// when first drawn), the opaque faces merged into larger
 // coplanar quads of one material (in the same way, from mergedArrayStarts),
 // and translucent faces (also in a BSP tree for back-to-front blending), or
 // the triangles of the marching cubes, and the range of the particle-count
@@ -27,6 +29,8 @@ struct VolumeSurface
     std::vector<Geometry::QuadFace> translucentFaces;
     std::vector<Geometry::FaceArrays> opaqueArrays;
     std::vector<std::size_t> opaqueArrayStarts;
+    // Set while opaqueArrays are still to be laid out from opaqueFaces.
+    bool opaqueArraysPending = false;
     std::vector<Geometry::QuadFace> mergedOpaqueFaces;
     std::vector<Geometry::FaceArrays> mergedOpaqueArrays;
     std::vector<std::size_t> mergedArrayStarts;
@@ -37,11 +41,18 @@ struct VolumeSurface
 
     // Scratch of the builders, one entry per slab, kept with its memory from
     // one rebuild to the next: the slabs' face lists before they are joined
-    // into the lists above, and their face mergers.
+    // into the lists above, their face mergers and the windows of cell codes
+    // and ids the direct faces are found in.
     std::vector<std::vector<Geometry::QuadFace>> opaqueParts;
     std::vector<std::vector<Geometry::QuadFace>> translucentParts;
     std::vector<std::vector<Geometry::QuadFace>> mergedParts;
     std::vector<CoplanarFaceMerger> mergers;
+    std::vector<std::vector<std::uint8_t>> windowCodes;
+    std::vector<std::vector<std::uint32_t>> windowIds;
+
+    // Lays out the opaque arrays when they are pending, one part per slab on
+    // the global thread pool.
+    void layOutOpaqueArrays();
 
     // Empties everything but keeps the memory of the large lists and arrays,
     // so that a rebuild of a surface of about the same size allocates (and
@@ -53,6 +64,7 @@ struct VolumeSurface
         for (Geometry::FaceArrays& part : opaqueArrays)
             part.reset();
         opaqueArrayStarts.clear();
+        opaqueArraysPending = false;
         mergedOpaqueFaces.clear();
         for (Geometry::FaceArrays& part : mergedOpaqueArrays)
             part.reset();

@@ -26,27 +26,6 @@ void FaceArrays::assign(const QuadFace* faces, std::size_t count)
     updateColors(faces, count);
 }
 
-void FaceArrays::appendFace(const QuadFace& face)
-{
-    const float* vertices = face.getVertices();
-    positions.insert(positions.end(), vertices, vertices + 12);
-    const float* n = face.getNormal();
-    for (int k = 0; k < 4; ++k)
-        normals.insert(normals.end(), n, n + 3);
-    const float* fill = face.getFillColor();
-    const float* outline = face.getOutlineColor();
-    if (outlinesAreFills && std::memcmp(fill, outline, 4 * sizeof(float)) != 0) {
-        // From here on the outlines need arrays of their own.
-        outlineColors = fillColors;
-        outlinesAreFills = false;
-    }
-    for (int k = 0; k < 4; ++k)
-        fillColors.insert(fillColors.end(), fill, fill + 4);
-    if (!outlinesAreFills)
-        for (int k = 0; k < 4; ++k)
-            outlineColors.insert(outlineColors.end(), outline, outline + 4);
-}
-
 void FaceArrays::updateColors(const QuadFace* faces, std::size_t count)
 {
     fillColors.resize(count * 16);

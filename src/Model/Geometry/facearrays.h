@@ -17,8 +17,6 @@ class FaceArrays
 public:
     void assign(const QuadFace* faces, std::size_t count);
     void assign(const std::vector<QuadFace>& faces) { assign(faces.data(), faces.size()); }
-    // Adds one face at the end, as assign would lay it out.
-    void appendFace(const QuadFace& face);
     // Takes the faces' current colours; the faces must be those of assign.
     void updateColors(const QuadFace* faces, std::size_t count);
     void updateColors(const std::vector<QuadFace>& faces)

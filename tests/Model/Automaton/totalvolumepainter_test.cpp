@@ -258,6 +258,143 @@ TEST_F(PainterTest, LongColumnsKeepTheFaceCounts)
     }
 }
 
+TEST_F(PainterTest, RowsAroundSixteenCellsKeepTheFaceCounts)
+{
+    // Columns of 3 x 3 cells whose length (z) lies around multiples of 16,
+    // with single cells changed beside those multiples. A solid a x b x c
+    // block has 2 (ab + bc + ca) faces; a hole inside it adds the six faces
+    // around the hole; a hole of two cells one above the other adds ten.
+    struct Change
+    {
+        unsigned z, id;
+        bool cut;
+    };
+    struct Case
+    {
+        const char* name;
+        unsigned length;
+        unsigned fill;                // material of every cell
+        std::vector<unsigned> onlyAt; // when not empty: the only filled layers
+        std::vector<Change> changes;  // to the centre column (1, 1)
+        unsigned zMin, zMax;          // 0, 0: the whole column
+        std::size_t opaque, translucent;
+    } cases[] = {
+        {"15 long", 15, OpaqueA, {}, {}, 0, 0, 198, 0},
+        {"16 long", 16, OpaqueA, {}, {}, 0, 0, 210, 0},
+        {"17 long", 17, OpaqueA, {}, {}, 0, 0, 222, 0},
+        {"33 long", 33, OpaqueA, {}, {}, 0, 0, 414, 0},
+        {"hole at z 15", 33, OpaqueA, {}, {{15, 0, false}}, 0, 0, 420, 0},
+        {"hole at z 16", 33, OpaqueA, {}, {{16, 0, false}}, 0, 0, 420, 0},
+        {"hole across z 15 and 16",
+         33,
+         OpaqueA,
+         {},
+         {{15, 0, false}, {16, 0, false}},
+         0,
+         0,
+         424,
+         0},
+        {"cut cell at z 31", 33, OpaqueA, {}, {{31, OpaqueA, true}}, 0, 0, 420, 0},
+        // The top face of the centre goes; the cell below and the four
+        // around gain a face towards the hole: 414 - 1 + 1 + 4.
+        {"hole in the top layer", 33, OpaqueA, {}, {{32, 0, false}}, 0, 0, 418, 0},
+        // The six opaque faces around the glass show; the glass, hidden on
+        // every side, shows none.
+        {"glass at z 16", 33, OpaqueA, {}, {{16, GlassA, false}}, 0, 0, 420, 0},
+        {"last layer only", 17, OpaqueA, {16}, {}, 0, 0, 30, 0},
+        {"first layer only", 17, OpaqueA, {0}, {}, 0, 0, 30, 0},
+        {"range z 1 to 32", 33, OpaqueA, {}, {}, 1, 32, 390, 0},
+        {"range z 16 to 17", 33, OpaqueA, {}, {}, 16, 17, 30, 0},
+        // Glass of one material shows only its outer surface; at the ends
+        // of a narrowed range it shows the faces towards the glass beyond.
+        {"glass column", 17, GlassA, {}, {}, 0, 0, 0, 2 * (9 + 51 + 51)},
+        {"glass column, range z 1 to 16", 17, GlassA, {}, {}, 1, 16, 0, 2 * (9 + 45 + 45)},
+    };
+    for (const Case& c : cases) {
+        std::vector<Cell> cells;
+        for (unsigned x = 0; x < 3; ++x)
+            for (unsigned y = 0; y < 3; ++y)
+                for (unsigned z = 0; z < c.length; ++z) {
+                    if (!c.onlyAt.empty() &&
+                        std::find(c.onlyAt.begin(), c.onlyAt.end(), z) == c.onlyAt.end())
+                        continue;
+                    Cell cell{x, y, z, c.fill, false};
+                    for (const Change& change : c.changes)
+                        if (x == 1 && y == 1 && z == change.z) {
+                            cell.id = change.id;
+                            cell.cut = change.cut;
+                        }
+                    cells.push_back(cell);
+                }
+        auto volume = makeVolume(3, 3, c.length, cells);
+        TotalVolumePainter* painter = volume->getPainter();
+        const unsigned minimum[3] = {0, 0, c.zMin};
+        const unsigned maximum[3] = {3, 3, c.zMax ? c.zMax : c.length};
+        painter->setCutPlanes(minimum, maximum);
+        for (int threads : {1, 3}) {
+            SCOPED_TRACE(testing::Message() << c.name << " on " << threads << " threads");
+            QThreadPool::globalInstance()->setMaxThreadCount(threads);
+            painter->update();
+            EXPECT_EQ(c.opaque, painter->getOpaqueFaces().size());
+            EXPECT_EQ(c.translucent, painter->getTranslucentFaces().size());
+        }
+    }
+}
+
+TEST_F(PainterTest, CellFaceArraysHoldTheFacesInTheirLatestColours)
+{
+    // Two red cells apart: 12 faces, in two slabs on two threads.
+    auto volume = makeVolume(4, 2, 2, {{0, 0, 0, OpaqueA, false}, {3, 1, 1, OpaqueA, false}});
+    TotalVolumePainter* painter = volume->getPainter();
+    QThreadPool::globalInstance()->setMaxThreadCount(2);
+    float red[4] = {1, 0, 0, 1};
+    float redLit[4] = {1, 0, 0, 1};
+    Util::ColorPalette::highlightColor(redLit);
+    auto check = [painter](const float* color) {
+        const std::vector<QuadFace>& faces = painter->getOpaqueFaces();
+        ASSERT_EQ(12u, faces.size());
+        std::size_t face = 0;
+        for (const Model::Geometry::FaceArrays& part : painter->getOpaqueFaceArrays()) {
+            for (std::size_t i = 0; i < part.getFaceCount(); ++i, ++face) {
+                ASSERT_LT(face, faces.size());
+                for (int k = 0; k < 4; ++k) {
+                    for (int a = 0; a < 3; ++a) {
+                        EXPECT_EQ(faces[face].getVertex(k)[a],
+                                  part.getPositions()[i * 12 + 3 * k + a]);
+                        EXPECT_EQ(faces[face].getNormal()[a],
+                                  part.getNormals()[i * 12 + 3 * k + a]);
+                    }
+                    for (int c = 0; c < 4; ++c) {
+                        EXPECT_EQ(color[c], part.getFillColors()[i * 16 + 4 * k + c]);
+                        EXPECT_EQ(color[c], part.getOutlineColors()[i * 16 + 4 * k + c]);
+                    }
+                }
+            }
+        }
+        EXPECT_EQ(faces.size(), face);
+    };
+    painter->update();
+    {
+        SCOPED_TRACE("after a rebuild");
+        check(red);
+    }
+    // Selected after a rebuild, before the arrays were first asked for, and
+    // once more after they were.
+    painter->update();
+    volume->setSelected(true);
+    painter->recolor();
+    {
+        SCOPED_TRACE("selected");
+        check(redLit);
+    }
+    volume->setSelected(false);
+    painter->recolor();
+    {
+        SCOPED_TRACE("deselected");
+        check(red);
+    }
+}
+
 TEST_F(PainterTest, ContactFacesBelongToTheRightSide)
 {
     // Opaque at z = 1, translucent at z = 2: the opaque cell keeps its top,
