@@ -92,8 +92,6 @@ private:
     static unsigned findVisibleFacesOfTranslucentCell(const PlaneWindow& window, std::size_t at);
     void addFace(std::vector<QuadFace>& faces, unsigned x, unsigned y, unsigned z, int faceIndex,
                  const float* color, int materialId) const;
-    void addFace(std::vector<QuadFace>& faces, unsigned x, unsigned y, unsigned z, int faceIndex,
-                 const float* color, int materialId, QuadFace::SerialBlock& serials) const;
 
     const MaterialColorTable& colors;
     float cellSizeX;
@@ -172,24 +170,9 @@ void DirectFacesBuilder::buildEmptyCellFaces(const SurfaceRequest& request,
     appendParts(faces, parts);
 }
 
-void DirectFacesBuilder::Pass::addFace(std::vector<QuadFace>& faces, unsigned x, unsigned y,
-                                       unsigned z, int faceIndex, const float* color,
-                                       int materialId) const
-{
-    float vertices[4][3];
-    for (int k = 0; k < 4; ++k) {
-        const float* corner = QuadFace::corners[faceIndex][k];
-        vertices[k][0] = (float(x) + corner[0]) * cellSizeX;
-        vertices[k][1] = (float(y) + corner[1]) * cellSizeY;
-        vertices[k][2] = (float(z) + corner[2]) * cellSizeZ;
-    }
-    faces.emplace_back(vertices[0], vertices[1], vertices[2], vertices[3], faceIndex, color, color,
-                       materialId);
-}
-
 inline void DirectFacesBuilder::Pass::addFace(std::vector<QuadFace>& faces, unsigned x, unsigned y,
                                               unsigned z, int faceIndex, const float* color,
-                                              int materialId, QuadFace::SerialBlock& serials) const
+                                              int materialId) const
 {
     float vertices[4][3];
     for (int k = 0; k < 4; ++k) {
@@ -204,7 +187,7 @@ inline void DirectFacesBuilder::Pass::addFace(std::vector<QuadFace>& faces, unsi
         reinterpret_cast<const void*>(
             reinterpret_cast<std::uintptr_t>(faces.data() + faces.size()) + 8 * sizeof(QuadFace)),
         1);
-    faces.emplace_back(vertices, faceIndex, color, materialId, serials);
+    faces.emplace_back(vertices, faceIndex, color, materialId);
 }
 
 inline unsigned DirectFacesBuilder::Pass::findCandidates(const PlaneWindow& window, std::size_t at)
@@ -363,7 +346,6 @@ void DirectFacesBuilder::Pass::buildFaces(unsigned xBegin, unsigned xEnd,
     // Position of the first cell of visible row r.
     auto rowStart = [pitch](std::size_t r) { return (r + 1) * pitch + 1; };
 
-    QuadFace::SerialBlock serials;
     std::vector<std::uint16_t> rowCandidates((rowLength + 15) / 16);
     bool havePrevious = xBegin > visibleMin[0];
     for (std::size_t r = 0; r < rows; ++r) {
@@ -409,7 +391,7 @@ void DirectFacesBuilder::Pass::buildFaces(unsigned xBegin, unsigned xEnd,
                     while (visible != 0) {
                         const int face = __builtin_ctz(visible);
                         visible &= visible - 1;
-                        addFace(target, x, y, z, face, color, int(id), serials);
+                        addFace(target, x, y, z, face, color, int(id));
                         if (isOpaque)
                             merger.add(x, y, z, face, id);
                     }

@@ -23,13 +23,6 @@ int QuadFace::nextSerialId()
     return serialCounter.fetch_add(1, std::memory_order_relaxed);
 }
 
-void QuadFace::SerialBlock::refill()
-{
-    const int blockSize = 4096;
-    next = unsigned(serialCounter.fetch_add(blockSize, std::memory_order_relaxed));
-    end = next + unsigned(blockSize);
-}
-
 QuadFace::QuadFace()
     : vertices(), fillColor(), outlineColor(), normal(normals[0]), materialId(0),
       serialId(nextSerialId())
@@ -49,9 +42,8 @@ QuadFace::QuadFace(const float* vertex0, const float* vertex1, const float* vert
     std::memcpy(outlineColor, outline, sizeof(outlineColor));
 }
 
-QuadFace::QuadFace(const float (&corners)[4][3], int normalIndex, const float* color, int material,
-                   SerialBlock& serials)
-    : normal(normals[normalIndex]), materialId(material), serialId(serials.take())
+QuadFace::QuadFace(const float (&corners)[4][3], int normalIndex, const float* color, int material)
+    : normal(normals[normalIndex]), materialId(material), serialId(nextSerialId())
 {
     std::memcpy(vertices, corners, sizeof(vertices));
     std::memcpy(fillColor, color, sizeof(fillColor));

@@ -19,34 +19,11 @@ public:
     // counter-clockwise seen from outside the cell.
     static const float corners[6][4][3];
 
-    // Serial ids for the faces one thread builds in a long loop, taken from
-    // the process-wide counter a block at a time, so that the builders of
-    // concurrent slabs do not meet at the counter for every face.
-    class SerialBlock
-    {
-    public:
-        int take()
-        {
-            if (next == end)
-                refill();
-            return int(next++);
-        }
-
-    private:
-        void refill();
-
-        // Unsigned, so that a counter that runs past the largest int wraps.
-        unsigned next = 0;
-        unsigned end = 0;
-    };
-
     QuadFace();
     QuadFace(const float* vertex0, const float* vertex1, const float* vertex2, const float* vertex3,
              int normalIndex, const float* fillColor, const float* outlineColor, int materialId);
-    // A face whose fill and outline colours are equal, with its serial id
-    // from the block.
-    QuadFace(const float (&vertices)[4][3], int normalIndex, const float* color, int materialId,
-             SerialBlock& serials);
+    // A face whose fill and outline colours are equal.
+    QuadFace(const float (&vertices)[4][3], int normalIndex, const float* color, int materialId);
 
     const float* getVertex(int i) const { return vertices[i]; }
     // The twelve coordinates of the four corners, corner after corner.

@@ -88,45 +88,23 @@ TEST(QuadFaceTest, SerialIdsStayDistinctWhenFacesAreBuiltConcurrently)
     EXPECT_EQ(std::size_t(8 * perThread), all.size());
 }
 
-TEST(QuadFaceTest, SerialIdsFromBlocksStayDistinctFromAllOthers)
+TEST(QuadFaceTest, OneColourConstructorBuildsTheFaceOfTheFullOne)
 {
-    // Half the threads build through blocks of their own, more faces than
-    // one block holds, the other half one face at a time.
-    const int perThread = 10000;
     const float corners[4][3] = {{0, 0, 0}, {0, 1, 0}, {1, 1, 0}, {1, 0, 0}};
     const float color[4] = {1, 0, 0, 1};
-    std::vector<std::vector<int>> ids(8);
-    std::vector<std::thread> threads;
-    for (int t = 0; t < 8; ++t) {
-        threads.emplace_back([&, t]() {
-            QuadFace::SerialBlock serials;
-            for (int i = 0; i < perThread; ++i) {
-                if (t % 2 == 0)
-                    ids[t].push_back(QuadFace(corners, 0, color, 1, serials).getSerialId());
-                else
-                    ids[t].push_back(QuadFace().getSerialId());
-            }
-        });
-    }
-    for (std::thread& thread : threads)
-        thread.join();
-    std::set<int> all;
-    for (const std::vector<int>& list : ids)
-        all.insert(list.begin(), list.end());
-    EXPECT_EQ(std::size_t(8 * perThread), all.size());
-    // A face from a block is the face the eight-argument constructor builds.
-    QuadFace::SerialBlock serials;
-    const QuadFace fromBlock(corners, 3, color, 7, serials);
     const QuadFace plain(corners[0], corners[1], corners[2], corners[3], 3, color, color, 7);
+    const QuadFace oneColour(corners, 3, color, 7);
     for (int k = 0; k < 4; ++k)
         for (int a = 0; a < 3; ++a)
-            EXPECT_EQ(plain.getVertex(k)[a], fromBlock.getVertex(k)[a]);
+            EXPECT_EQ(plain.getVertex(k)[a], oneColour.getVertex(k)[a]);
     for (int c = 0; c < 4; ++c) {
-        EXPECT_EQ(color[c], fromBlock.getFillColor()[c]);
-        EXPECT_EQ(color[c], fromBlock.getOutlineColor()[c]);
+        EXPECT_EQ(color[c], oneColour.getFillColor()[c]);
+        EXPECT_EQ(color[c], oneColour.getOutlineColor()[c]);
     }
-    EXPECT_EQ(QuadFace::normals[3], fromBlock.getNormal());
-    EXPECT_EQ(7, fromBlock.getMaterialId());
+    EXPECT_EQ(QuadFace::normals[3], oneColour.getNormal());
+    EXPECT_EQ(7, oneColour.getMaterialId());
+    // Its serial id comes from the same counter, one per face.
+    EXPECT_EQ(plain.getSerialId() + 1, oneColour.getSerialId());
 }
 
 TEST(FaceArraysTest, LaysOutFourVerticesPerFaceWithTheFaceNormalAndColour)
