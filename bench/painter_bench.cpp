@@ -69,12 +69,12 @@ TotalVolume& layeredVolume()
     return *volume;
 }
 
-void rebuild(benchmark::State& state, TotalVolume& volume)
+void rebuild(benchmark::State& state, TotalVolume& volume, int mode = 0)
 {
     const int threads = int(state.range(0));
     QThreadPool::globalInstance()->setMaxThreadCount(threads);
     TotalVolumePainter* painter = volume.getPainter();
-    painter->setRenderMode(0);
+    painter->setRenderMode(mode);
     // Start from a painter without faces, so the peak shows one rebuild.
     const unsigned none[3] = {0, 0, 0};
     const unsigned all[3] = {volume.getSizeX(), volume.getSizeY(), volume.getSizeZ()};
@@ -96,6 +96,14 @@ void BM_UpdateBox(benchmark::State& state)
     rebuild(state, boxVolume());
 }
 BENCHMARK(BM_UpdateBox)->Arg(1)->Arg(8)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The same in the field mode, a volume's first mode, without a field.
+void BM_UpdateBoxFieldMode(benchmark::State& state)
+{
+    rebuild(state, boxVolume(), 3);
+    boxVolume().getPainter()->setRenderMode(0);
+}
+BENCHMARK(BM_UpdateBoxFieldMode)->Arg(1)->Arg(8)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_UpdateTranslucentLayers(benchmark::State& state)
 {

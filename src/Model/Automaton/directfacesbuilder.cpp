@@ -114,19 +114,12 @@ void DirectFacesBuilder::build(const SurfaceRequest& request, VolumeSurface& sur
     if (single)
         slabs.push_back(Slab{begin, end});
     // Every list and array of an earlier build is refilled in place.
+    startParts(surface, slabs.size(), true);
+    surface.windowCodes.resize(slabs.size());
+    surface.windowIds.resize(slabs.size());
     std::vector<std::vector<QuadFace>>& opaqueParts = surface.opaqueParts;
     std::vector<std::vector<QuadFace>>& translucentParts = surface.translucentParts;
     std::vector<std::vector<QuadFace>>& mergedParts = surface.mergedParts;
-    for (auto* parts : {&opaqueParts, &translucentParts, &mergedParts}) {
-        parts->resize(slabs.size());
-        for (std::vector<QuadFace>& part : *parts)
-            part.clear();
-    }
-    surface.mergers.resize(slabs.size());
-    surface.windowCodes.resize(slabs.size());
-    surface.windowIds.resize(slabs.size());
-    surface.opaqueArrays.resize(slabs.size());
-    surface.mergedOpaqueArrays.resize(slabs.size());
     const auto work = [&](std::size_t i) {
         CoplanarFaceMerger& merger = surface.mergers[i];
         merger.reset(slabs[i].begin, slabs[i].end, request.sizeY, request.sizeZ);
@@ -139,18 +132,9 @@ void DirectFacesBuilder::build(const SurfaceRequest& request, VolumeSurface& sur
         work(0);
     else
         runSlabs(slabs, work);
-    surface.opaqueArrayStarts.assign(slabs.size(), 0);
-    surface.mergedArrayStarts.assign(slabs.size(), 0);
-    for (std::size_t i = 1; i < slabs.size(); ++i) {
-        surface.opaqueArrayStarts[i] = surface.opaqueArrayStarts[i - 1] + opaqueParts[i - 1].size();
-        surface.mergedArrayStarts[i] = surface.mergedArrayStarts[i - 1] + mergedParts[i - 1].size();
-    }
-    appendParts(surface.opaqueFaces, opaqueParts);
-    appendParts(surface.translucentFaces, translucentParts);
-    appendParts(surface.mergedOpaqueFaces, mergedParts);
     // The edge pass alone draws the cell faces' arrays: they are laid out
     // when it first needs them, not at every rebuild.
-    surface.opaqueArraysPending = true;
+    joinParts(surface, true);
     surface.translucentTree = BSPTree::buildBSPTree(surface.translucentFaces);
 }
 

@@ -1,5 +1,6 @@
 #include "Model/Automaton/fieldfacesbuilder.h"
 
+#include "Model/Automaton/coplanarfacemerger.h"
 #include "Model/Automaton/materialcolortable.h"
 #include "Model/Automaton/particlefield.h"
 #include "Model/Automaton/voxel.h"
@@ -24,8 +25,9 @@ public:
     }
 
     void rangeOf(unsigned xBegin, unsigned xEnd, std::int32_t& low, std::int32_t& high) const;
+    // Hands the opaque faces to the merger as well, when there is one.
     void buildFaces(unsigned xBegin, unsigned xEnd, std::vector<QuadFace>& opaque,
-                    std::vector<QuadFace>& translucent) const;
+                    std::vector<QuadFace>& translucent, CoplanarFaceMerger* merger) const;
 
 private:
     const float* fieldColor(std::size_t cell, std::uint32_t materialId) const
@@ -72,7 +74,8 @@ void FieldFacesBuilder::Pass::rangeOf(unsigned xBegin, unsigned xEnd, std::int32
 
 void FieldFacesBuilder::Pass::buildFaces(unsigned xBegin, unsigned xEnd,
                                          std::vector<QuadFace>& opaque,
-                                         std::vector<QuadFace>& translucent) const
+                                         std::vector<QuadFace>& translucent,
+                                         CoplanarFaceMerger* merger) const
 {
     const unsigned* low = request.visibleMin;
     const unsigned* high = request.visibleMax;
@@ -80,10 +83,57 @@ void FieldFacesBuilder::Pass::buildFaces(unsigned xBegin, unsigned xEnd,
     const std::size_t sizeZ = request.sizeZ;
     const std::size_t strideX = sizeY * sizeZ;
     const float* cellSize = request.cellSize;
+
+    // What each cell of the planes x - 1, x and x + 1 is, a byte a cell in a
+    // ring of three planes: most cells are empty or inside opaque material
+    // and are passed over on their bytes alone, without reading their
+    // records or their neighbours' again.
+    enum : std::uint8_t
+    {
+        EmptyOrCut = 0,   // no faces of its own
+        HidesOpaque = 1,  // opaque and uncut: hides an opaque neighbour's face
+        OtherMaterial = 2 // seen through or not at all: the full rule decides
+    };
+    std::vector<std::uint8_t> ring(3 * strideX);
+    const auto codesOf = [&](unsigned plane) -> std::uint8_t* {
+        if (plane < low[0] || plane >= high[0])
+            return nullptr;
+        return ring.data() + (plane % 3) * strideX;
+    };
+    const auto fill = [&](unsigned plane) {
+        std::uint8_t* codes = codesOf(plane);
+        if (!codes)
+            return;
+        const Voxel* cells = request.cells + plane * strideX;
+        for (std::size_t i = 0; i < strideX; ++i) {
+            const std::uint32_t id = cells[i].getMaterialId();
+            codes[i] = id == 0 || cells[i].isCut()                       ? EmptyOrCut
+                       : colors.kindOf(id) == MaterialColorTable::Opaque ? HidesOpaque
+                                                                         : OtherMaterial;
+        }
+    };
+    if (xBegin > 0)
+        fill(xBegin - 1);
+    fill(xBegin);
     for (unsigned x = xBegin; x < xEnd; ++x) {
+        fill(x + 1);
+        const std::uint8_t* here = codesOf(x);
+        const std::uint8_t* below = x > 0 ? codesOf(x - 1) : nullptr;
+        const std::uint8_t* above = codesOf(x + 1);
         for (unsigned y = low[1]; y < high[1]; ++y) {
             for (unsigned z = low[2]; z < high[2]; ++z) {
-                const std::size_t i = (x * sizeY + y) * sizeZ + z;
+                const std::size_t at = y * sizeZ + z;
+                const std::uint8_t code = here[at];
+                if (code == EmptyOrCut)
+                    continue;
+                // An opaque cell whose six neighbours, all inside the range,
+                // hide its faces shows none.
+                if (code == HidesOpaque && below && above && below[at] == HidesOpaque &&
+                    above[at] == HidesOpaque && y > low[1] && y + 1 < high[1] && z > low[2] &&
+                    z + 1 < high[2] && here[at - 1] == HidesOpaque && here[at + 1] == HidesOpaque &&
+                    here[at - sizeZ] == HidesOpaque && here[at + sizeZ] == HidesOpaque)
+                    continue;
+                const std::size_t i = x * strideX + at;
                 const Voxel& cell = request.cells[i];
                 const std::uint32_t id = cell.getMaterialId();
                 if (id == 0 || cell.isCut())
@@ -121,6 +171,8 @@ void FieldFacesBuilder::Pass::buildFaces(unsigned xBegin, unsigned xEnd,
                     }
                     target.emplace_back(vertices[0], vertices[1], vertices[2], vertices[3], f,
                                         color, color, int(id));
+                    if (merger && isOpaque)
+                        merger->add(x, y, z, f, id);
                 }
             }
         }
@@ -162,23 +214,38 @@ void FieldFacesBuilder::build(const SurfaceRequest& request, VolumeSurface& surf
     surface.fieldMaximum = maximum;
 
     const Pass pass(request, field, scale);
-    const std::vector<Slab> slabs =
-        splitIntoSlabs(request.visibleMin[0], request.visibleMax[0], request.threads);
-    if (slabs.empty()) {
-        pass.buildFaces(request.visibleMin[0], request.visibleMax[0], surface.opaqueFaces,
-                        surface.translucentFaces);
-    } else {
-        std::vector<std::vector<QuadFace>> opaqueParts(slabs.size());
-        std::vector<std::vector<QuadFace>> translucentParts(slabs.size());
-        runSlabs(slabs, [&](std::size_t i) {
-            pass.buildFaces(slabs[i].begin, slabs[i].end, opaqueParts[i], translucentParts[i]);
-        });
-        appendParts(surface.opaqueFaces, opaqueParts);
-        appendParts(surface.translucentFaces, translucentParts);
-    }
-    surface.opaqueArrays.resize(1);
-    surface.opaqueArrays[0].assign(surface.opaqueFaces);
-    surface.opaqueArrayStarts.assign(1, 0);
+    const unsigned begin = request.visibleMin[0];
+    const unsigned end = request.visibleMax[0];
+    std::vector<Slab> slabs = splitIntoSlabs(begin, end, request.threads);
+    const bool single = slabs.empty();
+    if (single)
+        slabs.push_back(Slab{begin, end});
+    // Without a field every face takes its material's colour, and adjacent
+    // coplanar faces of one material are drawn as merged quads, as in the
+    // cell-face mode; field colours vary from cell to cell and are drawn
+    // face by face. Every list and array of an earlier build is refilled in
+    // place.
+    const bool merged = !field.isDefined();
+    startParts(surface, slabs.size(), merged);
+    std::vector<std::vector<QuadFace>>& opaqueParts = surface.opaqueParts;
+    std::vector<std::vector<QuadFace>>& translucentParts = surface.translucentParts;
+    std::vector<std::vector<QuadFace>>& mergedParts = surface.mergedParts;
+    const auto work = [&](std::size_t i) {
+        CoplanarFaceMerger* merger = merged ? &surface.mergers[i] : nullptr;
+        if (merger)
+            merger->reset(slabs[i].begin, slabs[i].end, request.sizeY, request.sizeZ);
+        pass.buildFaces(slabs[i].begin, slabs[i].end, opaqueParts[i], translucentParts[i], merger);
+        if (merger) {
+            merger->appendQuads(*request.colors, request.cellSize, mergedParts[i]);
+            surface.mergedOpaqueArrays[i].assign(mergedParts[i]);
+        }
+    };
+    if (single)
+        work(0);
+    else
+        runSlabs(slabs, work);
+    // Laid out when something first draws them.
+    joinParts(surface, merged);
 }
 
 } // namespace Automaton

@@ -1,5 +1,7 @@
 #include "Model/Automaton/surfacebuilder.h"
 
+#include "Model/Automaton/volumesurface.h"
+
 namespace Model {
 namespace Automaton {
 
@@ -37,6 +39,36 @@ void SurfaceBuilder::appendParts(std::vector<Geometry::QuadFace>& list,
         list.insert(list.end(), part.begin(), part.end());
         part.clear();
     }
+}
+
+void SurfaceBuilder::startParts(VolumeSurface& surface, std::size_t slabs, bool merged)
+{
+    for (auto* parts : {&surface.opaqueParts, &surface.translucentParts, &surface.mergedParts}) {
+        parts->resize(slabs);
+        for (std::vector<Geometry::QuadFace>& part : *parts)
+            part.clear();
+    }
+    surface.mergers.resize(slabs);
+    surface.opaqueArrays.resize(slabs);
+    surface.mergedOpaqueArrays.resize(merged ? slabs : 0);
+}
+
+void SurfaceBuilder::joinParts(VolumeSurface& surface, bool merged)
+{
+    const std::size_t slabs = surface.opaqueParts.size();
+    surface.opaqueArrayStarts.assign(slabs, 0);
+    surface.mergedArrayStarts.assign(merged ? slabs : 0, 0);
+    for (std::size_t i = 1; i < slabs; ++i) {
+        surface.opaqueArrayStarts[i] =
+            surface.opaqueArrayStarts[i - 1] + surface.opaqueParts[i - 1].size();
+        if (merged)
+            surface.mergedArrayStarts[i] =
+                surface.mergedArrayStarts[i - 1] + surface.mergedParts[i - 1].size();
+    }
+    appendParts(surface.opaqueFaces, surface.opaqueParts);
+    appendParts(surface.translucentFaces, surface.translucentParts);
+    appendParts(surface.mergedOpaqueFaces, surface.mergedParts);
+    surface.opaqueArraysPending = true;
 }
 
 } // namespace Automaton

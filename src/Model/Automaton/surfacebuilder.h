@@ -62,6 +62,14 @@ public:
     // keeping its memory for the next build.
     static void appendParts(std::vector<Geometry::QuadFace>& list,
                             std::vector<std::vector<Geometry::QuadFace>>& parts);
+    // Readies the surface's per-slab lists, mergers and vertex arrays for a
+    // build on `slabs` slabs, emptied with their memory kept; merged arrays
+    // only when the build merges its opaque faces.
+    static void startParts(VolumeSurface& surface, std::size_t slabs, bool merged);
+    // Joins the per-slab lists into the surface's lists, recording where the
+    // faces of each slab's vertex arrays start; the cell-face arrays are
+    // left to be laid out when first drawn.
+    static void joinParts(VolumeSurface& surface, bool merged);
 };
 
 template <typename Work>

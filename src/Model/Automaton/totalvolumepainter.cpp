@@ -270,25 +270,15 @@ void TotalVolumePainter::recolor()
                 pending.push_back(node->getBackChild().get());
         }
     }
-    const auto updateArrays = [](std::vector<Geometry::FaceArrays>& arrays,
-                                 const std::vector<std::size_t>& starts,
-                                 const std::vector<QuadFace>& faces) {
-        for (std::size_t i = 0; i < arrays.size() && i < starts.size(); ++i) {
-            const std::size_t end = i + 1 < starts.size() ? starts[i + 1] : faces.size();
-            arrays[i].updateColors(faces.data() + starts[i], end - starts[i]);
-        }
-    };
-    // Arrays still to be laid out will take the new colours from the faces.
-    if (!surface.opaqueArraysPending)
-        updateArrays(surface.opaqueArrays, surface.opaqueArrayStarts, surface.opaqueFaces);
-    updateArrays(surface.mergedOpaqueArrays, surface.mergedArrayStarts, surface.mergedOpaqueFaces);
+    updateArrayColors();
 }
 
 // Field faces keep the colour they were built with as their outline colour.
 void TotalVolumePainter::recolorField()
 {
     const bool selected = volume->isSelected();
-    for (std::vector<QuadFace>* list : {&surface.opaqueFaces, &surface.translucentFaces}) {
+    for (std::vector<QuadFace>* list :
+         {&surface.opaqueFaces, &surface.mergedOpaqueFaces, &surface.translucentFaces}) {
         for (QuadFace& face : *list) {
             if (selected)
                 Util::ColorPalette::highlightColor(face.getFillColor());
@@ -296,9 +286,23 @@ void TotalVolumePainter::recolorField()
                 face.setFillColor(face.getOutlineColor());
         }
     }
-    std::vector<Geometry::FaceArrays>& arrays = surface.opaqueArrays;
-    if (arrays.size() == 1)
-        arrays[0].updateColors(surface.opaqueFaces);
+    updateArrayColors();
+}
+
+void TotalVolumePainter::updateArrayColors()
+{
+    const auto update = [](std::vector<Geometry::FaceArrays>& arrays,
+                           const std::vector<std::size_t>& starts,
+                           const std::vector<QuadFace>& faces) {
+        for (std::size_t i = 0; i < arrays.size() && i < starts.size(); ++i) {
+            const std::size_t end = i + 1 < starts.size() ? starts[i + 1] : faces.size();
+            arrays[i].updateColors(faces.data() + starts[i], end - starts[i]);
+        }
+    };
+    // Arrays still to be laid out will take the new colours from the faces.
+    if (!surface.opaqueArraysPending)
+        update(surface.opaqueArrays, surface.opaqueArrayStarts, surface.opaqueFaces);
+    update(surface.mergedOpaqueArrays, surface.mergedArrayStarts, surface.mergedOpaqueFaces);
 }
 
 // ---------------------------------------------------------------------------
@@ -435,7 +439,12 @@ void TotalVolumePainter::drawFieldFaces(bool renderEdges, bool opaque)
         glPopMatrix();
         return;
     }
-    for (const Geometry::FaceArrays& part : surface.opaqueArrays)
+    // Merged quads when the build made them (no field to colour the cells).
+    const bool merged = mergedFacesDrawn && !surface.mergedOpaqueArrays.empty();
+    if (renderEdges || !merged)
+        surface.layOutOpaqueArrays();
+    for (const Geometry::FaceArrays& part :
+         merged ? surface.mergedOpaqueArrays : surface.opaqueArrays)
         part.draw(false);
     if (renderEdges) {
         // The field's edges take the fill colours.

@@ -165,6 +165,8 @@ private:
 
     void loadParticleFields();
     void recolorField();
+    // Refills the colours of the vertex arrays from their faces.
+    void updateArrayColors();
 
     void drawDirectFaces(bool renderEdges, bool withEmptyCells);
     void drawOctreeFaces(bool renderEdges, bool opaque);

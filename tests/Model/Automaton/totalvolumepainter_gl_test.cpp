@@ -229,44 +229,50 @@ TEST_F(PainterDrawingTest, MergedQuadsDrawTheSameSilhouetteAsTheCellFaces)
     for (unsigned z = 0; z < 3; ++z)
         cells[volume->index(0, 0, z)].setMaterialId(green);
     volume->unlockVoxels();
-    painter->update();
-    // The notch, hole and corner split the block's sides and top into a few
-    // rectangles each: far fewer quads than cell faces.
-    ASSERT_LT(painter->getMergedOpaqueFaces().size() * 3, painter->getOpaqueFaces().size());
+    // The cell-face mode, and the field mode without a field.
+    for (int mode : {0, 3}) {
+        SCOPED_TRACE(testing::Message() << "mode " << mode);
+        painter->setRenderMode(mode);
+        painter->setMergedFacesDrawn(true);
+        painter->update();
+        // The notch, hole and corner split the block's sides and top into a few
+        // rectangles each: far fewer quads than cell faces.
+        ASSERT_LT(painter->getMergedOpaqueFaces().size() * 3, painter->getOpaqueFaces().size());
 
-    beginFrame(true);
-    painter->paintVolume(true, false, Util::Vector3D(0, 0, 100));
-    const QImage merged = frame();
-    painter->setMergedFacesDrawn(false);
-    beginFrame(true);
-    painter->paintVolume(true, false, Util::Vector3D(0, 0, 100));
-    const QImage unmerged = frame();
-    if (qEnvironmentVariableIsSet("FABRISCA_KEEP_SCREENSHOTS")) {
-        const QString folder = qEnvironmentVariable("FABRISCA_KEEP_SCREENSHOTS");
-        merged.save(folder + "/merged.png");
-        unmerged.save(folder + "/unmerged.png");
-    }
-
-    // Same pixels covered; where both cover, the same material (the
-    // dominant channel) with only the lighting allowed to differ.
-    int covered = 0, silhouette = 0, material = 0;
-    for (int y = 0; y < imageSize; ++y)
-        for (int x = 0; x < imageSize; ++x) {
-            const QRgb a = merged.pixel(x, y);
-            const QRgb b = unmerged.pixel(x, y);
-            const bool inA = (a & 0xFFFFFF) != 0;
-            const bool inB = (b & 0xFFFFFF) != 0;
-            covered += inB;
-            if (inA != inB) {
-                ++silhouette;
-                continue;
-            }
-            if (inA && (qRed(a) > qGreen(a)) != (qRed(b) > qGreen(b)))
-                ++material;
+        beginFrame(true);
+        painter->paintVolume(true, false, Util::Vector3D(0, 0, 100));
+        const QImage merged = frame();
+        painter->setMergedFacesDrawn(false);
+        beginFrame(true);
+        painter->paintVolume(true, false, Util::Vector3D(0, 0, 100));
+        const QImage unmerged = frame();
+        if (qEnvironmentVariableIsSet("FABRISCA_KEEP_SCREENSHOTS")) {
+            const QString folder = qEnvironmentVariable("FABRISCA_KEEP_SCREENSHOTS");
+            merged.save(folder + QString("/merged-mode%1.png").arg(mode));
+            unmerged.save(folder + QString("/unmerged-mode%1.png").arg(mode));
         }
-    EXPECT_GT(covered, imageSize * imageSize / 8) << "nothing was drawn";
-    EXPECT_LE(silhouette, covered / 100) << "pixels covered by only one drawing";
-    EXPECT_LE(material, covered / 100) << "pixels of another material";
+
+        // Same pixels covered; where both cover, the same material (the
+        // dominant channel) with only the lighting allowed to differ.
+        int covered = 0, silhouette = 0, material = 0;
+        for (int y = 0; y < imageSize; ++y)
+            for (int x = 0; x < imageSize; ++x) {
+                const QRgb a = merged.pixel(x, y);
+                const QRgb b = unmerged.pixel(x, y);
+                const bool inA = (a & 0xFFFFFF) != 0;
+                const bool inB = (b & 0xFFFFFF) != 0;
+                covered += inB;
+                if (inA != inB) {
+                    ++silhouette;
+                    continue;
+                }
+                if (inA && (qRed(a) > qGreen(a)) != (qRed(b) > qGreen(b)))
+                    ++material;
+            }
+        EXPECT_GT(covered, imageSize * imageSize / 8) << "nothing was drawn";
+        EXPECT_LE(silhouette, covered / 100) << "pixels covered by only one drawing";
+        EXPECT_LE(material, covered / 100) << "pixels of another material";
+    }
 }
 
 TEST_F(PainterDrawingTest, TopMaskIsBlendedAboveTheVolume)

@@ -757,46 +757,51 @@ TEST_F(PainterTest, MergedQuadsJoinCoplanarFacesOfOneMaterial)
                               {2, 0, 0, OpaqueA, false},
                               {2, 1, 0, OpaqueB, false}});
     TotalVolumePainter* painter = volume->getPainter();
-    for (int threads : {1, 3}) {
-        SCOPED_TRACE(testing::Message() << threads << " threads");
-        QThreadPool::globalInstance()->setMaxThreadCount(threads);
-        painter->update();
-        ASSERT_EQ(painter->getOpaqueFaces().size(), 22u) << "6 top, 6 bottom, 10 sides";
-        const std::vector<QuadFace>& merged = painter->getMergedOpaqueFaces();
-        // With 3 slabs of one plane each, top and bottom merge only within
-        // a plane: one quad per x column run instead of the joined square.
-        const std::size_t expected = threads == 1 ? 3 + 3 + 1 + 2 + 1 + 2 : 4 + 4 + 3 + 3 + 1 + 2;
-        EXPECT_EQ(merged.size(), expected);
+    // The cell-face mode, and the field mode without a field, whose faces
+    // all take their material's colour.
+    for (int mode : {0, 3})
+        for (int threads : {1, 3}) {
+            SCOPED_TRACE(testing::Message() << "mode " << mode << ", " << threads << " threads");
+            QThreadPool::globalInstance()->setMaxThreadCount(threads);
+            painter->setRenderMode(mode);
+            painter->update();
+            ASSERT_EQ(painter->getOpaqueFaces().size(), 22u) << "6 top, 6 bottom, 10 sides";
+            const std::vector<QuadFace>& merged = painter->getMergedOpaqueFaces();
+            // With 3 slabs of one plane each, top and bottom merge only within
+            // a plane: one quad per x column run instead of the joined square.
+            const std::size_t expected =
+                threads == 1 ? 3 + 3 + 1 + 2 + 1 + 2 : 4 + 4 + 3 + 3 + 1 + 2;
+            EXPECT_EQ(merged.size(), expected);
 
-        // The merged quads cover exactly the cell faces: same area per
-        // direction and material.
-        std::map<std::pair<int, int>, float> cellArea, mergedArea;
-        const auto area = [](const QuadFace& f) {
-            const float* a = f.getVertex(0);
-            const float* b = f.getVertex(1);
-            const float* c = f.getVertex(2);
-            const float u[3] = {b[0] - a[0], b[1] - a[1], b[2] - a[2]};
-            const float v[3] = {c[0] - b[0], c[1] - b[1], c[2] - b[2]};
-            return std::sqrt(u[0] * u[0] + u[1] * u[1] + u[2] * u[2]) *
-                   std::sqrt(v[0] * v[0] + v[1] * v[1] + v[2] * v[2]);
-        };
-        for (const QuadFace& f : painter->getOpaqueFaces())
-            cellArea[{f.getNormalIndex(), f.getMaterialId()}] += area(f);
-        for (const QuadFace& f : merged)
-            mergedArea[{f.getNormalIndex(), f.getMaterialId()}] += area(f);
-        EXPECT_EQ(cellArea, mergedArea);
-
-        if (threads == 1) {
-            // The joined top square of A, x 0..2, y 0..2 at z = 1, facing up.
-            const std::vector<std::array<float, 3>> square = {
-                {0, 0, 1}, {0, 2, 1}, {2, 0, 1}, {2, 2, 1}};
-            int found = 0;
+            // The merged quads cover exactly the cell faces: same area per
+            // direction and material.
+            std::map<std::pair<int, int>, float> cellArea, mergedArea;
+            const auto area = [](const QuadFace& f) {
+                const float* a = f.getVertex(0);
+                const float* b = f.getVertex(1);
+                const float* c = f.getVertex(2);
+                const float u[3] = {b[0] - a[0], b[1] - a[1], b[2] - a[2]};
+                const float v[3] = {c[0] - b[0], c[1] - b[1], c[2] - b[2]};
+                return std::sqrt(u[0] * u[0] + u[1] * u[1] + u[2] * u[2]) *
+                       std::sqrt(v[0] * v[0] + v[1] * v[1] + v[2] * v[2]);
+            };
+            for (const QuadFace& f : painter->getOpaqueFaces())
+                cellArea[{f.getNormalIndex(), f.getMaterialId()}] += area(f);
             for (const QuadFace& f : merged)
-                if (f.getNormalIndex() == 1 && sortedCorners(f) == square) {
-                    ++found;
-                    EXPECT_EQ(f.getMaterialId(), int(OpaqueA));
-                }
-            EXPECT_EQ(found, 1);
+                mergedArea[{f.getNormalIndex(), f.getMaterialId()}] += area(f);
+            EXPECT_EQ(cellArea, mergedArea);
+
+            if (threads == 1) {
+                // The joined top square of A, x 0..2, y 0..2 at z = 1, facing up.
+                const std::vector<std::array<float, 3>> square = {
+                    {0, 0, 1}, {0, 2, 1}, {2, 0, 1}, {2, 2, 1}};
+                int found = 0;
+                for (const QuadFace& f : merged)
+                    if (f.getNormalIndex() == 1 && sortedCorners(f) == square) {
+                        ++found;
+                        EXPECT_EQ(f.getMaterialId(), int(OpaqueA));
+                    }
+                EXPECT_EQ(found, 1);
+            }
         }
-    }
 }
