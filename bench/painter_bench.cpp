@@ -165,12 +165,14 @@ void BM_DrawBox(benchmark::State& state)
     frameBuffer.bind();
     TotalVolume& volume = boxVolume();
     TotalVolumePainter* painter = volume.getPainter();
-    painter->setRenderMode(0);
+    // 0: every cell face, face by face; 1: the painter in the cell-face
+    // mode; 2: the painter in the field mode (a volume's first mode).
+    painter->setRenderMode(state.range(0) == 2 ? 3 : 0);
     const unsigned none[3] = {0, 0, 0};
     const unsigned all[3] = {volume.getSizeX(), volume.getSizeY(), volume.getSizeZ()};
     painter->setCutPlanes(none, all);
     painter->update();
-    const bool arrays = state.range(0) == 1;
+    const bool arrays = state.range(0) >= 1;
     glViewport(0, 0, 64, 64);
     glMatrixMode(GL_PROJECTION);
     glLoadIdentity();
@@ -201,10 +203,11 @@ void BM_DrawBox(benchmark::State& state)
         glFinish();
     }
     state.counters["faces"] = double(painter->getOpaqueFaces().size());
+    painter->setRenderMode(0);
     frameBuffer.release();
     context.doneCurrent();
 }
-BENCHMARK(BM_DrawBox)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_DrawBox)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 } // namespace
 
