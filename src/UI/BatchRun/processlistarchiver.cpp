@@ -416,6 +416,11 @@ void ProcessListArchiver::upgradeProcessList(std::list<ProcessData>& steps)
         for (const auto& parameter : parameters) {
             if (!parameter.first.endsWith(idSuffix))
                 continue;
+            // "X_Id" beside "X_Id_Id" is the name of that material triple,
+            // written by an earlier save, not an id of its own: read as one,
+            // it would add a triple at every save and load.
+            if (parameters.count(parameter.first + idSuffix) != 0)
+                continue;
             const QString base = parameter.first.left(parameter.first.size() - idSuffix.size());
             bool converts = false;
             unsigned oldId = parameter.second.toUInt(&converts);

@@ -553,6 +553,35 @@ TEST_F(ProcessListFileTest, StepsOfOddShapeAreReadAsWritten)
               "the list.");
 }
 
+TEST_F(ProcessListFileTest, KeyEndingInTwoIdSuffixesReadsBackEqual)
+{
+    // "Material_Id_Id" is read as the id of a triple with the base name
+    // "Material_Id": the read adds "Material_Id" (the name) and
+    // "Material_Id_Color". Saved and read again, "Material_Id" must stay that
+    // name, not start a triple "Material" of its own.
+    writeText("ids.plst", "<Process-List version=\"1\"><Materials/>"
+                          "<Process-Data process-type=\"0\"><Parameter "
+                          "parameter-name=\"Material_Id_Id\" parameter-type=\"uint\" "
+                          "parameter-data=\"0\" parameter-visibility=\"false\"/>"
+                          "</Process-Data></Process-List>");
+    std::list<ProcessData> read;
+    ProcessListArchiver reader({}, &catalogue);
+    ASSERT_TRUE(reader.readProcessList(path("ids.plst"), read));
+    ASSERT_EQ(read.size(), 1u);
+    std::vector<QString> keys;
+    for (const auto& parameter : read.front().getProcessParameters())
+        keys.push_back(parameter.first);
+    EXPECT_EQ(keys, (std::vector<QString>{"Material_Id", "Material_Id_Color", "Material_Id_Id"}));
+
+    ProcessListArchiver writer(read, &catalogue);
+    ASSERT_TRUE(writer.writeProcessList(path("again.plst")));
+    std::list<ProcessData> again;
+    ProcessListArchiver rereader({}, &catalogue);
+    ASSERT_TRUE(rereader.readProcessList(path("again.plst"), again));
+    ASSERT_EQ(again.size(), 1u);
+    EXPECT_EQ(again.front().getProcessParameters(), read.front().getProcessParameters());
+}
+
 TEST_F(ProcessListFileTest, BadFilesGiveAReasonAndNoList)
 {
     QByteArray binary;
