@@ -239,7 +239,7 @@ void AbstractDistanceCountingAutomatonBase::processSlab(unsigned x0, unsigned x1
 void AbstractDistanceCountingAutomatonBase::completeSlab(unsigned, unsigned, unsigned slab)
 {
     if (relaxesFromChanges[slab]) {
-        applyRelaxedChanges(slab);
+        writeChanges(relaxedSteps[2 * slab + stepParity].changes);
         return;
     }
     CellIndexSet& newFront = newFronts[slab];
@@ -260,20 +260,11 @@ void AbstractDistanceCountingAutomatonBase::completeSlab(unsigned, unsigned, uns
 
 void AbstractDistanceCountingAutomatonBase::applyChanges(unsigned slab)
 {
-    const ChangeList& list = changes[slab];
-    for (std::size_t i = 0; i < list.size(); ++i) {
-        if (i + prefetchDistance < list.size())
-            __builtin_prefetch(voxels + list[i + prefetchDistance].cell, 1);
-        const CellChange& change = list[i];
-        Model::Automaton::Voxel& voxel = voxels[change.cell];
-        voxel.setMaterialId(change.materialId);
-        voxel.setDistance(change.distanceX, change.distanceY, change.distanceZ);
-    }
+    writeChanges(changes[slab]);
 }
 
-void AbstractDistanceCountingAutomatonBase::applyRelaxedChanges(unsigned slab)
+void AbstractDistanceCountingAutomatonBase::writeChanges(const ChangeList& list)
 {
-    const ChangeList& list = relaxedSteps[2 * slab + stepParity].changes;
     for (std::size_t i = 0; i < list.size(); ++i) {
         if (i + prefetchDistance < list.size())
             __builtin_prefetch(voxels + list[i + prefetchDistance].cell, 1);

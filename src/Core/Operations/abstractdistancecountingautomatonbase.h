@@ -234,6 +234,17 @@ protected:
     template <typename Rule>
     void relaxSlab(unsigned x0, unsigned x1, unsigned slab, float limitSquared, const Rule& rule);
 
+    // processCell for a step whose processSlab is relaxSlab with the same
+    // rule: the cell relaxed by relaxDistance when the rule lets it change.
+    template <typename Rule>
+    void relaxCell(unsigned cell, float limitSquared, const Rule& rule, int x0, int x1,
+                   CellIndexSet& newFront, unsigned slab)
+    {
+        unsigned newMaterial = 0;
+        if (rule(voxels[cell], newMaterial))
+            relaxDistance(cell, limitSquared, newMaterial, x0, x1, newFront, slab);
+    }
+
     // The distance relaxation of one front cell: take the shortest neighbour
     // vector plus offset that beats the cell's own and lies within
     // limitSquared; when one is found, queue the change to newMaterial and
@@ -281,9 +292,9 @@ private:
     template <typename Rule>
     void relaxFromChanges(unsigned x0, unsigned x1, unsigned slab, float limitSquared,
                           const Rule& rule);
-    // The completion half of a step of relaxFromChanges: writes the slab's
-    // changes.
-    void applyRelaxedChanges(unsigned slab);
+    // Writes queued changes into their cells (the completion half of a step
+    // of relaxFromChanges, and applyChanges).
+    void writeChanges(const ChangeList& list);
     // Whether any slab has cells to relax in the coming step.
     bool hasWork() const;
     Relaxation::Candidates candidatesWithin(float limitSquared) const;

@@ -55,24 +55,25 @@ void AnisotropicFilmDeposition::initCell(unsigned cell, unsigned slab)
     initCellAt(cell, x, y, z, slab);
 }
 
+inline auto AnisotropicFilmDeposition::rule() const
+{
+    return [this](const Model::Automaton::Voxel& voxel, unsigned& newMaterial) {
+        if (voxel.isFixed())
+            return false;
+        newMaterial = material;
+        return true;
+    };
+}
+
 void AnisotropicFilmDeposition::processSlab(unsigned x0, unsigned x1, unsigned slab)
 {
-    // processCell below, given inline.
-    relaxSlab(x0, x1, slab, thicknessSquared,
-              [this](const Model::Automaton::Voxel& voxel, unsigned& newMaterial) {
-                  if (voxel.isFixed())
-                      return false;
-                  newMaterial = material;
-                  return true;
-              });
+    relaxSlab(x0, x1, slab, thicknessSquared, rule());
 }
 
 void AnisotropicFilmDeposition::processCell(unsigned cell, int x0, int x1, CellIndexSet& newFront,
                                             unsigned slab)
 {
-    if (voxels[cell].isFixed())
-        return;
-    relaxDistance(cell, thicknessSquared, material, x0, x1, newFront, slab);
+    relaxCell(cell, thicknessSquared, rule(), x0, x1, newFront, slab);
 }
 
 } // namespace Operations

@@ -45,6 +45,9 @@ protected:
     float thicknessSquared;
 
 private:
+    // Whether a front cell may change, and the material a change writes:
+    // the cell rule of processSlab and processCell.
+    auto rule() const;
     void initCellAt(unsigned cell, unsigned x, unsigned y, unsigned z, unsigned slab);
 };
 

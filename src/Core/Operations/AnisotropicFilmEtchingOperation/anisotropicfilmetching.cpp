@@ -109,24 +109,25 @@ void AnisotropicFilmEtching::initCell(unsigned cell, unsigned slab)
     initCellAt(cell, x, y, z, slab);
 }
 
+inline auto AnisotropicFilmEtching::rule() const
+{
+    return [](const Model::Automaton::Voxel& voxel, unsigned& newMaterial) {
+        if (voxel.isFixed())
+            return false;
+        newMaterial = 0;
+        return true;
+    };
+}
+
 void AnisotropicFilmEtching::processSlab(unsigned x0, unsigned x1, unsigned slab)
 {
-    // processCell below, given inline.
-    relaxSlab(x0, x1, slab, depthSquared,
-              [](const Model::Automaton::Voxel& voxel, unsigned& newMaterial) {
-                  if (voxel.isFixed())
-                      return false;
-                  newMaterial = 0;
-                  return true;
-              });
+    relaxSlab(x0, x1, slab, depthSquared, rule());
 }
 
 void AnisotropicFilmEtching::processCell(unsigned cell, int x0, int x1, CellIndexSet& newFront,
                                          unsigned slab)
 {
-    if (voxels[cell].isFixed())
-        return;
-    relaxDistance(cell, depthSquared, 0, x0, x1, newFront, slab);
+    relaxCell(cell, depthSquared, rule(), x0, x1, newFront, slab);
 }
 
 } // namespace Operations

@@ -64,24 +64,24 @@ void SimpleDoping::initCell(unsigned cell, unsigned slab)
         fronts[slab].insert(cell);
 }
 
+inline auto SimpleDoping::rule() const
+{
+    return [this](const Model::Automaton::Voxel& voxel, unsigned& newMaterial) {
+        if (voxel.isFixed() || !isDopable(voxel.getMaterialId()))
+            return false;
+        newMaterial = material;
+        return true;
+    };
+}
+
 void SimpleDoping::processSlab(unsigned x0, unsigned x1, unsigned slab)
 {
-    // processCell below, given inline.
-    relaxSlab(x0, x1, slab, depthSquared,
-              [this](const Model::Automaton::Voxel& voxel, unsigned& newMaterial) {
-                  if (voxel.isFixed() || !isDopable(voxel.getMaterialId()))
-                      return false;
-                  newMaterial = material;
-                  return true;
-              });
+    relaxSlab(x0, x1, slab, depthSquared, rule());
 }
 
 void SimpleDoping::processCell(unsigned cell, int x0, int x1, CellIndexSet& newFront, unsigned slab)
 {
-    const Model::Automaton::Voxel& voxel = voxels[cell];
-    if (voxel.isFixed() || !isDopable(voxel.getMaterialId()))
-        return;
-    relaxDistance(cell, depthSquared, material, x0, x1, newFront, slab);
+    relaxCell(cell, depthSquared, rule(), x0, x1, newFront, slab);
 }
 
 } // namespace Operations

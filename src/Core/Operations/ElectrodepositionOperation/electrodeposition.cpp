@@ -54,29 +54,28 @@ void Electrodeposition::initCell(unsigned cell, unsigned slab)
         fronts[slab].insert(cell);
 }
 
+inline auto Electrodeposition::rule() const
+{
+    return [this](const Model::Automaton::Voxel& voxel, unsigned& newMaterial) {
+        if (voxel.isFixed())
+            return false;
+        // A cell plated already keeps its material when a shorter vector
+        // reaches it.
+        const unsigned current = voxel.getMaterialId();
+        newMaterial = current != 0 ? current : depositedMaterial;
+        return true;
+    };
+}
+
 void Electrodeposition::processSlab(unsigned x0, unsigned x1, unsigned slab)
 {
-    // processCell below, given inline.
-    relaxSlab(x0, x1, slab, thicknessSquared,
-              [this](const Model::Automaton::Voxel& voxel, unsigned& newMaterial) {
-                  if (voxel.isFixed())
-                      return false;
-                  const unsigned current = voxel.getMaterialId();
-                  newMaterial = current != 0 ? current : depositedMaterial;
-                  return true;
-              });
+    relaxSlab(x0, x1, slab, thicknessSquared, rule());
 }
 
 void Electrodeposition::processCell(unsigned cell, int x0, int x1, CellIndexSet& newFront,
                                     unsigned slab)
 {
-    const Model::Automaton::Voxel& voxel = voxels[cell];
-    if (voxel.isFixed())
-        return;
-    // A cell plated already keeps its material when a shorter vector reaches it.
-    const unsigned current = voxel.getMaterialId();
-    relaxDistance(cell, thicknessSquared, current != 0 ? current : depositedMaterial, x0, x1,
-                  newFront, slab);
+    relaxCell(cell, thicknessSquared, rule(), x0, x1, newFront, slab);
 }
 
 } // namespace Operations

@@ -161,25 +161,25 @@ void IonImplantation::completeInitSlab(unsigned x0, unsigned x1, unsigned slab)
 
 void IonImplantation::initCell(unsigned, unsigned) {}
 
+inline auto IonImplantation::rule() const
+{
+    return [this](const Model::Automaton::Voxel& voxel, unsigned& newMaterial) {
+        if (voxel.isFixed() || !isDopable(voxel.getMaterialId()))
+            return false;
+        newMaterial = material;
+        return true;
+    };
+}
+
 void IonImplantation::processSlab(unsigned x0, unsigned x1, unsigned slab)
 {
-    // processCell below, given inline.
-    relaxSlab(x0, x1, slab, annealingDistanceSquared,
-              [this](const Model::Automaton::Voxel& voxel, unsigned& newMaterial) {
-                  if (voxel.isFixed() || !isDopable(voxel.getMaterialId()))
-                      return false;
-                  newMaterial = material;
-                  return true;
-              });
+    relaxSlab(x0, x1, slab, annealingDistanceSquared, rule());
 }
 
 void IonImplantation::processCell(unsigned cell, int x0, int x1, CellIndexSet& newFront,
                                   unsigned slab)
 {
-    const Model::Automaton::Voxel& voxel = voxels[cell];
-    if (voxel.isFixed() || !isDopable(voxel.getMaterialId()))
-        return;
-    relaxDistance(cell, annealingDistanceSquared, material, x0, x1, newFront, slab);
+    relaxCell(cell, annealingDistanceSquared, rule(), x0, x1, newFront, slab);
 }
 
 } // namespace Operations

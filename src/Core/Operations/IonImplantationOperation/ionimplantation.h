@@ -43,6 +43,9 @@ protected:
     void processCell(unsigned cell, int x0, int x1, CellIndexSet& newFront, unsigned slab) override;
 
 private:
+    // Whether a front cell may change, and the material a change writes:
+    // the cell rule of processSlab and processCell.
+    auto rule() const;
     unsigned material;
     float implantationDepth;
     float verticalSpread;

@@ -53,29 +53,28 @@ void IsotropicFilmDeposition::initCell(unsigned cell, unsigned slab)
     initCellAt(cell, x, y, z, slab);
 }
 
+inline auto IsotropicFilmDeposition::rule() const
+{
+    return [this](const Model::Automaton::Voxel& voxel, unsigned& newMaterial) {
+        if (voxel.isFixed())
+            return false;
+        // A cell already grown keeps its material when a shorter vector
+        // reaches it.
+        const unsigned current = voxel.getMaterialId();
+        newMaterial = current != 0 ? current : material;
+        return true;
+    };
+}
+
 void IsotropicFilmDeposition::processSlab(unsigned x0, unsigned x1, unsigned slab)
 {
-    // processCell below, given inline.
-    relaxSlab(x0, x1, slab, thicknessSquared,
-              [this](const Model::Automaton::Voxel& voxel, unsigned& newMaterial) {
-                  if (voxel.isFixed())
-                      return false;
-                  const unsigned current = voxel.getMaterialId();
-                  newMaterial = current != 0 ? current : material;
-                  return true;
-              });
+    relaxSlab(x0, x1, slab, thicknessSquared, rule());
 }
 
 void IsotropicFilmDeposition::processCell(unsigned cell, int x0, int x1, CellIndexSet& newFront,
                                           unsigned slab)
 {
-    const Model::Automaton::Voxel& voxel = voxels[cell];
-    if (voxel.isFixed())
-        return;
-    // A cell already grown keeps its material when a shorter vector reaches it.
-    const unsigned current = voxel.getMaterialId();
-    relaxDistance(cell, thicknessSquared, current != 0 ? current : material, x0, x1, newFront,
-                  slab);
+    relaxCell(cell, thicknessSquared, rule(), x0, x1, newFront, slab);
 }
 
 } // namespace Operations

@@ -63,29 +63,26 @@ void IsotropicFilmEtching::initCell(unsigned cell, unsigned slab)
     initCellAt(cell, x, y, z, slab);
 }
 
+inline auto IsotropicFilmEtching::rule() const
+{
+    return [this](const Model::Automaton::Voxel& voxel, unsigned& newMaterial) {
+        const unsigned current = voxel.getMaterialId();
+        if (voxel.isFixed() || (current != material && current != 0))
+            return false;
+        newMaterial = 0;
+        return true;
+    };
+}
+
 void IsotropicFilmEtching::processSlab(unsigned x0, unsigned x1, unsigned slab)
 {
-    // processCell below, given inline.
-    relaxSlab(x0, x1, slab, depthSquared,
-              [this](const Model::Automaton::Voxel& voxel, unsigned& newMaterial) {
-                  const unsigned current = voxel.getMaterialId();
-                  if (voxel.isFixed() || (current != material && current != 0))
-                      return false;
-                  newMaterial = 0;
-                  return true;
-              });
+    relaxSlab(x0, x1, slab, depthSquared, rule());
 }
 
 void IsotropicFilmEtching::processCell(unsigned cell, int x0, int x1, CellIndexSet& newFront,
                                        unsigned slab)
 {
-    const Model::Automaton::Voxel& voxel = voxels[cell];
-    if (voxel.isFixed())
-        return;
-    const unsigned current = voxel.getMaterialId();
-    if (current != material && current != 0)
-        return;
-    relaxDistance(cell, depthSquared, 0, x0, x1, newFront, slab);
+    relaxCell(cell, depthSquared, rule(), x0, x1, newFront, slab);
 }
 
 } // namespace Operations

@@ -32,6 +32,9 @@ protected:
     void processCell(unsigned cell, int x0, int x1, CellIndexSet& newFront, unsigned slab) override;
 
 private:
+    // Whether a front cell may change, and the material a change writes:
+    // the cell rule of processSlab and processCell.
+    auto rule() const;
     void initCellAt(unsigned cell, unsigned x, unsigned y, unsigned z, unsigned slab);
 
     unsigned material;
