@@ -15,9 +15,10 @@
 #include <QThreadPool>
 #include <benchmark/benchmark.h>
 
+#include "floors.h"
+
 #include <atomic>
 #include <chrono>
-#include <cstring>
 #include <memory>
 #include <random>
 #include <vector>
@@ -208,18 +209,7 @@ void BM_CopyFloor(benchmark::State& state)
     QThreadPool::globalInstance()->setMaxThreadCount(threads);
     const std::size_t plane = 256 * 256;
     std::vector<Voxel> from(plane * 256, Voxel(1)), to(plane * 256, Voxel(0));
-    const auto slabs = slabsFor(threads);
-    SlabPassRunner runner(static_cast<unsigned>(slabs.size()));
-    for (auto _ : state) {
-        runner.run(slabs, [&](unsigned x0, unsigned x1, unsigned) {
-            std::memcpy(static_cast<void*>(to.data() + x0 * plane), from.data() + x0 * plane,
-                        (x1 - x0) * plane * sizeof(Voxel));
-        });
-        benchmark::ClobberMemory();
-    }
-    state.SetBytesProcessed(state.iterations() * std::int64_t(from.size() * sizeof(Voxel)));
-    state.counters["cells_per_s"] = benchmark::Counter(
-        double(from.size()) * double(state.iterations()), benchmark::Counter::kIsRate);
+    Floors::copyCells(state, from.data(), to.data(), from.size(), plane, slabsFor(threads));
 }
 BENCHMARK(BM_CopyFloor)
     ->Arg(1)
@@ -235,26 +225,9 @@ void BM_Sweep(benchmark::State& state)
 {
     const int threads = static_cast<int>(state.range(0));
     QThreadPool::globalInstance()->setMaxThreadCount(threads);
-    const std::size_t plane = 256 * 256;
     const std::vector<unsigned> ids = substrate(256, 256, 256, Surface::Flat);
     TotalVolume volume(256, 256, 256, 1, 1, 1, Util::Vector3D(), ids);
-    const auto slabs = slabsFor(threads);
-    SlabPassRunner runner(static_cast<unsigned>(slabs.size()));
-    Voxel* cells = volume.lockVoxels();
-    for (auto _ : state) {
-        runner.run(slabs, [&](unsigned x0, unsigned x1, unsigned) {
-            for (std::size_t i = x0 * plane; i < x1 * plane; ++i) {
-                const bool occupied = cells[i].getMaterialId() != 0;
-                cells[i].setFixed(occupied);
-                const float d = occupied ? 0.0f : 10.0f;
-                cells[i].setDistance(d, d, d);
-            }
-        });
-        benchmark::ClobberMemory();
-    }
-    volume.unlockVoxels();
-    state.counters["cells_per_s"] = benchmark::Counter(
-        double(volume.getCellCount()) * double(state.iterations()), benchmark::Counter::kIsRate);
+    Floors::sweepCells(state, volume, slabsFor(threads));
 }
 BENCHMARK(BM_Sweep)->Arg(1)->Arg(2)->Arg(4)->Arg(8)->UseRealTime()->Unit(benchmark::kMillisecond);
 

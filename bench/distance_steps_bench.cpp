@@ -34,10 +34,11 @@
 #include <QThreadPool>
 #include <benchmark/benchmark.h>
 
+#include "floors.h"
+
 #include <atomic>
 #include <chrono>
 #include <cstdint>
-#include <cstring>
 #include <map>
 #include <random>
 #include <string>
@@ -292,16 +293,7 @@ void BM_CopyFloor(benchmark::State& state)
     QThreadPool::globalInstance()->setMaxThreadCount(threads);
     const std::size_t plane = std::size_t(s.sy) * s.sz;
     std::vector<Voxel> from(plane * s.sx, Voxel(1)), to(plane * s.sx, Voxel(0));
-    const auto slabs = slabsFor(s.sx, threads);
-    SlabPassRunner runner(static_cast<unsigned>(slabs.size()));
-    for (auto _ : state) {
-        runner.run(slabs, [&](unsigned x0, unsigned x1, unsigned) {
-            std::memcpy(static_cast<void*>(to.data() + x0 * plane), from.data() + x0 * plane,
-                        (x1 - x0) * plane * sizeof(Voxel));
-        });
-        benchmark::ClobberMemory();
-    }
-    state.SetBytesProcessed(state.iterations() * std::int64_t(from.size() * sizeof(Voxel)));
+    Floors::copyCells(state, from.data(), to.data(), from.size(), plane, slabsFor(s.sx, threads));
 }
 
 void BM_Sweep(benchmark::State& state)
@@ -309,24 +301,9 @@ void BM_Sweep(benchmark::State& state)
     const Shape s = shapes[state.range(0)];
     const int threads = static_cast<int>(state.range(1));
     QThreadPool::globalInstance()->setMaxThreadCount(threads);
-    const std::size_t plane = std::size_t(s.sy) * s.sz;
     TotalVolume volume(s.sx, s.sy, s.sz, 1, 1, 1, Util::Vector3D(),
                        siliconBelow(s, s.sz / 2, false));
-    const auto slabs = slabsFor(s.sx, threads);
-    SlabPassRunner runner(static_cast<unsigned>(slabs.size()));
-    Voxel* cells = volume.lockVoxels();
-    for (auto _ : state) {
-        runner.run(slabs, [&](unsigned x0, unsigned x1, unsigned) {
-            for (std::size_t i = x0 * plane; i < x1 * plane; ++i) {
-                const bool occupied = cells[i].getMaterialId() != 0;
-                cells[i].setFixed(occupied);
-                const float d = occupied ? 0.0f : 10.0f;
-                cells[i].setDistance(d, d, d);
-            }
-        });
-        benchmark::ClobberMemory();
-    }
-    volume.unlockVoxels();
+    Floors::sweepCells(state, volume, slabsFor(s.sx, threads));
 }
 
 BENCHMARK(BM_EtchStripes)

@@ -25,7 +25,8 @@
 #include <QThreadPool>
 #include <benchmark/benchmark.h>
 
-#include <cstring>
+#include "floors.h"
+
 #include <functional>
 #include <vector>
 
@@ -170,17 +171,9 @@ void BM_CopyFloor(benchmark::State& state)
     TotalVolume volume(edge, edge, edge, 1, 1, 1, Util::Vector3D(), ids);
     std::vector<Voxel> to(cellCount);
     const auto slabs = ColumnSlabs::divide(edge, ColumnSlabs::poolSlabCount(), 1);
-    Util::SlabPassRunner runner(static_cast<unsigned>(slabs.size()));
     const Voxel* from = volume.lockVoxels();
-    for (auto _ : state) {
-        runner.run(slabs, [&](unsigned x0, unsigned x1, unsigned) {
-            std::memcpy(static_cast<void*>(to.data() + x0 * plane), from + x0 * plane,
-                        (x1 - x0) * plane * sizeof(Voxel));
-        });
-        benchmark::ClobberMemory();
-    }
+    Floors::copyCells(state, from, to.data(), cellCount, plane, slabs);
     volume.unlockVoxels();
-    state.SetBytesProcessed(state.iterations() * std::int64_t(cellCount * sizeof(Voxel)));
 }
 BENCHMARK(BM_CopyFloor)->Arg(1)->Arg(8)->Arg(0)->UseRealTime()->Unit(benchmark::kMillisecond);
 

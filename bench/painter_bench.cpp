@@ -8,16 +8,15 @@
 #include "Model/Materials/materialfactory.h"
 
 #include <QCoreApplication>
-#include <QFuture>
 #include <QGuiApplication>
 #include <QOffscreenSurface>
 #include <QOpenGLContext>
 #include <QOpenGLFramebufferObject>
 #include <QTemporaryDir>
 #include <QThreadPool>
-#include <QtConcurrent/QtConcurrentRun>
 #include <benchmark/benchmark.h>
 
+#include "floors.h"
 #include "heapcounter.h"
 
 #include <GL/gl.h>
@@ -115,33 +114,7 @@ BENCHMARK(BM_UpdateTranslucentLayers)->Arg(1)->Arg(8)->Unit(benchmark::kMillisec
 // same x slabs on the same pool.
 void BM_PlainPassBox(benchmark::State& state)
 {
-    const unsigned threads = unsigned(state.range(0));
-    QThreadPool::globalInstance()->setMaxThreadCount(int(threads));
-    TotalVolume& volume = boxVolume();
-    const std::size_t slab = std::size_t(side) * side * side / threads;
-    std::vector<std::uint64_t> counts(threads);
-    for (auto _ : state) {
-        const Voxel* cells = volume.lockVoxels();
-        auto count = [&](unsigned t) {
-            std::uint64_t n = 0;
-            const std::size_t end = t + 1 == threads ? volume.getCellCount() : (t + 1) * slab;
-            for (std::size_t i = t * slab; i < end; ++i)
-                n += cells[i].getMaterialId() != 0 && !cells[i].isCut();
-            counts[t] = n;
-        };
-        if (threads == 1) {
-            count(0);
-        } else {
-            std::vector<QFuture<void>> futures;
-            for (unsigned t = 0; t < threads; ++t)
-                futures.push_back(QtConcurrent::run([&count, t]() { count(t); }));
-            for (QFuture<void>& f : futures)
-                f.waitForFinished();
-        }
-        volume.unlockVoxels();
-        benchmark::DoNotOptimize(counts.data());
-    }
-    state.SetItemsProcessed(state.iterations() * int64_t(volume.getCellCount()));
+    Floors::readCells(state, boxVolume());
 }
 BENCHMARK(BM_PlainPassBox)->Arg(1)->Arg(8)->Unit(benchmark::kMillisecond)->UseRealTime();
 

@@ -10,7 +10,6 @@
 #include "Model/Materials/materialfactory.h"
 
 #include <QCoreApplication>
-#include <QFuture>
 #include <QGuiApplication>
 #include <QOffscreenSurface>
 #include <QOpenGLContext>
@@ -18,9 +17,9 @@
 #include <QTemporaryDir>
 #include <QThread>
 #include <QThreadPool>
-#include <QtConcurrent/QtConcurrentRun>
 #include <benchmark/benchmark.h>
 
+#include "floors.h"
 #include "heapcounter.h"
 
 #include <GL/gl.h>
@@ -99,38 +98,6 @@ void rebuild(benchmark::State& state, TotalVolume& volume)
     state.SetItemsProcessed(state.iterations() * int64_t(volume.getCellCount()));
 }
 
-// The floor: one read of every cell's material id and cut counter, in the
-// same x slabs on the same pool.
-void plainPass(benchmark::State& state, TotalVolume& volume)
-{
-    const unsigned threads = unsigned(state.range(0));
-    QThreadPool::globalInstance()->setMaxThreadCount(int(threads));
-    const std::size_t slab = volume.getCellCount() / threads;
-    std::vector<std::uint64_t> counts(threads);
-    for (auto _ : state) {
-        const Voxel* cells = volume.lockVoxels();
-        auto count = [&](unsigned t) {
-            std::uint64_t n = 0;
-            const std::size_t end = t + 1 == threads ? volume.getCellCount() : (t + 1) * slab;
-            for (std::size_t i = t * slab; i < end; ++i)
-                n += cells[i].getMaterialId() != 0 && !cells[i].isCut();
-            counts[t] = n;
-        };
-        if (threads == 1) {
-            count(0);
-        } else {
-            std::vector<QFuture<void>> futures;
-            for (unsigned t = 0; t < threads; ++t)
-                futures.push_back(QtConcurrent::run([&count, t]() { count(t); }));
-            for (QFuture<void>& f : futures)
-                f.waitForFinished();
-        }
-        volume.unlockVoxels();
-        benchmark::DoNotOptimize(counts.data());
-    }
-    state.SetItemsProcessed(state.iterations() * int64_t(volume.getCellCount()));
-}
-
 int allThreads()
 {
     return std::max(1, QThread::idealThreadCount());
@@ -156,7 +123,8 @@ BENCHMARK(BM_RebuildBox)->Apply(modesAndThreads)->Unit(benchmark::kMillisecond)-
 
 void BM_PlainPassBox(benchmark::State& state)
 {
-    plainPass(state, boxVolume());
+    // The floor: one read of every cell's material id and cut counter.
+    Floors::readCells(state, boxVolume());
 }
 BENCHMARK(BM_PlainPassBox)->Apply(threadCounts)->Unit(benchmark::kMillisecond)->UseRealTime();
 
@@ -168,7 +136,7 @@ BENCHMARK(BM_RebuildNoise)->Apply(modesAndThreads)->Unit(benchmark::kMillisecond
 
 void BM_PlainPassNoise(benchmark::State& state)
 {
-    plainPass(state, noiseVolume());
+    Floors::readCells(state, noiseVolume());
 }
 BENCHMARK(BM_PlainPassNoise)->Apply(threadCounts)->Unit(benchmark::kMillisecond)->UseRealTime();
 
