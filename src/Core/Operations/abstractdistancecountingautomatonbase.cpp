@@ -1,5 +1,7 @@
 #include "Core/Operations/abstractdistancecountingautomatonbase.h"
 
+#include "Core/Operations/distancerelaxation.h"
+
 #include "Model/Automaton/totalvolume.h"
 #include "Model/Automaton/voxellock.h"
 
