@@ -7,11 +7,11 @@
 #include "Core/Operations/DopingOperation/simpledoping.h"
 #include "Core/Operations/ElectrodepositionOperation/electrodeposition.h"
 #include "Core/Operations/SimpleSiOxidationOperation/simplesioxidation.h"
+#include "support/bothways.h"
 #include "support/testvolumes.h"
 
 #include <gtest/gtest.h>
 
-#include <functional>
 #include <string>
 
 namespace {
@@ -32,17 +32,6 @@ protected:
         AbstractDistanceCountingAutomatonBase::initSlab(x0, x1, slab);
     }
 };
-
-// Runs the step both ways on two copies of one volume.
-using BothWays = std::function<void(TotalVolume* fast, TotalVolume* cellByCell)>;
-
-template <typename Step, typename Parameters> BothWays bothWays(Parameters parameters)
-{
-    return [parameters](TotalVolume* fast, TotalVolume* cellByCell) {
-        Step(fast, parameters).simulate();
-        CellByCell<Step>(cellByCell, parameters).simulate();
-    };
-}
 
 BothWays oxidationBothWays()
 {
@@ -71,12 +60,13 @@ TEST(FastInitialisation, MatchesTheCellByCellRule)
 {
     const InitCase cases[] = {
         {"anisotropic etching, plane ring", 21, 2, 5, 2,
-         bothWays<AnisotropicFilmEtching>(AnisotropicFilmEtchingParameters{1, 2, 1.5f})},
+         bothWays<CellByCell, AnisotropicFilmEtching>(
+             AnisotropicFilmEtchingParameters{1, 2, 1.5f})},
         {"oxidation, plane scan", 12, 3, 4, 1, oxidationBothWays()},
         {"electroplating, rule inline", 5, 4, 3, 2,
-         bothWays<Electrodeposition>(ElectrodepositionParameters{3, 1, 2.5f})},
+         bothWays<CellByCell, Electrodeposition>(ElectrodepositionParameters{3, 1, 2.5f})},
         {"simple doping, rule inline", 5, 4, 3, 2,
-         bothWays<SimpleDoping>(SimpleDopingParameters{3, 2.5f, {1}})},
+         bothWays<CellByCell, SimpleDoping>(SimpleDopingParameters{3, 2.5f, {1}})},
     };
     struct Shape
     {
@@ -92,8 +82,7 @@ TEST(FastInitialisation, MatchesTheCellByCellRule)
                              std::to_string(threads) + " threads");
                 PoolSize pool(threads);
                 auto fast = makeRandomVolume(s.sx, s.sy, s.sz, c.seed, c.empty, c.one, c.two);
-                auto cellByCell =
-                    makeRandomVolume(s.sx, s.sy, s.sz, c.seed, c.empty, c.one, c.two);
+                auto cellByCell = makeRandomVolume(s.sx, s.sy, s.sz, c.seed, c.empty, c.one, c.two);
                 c.run(fast.get(), cellByCell.get());
                 EXPECT_TRUE(cellStates(*fast) == cellStates(*cellByCell));
             }
