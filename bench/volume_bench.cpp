@@ -161,12 +161,14 @@ void BM_FirstBuild512(benchmark::State& state)
         std::unique_ptr<TotalVolume> volume(
             new TotalVolume(sizeX, sizeY, sizeZ, 1, 1, 1, Util::Vector3D(), ids));
         benchmark::DoNotOptimize(volume.get());
-        const double first = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+        const double first =
+            std::chrono::duration<double, std::milli>(Clock::now() - start).count();
         volume.reset();
         start = Clock::now();
         volume.reset(new TotalVolume(sizeX, sizeY, sizeZ, 1, 1, 1, Util::Vector3D(), ids));
         benchmark::DoNotOptimize(volume.get());
-        const double again = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+        const double again =
+            std::chrono::duration<double, std::milli>(Clock::now() - start).count();
         state.counters["first_ms"] = first;
         state.counters["again_ms"] = again;
     }

@@ -52,7 +52,8 @@ protected:
 
 private:
     static constexpr bool notesChanges =
-        std::is_base_of<UndoableProcessStepOperation, Base>::value && NotesChanges<Simulation>::value;
+        std::is_base_of<UndoableProcessStepOperation, Base>::value &&
+        NotesChanges<Simulation>::value;
 
     bool valuesGiven() final { return parameters && validate(*parameters); }
     void runSimulation(Model::Automaton::TotalVolume* target) final

@@ -355,7 +355,8 @@ bool VolumeSnapshot::recordRedoState(Model::Automaton::TotalVolume* volume)
     return writeRecords(volume, slabs);
 }
 
-Core::Operations::CellChangeLog* VolumeSnapshot::startChangeLog(Model::Automaton::TotalVolume* volume)
+Core::Operations::CellChangeLog*
+VolumeSnapshot::startChangeLog(Model::Automaton::TotalVolume* volume)
 {
     undoOffset = -1;
     redoOffset = -1;

@@ -100,7 +100,8 @@ private:
     bool recordFromChangeLog(Model::Automaton::TotalVolume* volume);
     // Appends the records of the changes, given per slab in ascending cell
     // order, one slab after the other.
-    bool writeRecords(Model::Automaton::TotalVolume* volume, const std::vector<ChangedCells>& slabs);
+    bool writeRecords(Model::Automaton::TotalVolume* volume,
+                      const std::vector<ChangedCells>& slabs);
     // Applies this snapshot's change record at offset in the file, if it is
     // complete and matches the volume.
     void restoreRecord(const QString& path, qint64 offset, Model::Automaton::TotalVolume* volume);

@@ -16,6 +16,7 @@
 #include "Core/Operations/SimplePhysicalVaporDepositionOperation/simplephysicalvapordepositionoperation.h"
 #include "Core/Operations/processsteptestsupport.h"
 #include "UI/applicationcontext.h"
+#include "Util/iobserver.h"
 #include "support/testfiles.h"
 
 #include <QThreadPool>
@@ -105,7 +106,7 @@ std::vector<StepCase> steps()
         step<ElectrodepositionOperation>("electrodeposition", true, {film, oxide, 2.0f}),
         step<DopingOperation>("simple doping", true, {14, 2.0f, {}}),
         step<SimplePhysicalVaporDepositionOperation>(
-            "physical vapour deposition", false,
+            "physical vapour deposition", true,
             {film, 3.0f, 0.5f, SimplePhysicalVaporDepositionParameters::depositOnTop}),
         step<MooreNeighborhoodDepositionOperation>("moore deposition", false, {film, 2}),
         step<MooreNeighborhoodEtchingOperation>("moore etching", false, {silicon, 2}),
