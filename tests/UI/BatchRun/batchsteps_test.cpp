@@ -5,6 +5,7 @@
 #include "Model/Automaton/totalvolume.h"
 #include "Model/Materials/materialfactory.h"
 #include "UI/BatchRun/processdata.h"
+#include "UI/BatchRun/processlistarchiver.h"
 #include "UI/BatchRun/processstepeditor.h"
 #include "UI/BatchRun/runprocessesdialog.h"
 #include "UI/Console/commandconsole.h"
@@ -14,6 +15,7 @@
 #include "support/testvolumes.h"
 
 #include <QAction>
+#include <QBuffer>
 #include <QCheckBox>
 #include <QColor>
 #include <QComboBox>
@@ -32,6 +34,7 @@
 #include <QTreeWidget>
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <map>
 #include <memory>
 #include <set>
@@ -526,6 +529,137 @@ TEST_F(BatchStepsTest, PhotolithographyPreviewsAndKeptMasks)
     EXPECT_EQ(kept.getProcessParameter("Top Mask Height"), QVariant(2u));
     EXPECT_EQ(kept.getProcessParameter("Top Mask File"), QVariant(image));
     EXPECT_EQ(topSize(), std::make_pair(0, 0));
+}
+
+// Every step type, added through its dialog, given values other than the
+// dialog's defaults and accepted unchanged through Modify, is written byte
+// for byte as tests/data/every-step.plst holds (see tests/data/README.md for
+// how that file was made). The temporary folder stands as @FOLDER@ there.
+TEST_F(BatchStepsTest, EveryStepTypeIsWrittenAsTheRecordedList)
+{
+    const QString image = folder.filePath("shot.png");
+    const QString mask = folder.filePath("mask.png");
+    QImage picture(3, 2, QImage::Format_RGB32);
+    picture.fill(Qt::white);
+    picture.setPixel(0, 0, qRgb(255, 0, 0));
+    picture.setPixel(2, 1, qRgb(0, 0, 0));
+    ASSERT_TRUE(picture.save(mask));
+
+    struct Values
+    {
+        int type;
+        std::map<QString, QVariant> values;
+    };
+    const Values steps[] = {
+        {0, {{"Material_Id", 2u}}},
+        {1, {{"Depth", 3.25}}},
+        {2, {{"Thickness", 4u}, {"Material_Id", 3u}}},
+        {3, {{"Depth", 2u}, {"Material_Id", 2u}}},
+        {4, {{"Thickness", 1.75}, {"Material_Id", 4u}}},
+        {5, {{"Depth", 2.5}, {"Material_Id", 2u}}},
+        {6, {{"Maximum Height", 30u}, {"Minimum Height", 5u}}},
+        {7,
+         {{"Film Thickness", 1.5}, {"Conducting Material_Id", 3u}, {"Deposited Material_Id", 5u}}},
+        {8, {{"Doping Depth", 2.5f}, {"Doped Material_Id", 2u}}},
+        {9, {{"Material_Id", 3u}, {"Maximum Height", 12u}}},
+        {10, {}},
+        {11,
+         {{"Material_Id", 2u},
+          {"Lower Left Front Corner", QVariant::fromValue(Util::Vector3D(1.5, -2.0, 0.25))},
+          {"Volume Size X", 12u},
+          {"Volume Size Y", 14u},
+          {"Volume Size Z", 16u},
+          {"SphericalSubstrate", false},
+          {"Substrate Size X", 10u},
+          {"Substrate Size Y", 9u},
+          {"Substrate Size Z", 8u},
+          {"Substrate Delta X", 1u},
+          {"Substrate Delta Y", 2u},
+          {"Substrate Delta Z", 3u}}},
+        {11,
+         {{"Material_Id", 3u},
+          {"Volume Size X", 20u},
+          {"Volume Size Y", 21u},
+          {"Volume Size Z", 22u},
+          {"SphericalSubstrate", true},
+          {"Substrate Center X", 7u},
+          {"Substrate Center Y", 8u},
+          {"Substrate Center Z", 9u},
+          {"Substrate Radius", 6u}}},
+        {12,
+         {{"Thickness", 2.25},
+          {"Material_Id", 4u},
+          {"DepositOn", 3},
+          {"Horizontal to Vertical Ratio", 0.4}}},
+        {13, {{"Material_Id", 2u}, {"Etch Depth", 6u}, {"EtchDirectionValue", 2}}},
+        {14,
+         {{"Annealing Distance", 1.5f},
+          {"Implantation Depth", 3.5f},
+          {"Vertical Spread", 0.75f},
+          {"Doped Material_Id", 2u}}},
+        {15, {{"Micron Conversion", 0.5}, {"Oxidation Thickness", 2.5}}},
+        {15,
+         {{"Micron Conversion", 0.25},
+          {"OxidationTimeSet", true},
+          {"OxidationThicknessSet", false},
+          {"Oxidation Pressure", 2.0},
+          {"Oxidation Temperature", 1100.0},
+          {"Oxidation Time", 3.5}}},
+        {16, {{"Film Thickness", 2.75}, {"Material_Id", 5u}}},
+        {17, {{"Film Thickness", 3.5}, {"Horizontal to Vertical Ratio", 0.3}, {"Material_Id", 3u}}},
+        {18, {{"Etch Depth", 1.25}, {"Horizontal to Vertical Ratio", 0.6}, {"Material_Id", 2u}}},
+        {19,
+         {{"Diffusion Coefficient", 2.5},
+          {"Cell Size", 0.5},
+          {"Time Step Duration", 0.25},
+          {"Surface Concentration", 3.5},
+          {"Material_Id", 2u},
+          {"Doping Time", 4.5},
+          {"Doping Threshold", 0.125}}},
+    };
+
+    // Steps are added in one window, given their values and put into the
+    // other, whose list is written.
+    RunProcessesDialog adder(window, boost::shared_ptr<Model::Automaton::TotalVolume>(), context);
+    RunProcessesDialog dialog(window, boost::shared_ptr<Model::Automaton::TotalVolume>(), context);
+    adder.show();
+    dialog.show();
+    int row = 0;
+    for (const Values& step : steps) {
+        SCOPED_TRACE(ProcessData::getProcessTypeName(step.type).toStdString());
+        if (step.type == 0) {
+            ASSERT_TRUE(add(adder, 0, [&mask](QWidget* modal) {
+                modal->findChild<QLineEdit*>("lieTopMask")->setText(mask);
+                modal->findChild<QPushButton*>("btnApplyTopMask")->click();
+                qobject_cast<QDialog*>(modal)->accept();
+            }));
+        } else {
+            ASSERT_TRUE(add(adder, step.type, answer(true, image)));
+        }
+        // The values go in as a list file brings them, then through the
+        // dialog and back.
+        ProcessData given = adder.getProcessList().back();
+        for (const auto& value : step.values)
+            given.updateProcessParameter(value.first, value.second);
+        ASSERT_TRUE(dialog.appendStep(given));
+        ASSERT_TRUE(modify(dialog, row, answer(true, image)));
+        ++row;
+    }
+
+    QBuffer written;
+    ASSERT_TRUE(written.open(QIODevice::WriteOnly));
+    Ui::ProcessListArchiver archiver(dialog.getProcessList());
+    ASSERT_TRUE(archiver.writeProcessList(&written));
+    QByteArray text = written.data();
+    text.replace(folder.path().toUtf8(), "@FOLDER@");
+    if (const char* out = std::getenv("FABRISCA_WRITE_RECORDED_LIST")) {
+        QFile file(QString::fromLocal8Bit(out));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(text);
+    }
+    QFile recorded(QStringLiteral(FABRISCA_TEST_DATA "/every-step.plst"));
+    ASSERT_TRUE(recorded.open(QIODevice::ReadOnly));
+    EXPECT_EQ(text.toStdString(), recorded.readAll().toStdString());
 }
 
 TEST(DepositOnText, NamesTheSides)
