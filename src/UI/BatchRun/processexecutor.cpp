@@ -3,7 +3,6 @@
 #include "Core/Operations/AnisotropicFilmDepositionOperation/anisotropicfilmdeposition.h"
 #include "Core/Operations/AnisotropicFilmEtchingOperation/anisotropicfilmetching.h"
 #include "Core/Operations/AtomisticSiWetEtchingOperation/atomicstructuresimplesiwetetch.h"
-#include "Core/Operations/DopingOperation/dopingoperation.h"
 #include "Core/Operations/DopingOperation/simpledoping.h"
 #include "Core/Operations/ElectrodepositionOperation/electrodeposition.h"
 #include "Core/Operations/IonImplantationOperation/ionimplantation.h"
@@ -17,14 +16,15 @@
 #include "Core/Operations/SimplePhysicalVaporDepositionOperation/simplephysicalvapordeposition.h"
 #include "Core/Operations/SimpleReactiveIonEtchingOperation/simplereactiveionetching.h"
 #include "Core/Operations/SimpleSiOxidationOperation/simplesioxidation.h"
-#include "Core/Operations/SimpleSiOxidationOperation/simplesioxidationoperation.h"
 #include "Core/Operations/SpinCoatingOperation/spincoating.h"
+#include "Core/Operations/completeparameters.h"
 #include "Core/Operations/operationcontext.h"
 #include "Core/Operations/operationids.h"
 #include "Core/Operations/substrateblueprint.h"
 #include "Core/Operations/volumeoperationregistry.h"
 #include "Model/Automaton/totalvolume.h"
 #include "UI/BatchRun/batchrunhost.h"
+#include "UI/BatchRun/batchsteptypes.h"
 #include "UI/BatchRun/processdata.h"
 #include "Util/vector3d.h"
 
@@ -34,6 +34,8 @@
 namespace Ui {
 
 namespace Ids = Core::Operations::OperationIds;
+namespace K = BatchKeys;
+namespace T = BatchTypes;
 
 namespace {
 
@@ -124,54 +126,54 @@ QString ProcessExecutor::getResultMessage(int code)
 int ProcessExecutor::run()
 {
     switch (step->getProcessType()) {
-    case 0:
+    case T::Photolithography:
         return runPhotolithography();
-    case 1:
+    case T::SiWetEtching:
         return runSiWetEtching();
-    case 2:
+    case T::MooreDeposition:
         return runMooreDeposition();
-    case 3:
+    case T::MooreEtching:
         return runMooreEtching();
-    case 4:
+    case T::Cvd:
         return runCVD();
-    case 5:
+    case T::IsotropicEtching:
         return runIsotropicEtching();
-    case 6:
+    case T::Planarization:
         return runPlanarization();
-    case 7:
+    case T::Electroplating:
         return runElectroplating();
-    case 8:
+    case T::Doping:
         return runDoping();
-    case 9:
+    case T::SpinCoating:
         return runSpinCoating();
-    case 10:
+    case T::SaveImage:
         return runSaveImage();
-    case 11:
+    case T::CreateSubstrate:
         return runCreateSubstrate();
-    case 12:
+    case T::Pvd:
         return runPVD();
-    case 13:
+    case T::SimpleRie:
         return runSimpleRIE();
-    case 14:
+    case T::IonImplantation:
         return runIonImplantation();
-    case 15:
+    case T::SiOxidation:
         return runSiOxidation();
-    case 16:
+    case T::IsotropicDeposition:
         return runIsotropicDeposition();
-    case 17:
+    case T::AnisotropicDeposition:
         return runAnisotropicDeposition();
-    case 18:
+    case T::AnisotropicEtching:
         return runAnisotropicEtching();
-    case 19:
+    case T::RandomWalkDoping:
         return runRandomWalkDoping();
     default:
         return UnknownProcess;
     }
 }
 
-QVariant ProcessExecutor::parameter(const char* key) const
+QVariant ProcessExecutor::parameter(const QString& key) const
 {
-    return step->getProcessParameter(QString::fromLatin1(key));
+    return step->getProcessParameter(key);
 }
 
 bool ProcessExecutor::present(std::initializer_list<const QVariant*> values)
@@ -191,8 +193,11 @@ void ProcessExecutor::record(int operationId, bool latticeStale)
 }
 
 template <typename Simulation, typename Parameters>
-int ProcessExecutor::simulate(const Parameters& values, int operationId)
+int ProcessExecutor::simulate(Parameters values, int operationId)
 {
+    // Completed or refused as the Simulation menu's step does it.
+    if (!Core::Operations::completeParameters(values, &refusal))
+        return InvalidValue;
     {
         Simulation simulation(volume.get(), values);
         simulation.simulate();
@@ -204,13 +209,13 @@ int ProcessExecutor::simulate(const Parameters& values, int operationId)
 
 int ProcessExecutor::runPhotolithography()
 {
-    const QVariant material = parameter("Material_Id");
-    const QVariant topMask = parameter("Top Mask");
-    const QVariant topHeight = parameter("Top Mask Height");
-    const QVariant topWidth = parameter("Top Mask Width");
-    const QVariant bottomMask = parameter("Bottom Mask");
-    const QVariant bottomHeight = parameter("Bottom Mask Height");
-    const QVariant bottomWidth = parameter("Bottom Mask Width");
+    const QVariant material = parameter(K::idOf(K::Material));
+    const QVariant topMask = parameter(K::TopMask);
+    const QVariant topHeight = parameter(K::TopMaskHeight);
+    const QVariant topWidth = parameter(K::TopMaskWidth);
+    const QVariant bottomMask = parameter(K::BottomMask);
+    const QVariant bottomHeight = parameter(K::BottomMaskHeight);
+    const QVariant bottomWidth = parameter(K::BottomMaskWidth);
     if (!present(
             {&material, &topMask, &topHeight, &topWidth, &bottomMask, &bottomHeight, &bottomWidth}))
         return MissingParameter;
@@ -237,7 +242,7 @@ int ProcessExecutor::runPhotolithography()
 
 int ProcessExecutor::runSiWetEtching()
 {
-    const QVariant depth = parameter("Depth");
+    const QVariant depth = parameter(K::Depth);
     if (!present({&depth}))
         return MissingParameter;
     Conversion convert;
@@ -260,19 +265,19 @@ int ProcessExecutor::runSiWetEtching()
 
 int ProcessExecutor::runMooreDeposition()
 {
-    return runMooreStep<Core::Operations::MooreNeighborhoodDeposition>("Thickness",
+    return runMooreStep<Core::Operations::MooreNeighborhoodDeposition>(K::Thickness,
                                                                        Ids::MooreDeposition);
 }
 
 int ProcessExecutor::runMooreEtching()
 {
-    return runMooreStep<Core::Operations::MooreNeighborhoodEtching>("Depth", Ids::MooreEtching);
+    return runMooreStep<Core::Operations::MooreNeighborhoodEtching>(K::Depth, Ids::MooreEtching);
 }
 
 template <typename Simulation>
 int ProcessExecutor::runMooreStep(const char* layersKey, int operationId)
 {
-    const QVariant material = parameter("Material_Id");
+    const QVariant material = parameter(K::idOf(K::Material));
     const QVariant length = parameter(layersKey);
     if (!present({&material, &length}))
         return MissingParameter;
@@ -287,13 +292,13 @@ int ProcessExecutor::runMooreStep(const char* layersKey, int operationId)
 
 int ProcessExecutor::runCVD()
 {
-    return runIsotropicFilmDeposition("Thickness");
+    return runIsotropicFilmDeposition(K::Thickness);
 }
 
 int ProcessExecutor::runIsotropicEtching()
 {
-    const QVariant material = parameter("Material_Id");
-    const QVariant depth = parameter("Depth");
+    const QVariant material = parameter(K::idOf(K::Material));
+    const QVariant depth = parameter(K::Depth);
     if (!present({&material, &depth}))
         return MissingParameter;
     Conversion convert;
@@ -306,8 +311,8 @@ int ProcessExecutor::runIsotropicEtching()
 
 int ProcessExecutor::runPlanarization()
 {
-    const QVariant maximum = parameter("Maximum Height");
-    const QVariant minimum = parameter("Minimum Height");
+    const QVariant maximum = parameter(K::MaximumHeight);
+    const QVariant minimum = parameter(K::MinimumHeight);
     if (!present({&maximum, &minimum}))
         return MissingParameter;
     Conversion convert;
@@ -321,9 +326,9 @@ int ProcessExecutor::runPlanarization()
 
 int ProcessExecutor::runElectroplating()
 {
-    const QVariant thickness = parameter("Film Thickness");
-    const QVariant conducting = parameter("Conducting Material_Id");
-    const QVariant deposited = parameter("Deposited Material_Id");
+    const QVariant thickness = parameter(K::FilmThickness);
+    const QVariant conducting = parameter(K::idOf(K::ConductingMaterial));
+    const QVariant deposited = parameter(K::idOf(K::DepositedMaterial));
     if (!present({&thickness, &conducting, &deposited}))
         return MissingParameter;
     Conversion convert;
@@ -338,8 +343,8 @@ int ProcessExecutor::runElectroplating()
 
 int ProcessExecutor::runDoping()
 {
-    const QVariant depth = parameter("Doping Depth");
-    const QVariant material = parameter("Doped Material_Id");
+    const QVariant depth = parameter(K::DopingDepth);
+    const QVariant material = parameter(K::idOf(K::DopedMaterial));
     if (!present({&depth, &material}))
         return MissingParameter;
     Conversion convert;
@@ -348,15 +353,13 @@ int ProcessExecutor::runDoping()
     values.material = convert.toUInt(material);
     if (!convert.valid)
         return InvalidValue;
-    // The dopable materials as the Simulation menu's step takes them.
-    values.dopableMaterials = Core::Operations::DopingOperation::getDopableMaterials();
     return simulate<Core::Operations::SimpleDoping>(values, Ids::Doping);
 }
 
 int ProcessExecutor::runSpinCoating()
 {
-    const QVariant height = parameter("Maximum Height");
-    const QVariant material = parameter("Material_Id");
+    const QVariant height = parameter(K::MaximumHeight);
+    const QVariant material = parameter(K::idOf(K::Material));
     if (!present({&height, &material}))
         return MissingParameter;
     Conversion convert;
@@ -370,7 +373,7 @@ int ProcessExecutor::runSpinCoating()
 
 int ProcessExecutor::runSaveImage()
 {
-    const QVariant fileName = parameter("Filename");
+    const QVariant fileName = parameter(K::Filename);
     if (!present({&fileName}))
         return MissingParameter;
     // The drawing and the screenshot are the GUI thread's; the worker waits
@@ -380,12 +383,12 @@ int ProcessExecutor::runSaveImage()
 
 int ProcessExecutor::runCreateSubstrate()
 {
-    const QVariant material = parameter("Material_Id");
-    const QVariant corner = parameter("Lower Left Front Corner");
-    const QVariant sizeX = parameter("Volume Size X");
-    const QVariant sizeY = parameter("Volume Size Y");
-    const QVariant sizeZ = parameter("Volume Size Z");
-    const QVariant spherical = parameter("SphericalSubstrate");
+    const QVariant material = parameter(K::idOf(K::Material));
+    const QVariant corner = parameter(K::Corner);
+    const QVariant sizeX = parameter(K::VolumeSizeX);
+    const QVariant sizeY = parameter(K::VolumeSizeY);
+    const QVariant sizeZ = parameter(K::VolumeSizeZ);
+    const QVariant spherical = parameter(K::Spherical);
     if (!present({&corner, &sizeX, &sizeY, &sizeZ, &spherical}))
         return MissingParameter;
     const unsigned materialId = material.isValid() ? material.toUInt() : 0u;
@@ -393,10 +396,10 @@ int ProcessExecutor::runCreateSubstrate()
     const Util::Vector3D origin = corner.value<Util::Vector3D>();
 
     if (spherical.toBool()) {
-        const QVariant centerX = parameter("Substrate Center X");
-        const QVariant centerY = parameter("Substrate Center Y");
-        const QVariant centerZ = parameter("Substrate Center Z");
-        const QVariant radius = parameter("Substrate Radius");
+        const QVariant centerX = parameter(K::SubstrateCenterX);
+        const QVariant centerY = parameter(K::SubstrateCenterY);
+        const QVariant centerZ = parameter(K::SubstrateCenterZ);
+        const QVariant radius = parameter(K::SubstrateRadius);
         if (!present({&centerX, &centerY, &centerZ, &radius}))
             return MissingParameter;
         if (x == 0 || y == 0 || z == 0)
@@ -404,19 +407,15 @@ int ProcessExecutor::runCreateSubstrate()
         SubstrateBlueprint substrate =
             SubstrateBlueprint::sphere(materialId, x, y, z, origin, centerX.toUInt(),
                                        centerY.toUInt(), centerZ.toUInt(), radius.toUInt());
-        const boost::shared_ptr<Model::Automaton::TotalVolume> built = substrate.buildVolume();
-        if (!built)
-            return InvalidValue;
-        dialog->setCellVolume(built);
-        return Success;
+        return build(substrate);
     }
 
-    const QVariant boxX = parameter("Substrate Size X");
-    const QVariant boxY = parameter("Substrate Size Y");
-    const QVariant boxZ = parameter("Substrate Size Z");
-    const QVariant deltaX = parameter("Substrate Delta X");
-    const QVariant deltaY = parameter("Substrate Delta Y");
-    const QVariant deltaZ = parameter("Substrate Delta Z");
+    const QVariant boxX = parameter(K::SubstrateSizeX);
+    const QVariant boxY = parameter(K::SubstrateSizeY);
+    const QVariant boxZ = parameter(K::SubstrateSizeZ);
+    const QVariant deltaX = parameter(K::SubstrateDeltaX);
+    const QVariant deltaY = parameter(K::SubstrateDeltaY);
+    const QVariant deltaZ = parameter(K::SubstrateDeltaZ);
     if (!present({&boxX, &boxY, &boxZ, &deltaX, &deltaY, &deltaZ}))
         return MissingParameter;
     const unsigned bx = boxX.toUInt(), by = boxY.toUInt(), bz = boxZ.toUInt();
@@ -431,19 +430,37 @@ int ProcessExecutor::runCreateSubstrate()
         return InvalidValue;
     SubstrateBlueprint substrate =
         SubstrateBlueprint::box(materialId, x, y, z, origin, dx, dy, dz, bx, by, bz);
+    return build(substrate);
+}
+
+int ProcessExecutor::build(SubstrateBlueprint& substrate)
+{
     const boost::shared_ptr<Model::Automaton::TotalVolume> built = substrate.buildVolume();
-    if (!built)
+    if (!built) {
+        // Sizes a list may carry go far beyond what a volume holds or memory
+        // takes; say which.
+        const QString size = QStringLiteral("%1 x %2 x %3 cells")
+                                 .arg(substrate.sizeX)
+                                 .arg(substrate.sizeY)
+                                 .arg(substrate.sizeZ);
+        refusal =
+            substrate.getCellCount() > 0xffffffffu
+                ? QStringLiteral("A cell volume of %1 is too large: a volume holds at most "
+                                 "4294967295 cells.")
+                      .arg(size)
+                : QStringLiteral("There is not enough memory for a cell volume of %1.").arg(size);
         return InvalidValue;
+    }
     dialog->setCellVolume(built);
     return Success;
 }
 
 int ProcessExecutor::runPVD()
 {
-    const QVariant material = parameter("Material_Id");
-    const QVariant thickness = parameter("Thickness");
-    const QVariant ratio = parameter("Horizontal to Vertical Ratio");
-    const QVariant depositOn = parameter("DepositOn");
+    const QVariant material = parameter(K::idOf(K::Material));
+    const QVariant thickness = parameter(K::Thickness);
+    const QVariant ratio = parameter(K::HorizontalRatio);
+    const QVariant depositOn = parameter(K::DepositOnValue);
     if (!present({&material, &thickness}))
         return MissingParameter;
     Conversion convert;
@@ -459,9 +476,9 @@ int ProcessExecutor::runPVD()
 
 int ProcessExecutor::runSimpleRIE()
 {
-    const QVariant material = parameter("Material_Id");
-    const QVariant depth = parameter("Etch Depth");
-    const QVariant direction = parameter("EtchDirectionValue");
+    const QVariant material = parameter(K::idOf(K::Material));
+    const QVariant depth = parameter(K::EtchDepth);
+    const QVariant direction = parameter(K::EtchDirectionValue);
     if (!present({&material, &depth, &direction}))
         return MissingParameter;
     Conversion convert;
@@ -477,12 +494,12 @@ int ProcessExecutor::runSimpleRIE()
 
 int ProcessExecutor::runIonImplantation()
 {
-    const QVariant annealing = parameter("Annealing Distance");
-    const QVariant depth = parameter("Implantation Depth");
-    const QVariant material = parameter("Doped Material_Id");
+    const QVariant annealing = parameter(K::AnnealingDistance);
+    const QVariant depth = parameter(K::ImplantationDepth);
+    const QVariant material = parameter(K::idOf(K::DopedMaterial));
     if (!present({&annealing, &depth, &material}))
         return MissingParameter;
-    const QVariant spread = parameter("Vertical Spread");
+    const QVariant spread = parameter(K::VerticalSpread);
     Conversion convert;
     Core::Operations::IonImplantationParameters values;
     values.annealingDistance = convert.toFloat(annealing);
@@ -492,24 +509,22 @@ int ProcessExecutor::runIonImplantation()
     values.verticalSpread = spread.isValid() ? spread.toFloat() : 0.0f;
     if (!convert.valid)
         return InvalidValue;
-    // The dopable materials as the Simulation menu's step takes them.
-    values.dopableMaterials = Core::Operations::DopingOperation::getDopableMaterials();
     return simulate<Core::Operations::IonImplantation>(values, Ids::IonImplantation);
 }
 
 int ProcessExecutor::runSiOxidation()
 {
-    const QVariant timeSet = parameter("OxidationTimeSet");
-    const QVariant micronConversion = parameter("Micron Conversion");
+    const QVariant timeSet = parameter(K::OxidationTimeSet);
+    const QVariant micronConversion = parameter(K::MicronConversion);
     if (!present({&timeSet}))
         return MissingParameter;
     Conversion convert;
     Core::Operations::SimpleSiOxidationParameters values;
     values.timeGiven = timeSet.toBool();
     if (values.timeGiven) {
-        const QVariant pressure = parameter("Oxidation Pressure");
-        const QVariant temperature = parameter("Oxidation Temperature");
-        const QVariant time = parameter("Oxidation Time");
+        const QVariant pressure = parameter(K::OxidationPressure);
+        const QVariant temperature = parameter(K::OxidationTemperature);
+        const QVariant time = parameter(K::OxidationTime);
         if (!present({&pressure, &temperature, &time}))
             return MissingParameter;
         values.micronConversion = convert.toDouble(micronConversion);
@@ -517,29 +532,26 @@ int ProcessExecutor::runSiOxidation()
         values.temperature = convert.toDouble(temperature);
         values.oxidationTime = convert.toDouble(time);
     } else {
-        const QVariant thickness = parameter("Oxidation Thickness");
+        const QVariant thickness = parameter(K::OxidationThickness);
         if (!present({&thickness}))
             return MissingParameter;
         values.micronConversion = convert.toDouble(micronConversion);
         values.oxideThickness = convert.toDouble(thickness);
     }
-    // Values whose growth is not a finite thickness would never end the run.
-    if (!convert.valid || !Core::Operations::SimpleSiOxidation::hasFiniteGrowth(values))
+    if (!convert.valid)
         return InvalidValue;
-    values.oxidizableMaterials =
-        Core::Operations::SimpleSiOxidationOperation::getOxidizableMaterials();
     return simulate<Core::Operations::SimpleSiOxidation>(values, Ids::SiOxidation);
 }
 
 int ProcessExecutor::runIsotropicDeposition()
 {
-    return runIsotropicFilmDeposition("Film Thickness");
+    return runIsotropicFilmDeposition(K::FilmThickness);
 }
 
 // CVD and isotropic deposition differ only in the key of their thickness.
 int ProcessExecutor::runIsotropicFilmDeposition(const char* thicknessKey)
 {
-    const QVariant material = parameter("Material_Id");
+    const QVariant material = parameter(K::idOf(K::Material));
     const QVariant thickness = parameter(thicknessKey);
     if (!present({&material, &thickness}))
         return MissingParameter;
@@ -553,9 +565,9 @@ int ProcessExecutor::runIsotropicFilmDeposition(const char* thicknessKey)
 
 int ProcessExecutor::runAnisotropicDeposition()
 {
-    const QVariant material = parameter("Material_Id");
-    const QVariant thickness = parameter("Film Thickness");
-    const QVariant ratio = parameter("Horizontal to Vertical Ratio");
+    const QVariant material = parameter(K::idOf(K::Material));
+    const QVariant thickness = parameter(K::FilmThickness);
+    const QVariant ratio = parameter(K::HorizontalRatio);
     if (!present({&material, &thickness, &ratio}))
         return MissingParameter;
     Conversion convert;
@@ -569,9 +581,9 @@ int ProcessExecutor::runAnisotropicDeposition()
 
 int ProcessExecutor::runAnisotropicEtching()
 {
-    const QVariant material = parameter("Material_Id");
-    const QVariant depth = parameter("Etch Depth");
-    const QVariant ratio = parameter("Horizontal to Vertical Ratio");
+    const QVariant material = parameter(K::idOf(K::Material));
+    const QVariant depth = parameter(K::EtchDepth);
+    const QVariant ratio = parameter(K::HorizontalRatio);
     if (!present({&material, &depth, &ratio}))
         return MissingParameter;
     Conversion convert;
@@ -584,13 +596,13 @@ int ProcessExecutor::runAnisotropicEtching()
 
 int ProcessExecutor::runRandomWalkDoping()
 {
-    const QVariant cellSize = parameter("Cell Size");
-    const QVariant timeStep = parameter("Time Step Duration");
-    const QVariant diffusion = parameter("Diffusion Coefficient");
-    const QVariant material = parameter("Material_Id");
-    const QVariant dopingTime = parameter("Doping Time");
-    const QVariant threshold = parameter("Doping Threshold");
-    const QVariant concentration = parameter("Surface Concentration");
+    const QVariant cellSize = parameter(K::CellSize);
+    const QVariant timeStep = parameter(K::TimeStepDuration);
+    const QVariant diffusion = parameter(K::DiffusionCoefficient);
+    const QVariant material = parameter(K::idOf(K::Material));
+    const QVariant dopingTime = parameter(K::DopingTime);
+    const QVariant threshold = parameter(K::DopingThreshold);
+    const QVariant concentration = parameter(K::SurfaceConcentration);
     if (!present(
             {&cellSize, &timeStep, &diffusion, &material, &dopingTime, &threshold, &concentration}))
         return MissingParameter;
@@ -603,10 +615,8 @@ int ProcessExecutor::runRandomWalkDoping()
     values.dopingTime = convert.toFloat(dopingTime);
     values.thresholdConcentration = convert.toFloat(threshold);
     values.surfaceConcentration = convert.toFloat(concentration);
-    // Values the walk cannot count with would run nothing.
-    if (!convert.valid || !Core::Operations::RandomWalkDoping::checkParameters(values).isEmpty())
+    if (!convert.valid)
         return InvalidValue;
-    values.dopableMaterials = Core::Operations::DopingOperation::getDopableMaterials();
     return simulate<Core::Operations::RandomWalkDoping>(values, Ids::RandomWalkDoping);
 }
 

@@ -18,6 +18,8 @@ class TotalVolume;
 }
 } // namespace Model
 
+class SubstrateBlueprint;
+
 namespace Ui {
 
 class BatchRunHost;
@@ -49,6 +51,10 @@ public:
     // The step's result code; nothing has changed unless it is 0.
     int run();
     static QString getResultMessage(int code);
+    // Why the step was refused, when its code alone does not say it (the
+    // completion of its values, a volume that could not be built); empty
+    // otherwise.
+    const QString& getRefusal() const { return refusal; }
     const ProcessData* getProcessData() const { return step; }
 
 private:
@@ -76,12 +82,14 @@ private:
     template <typename Simulation> int runMooreStep(const char* layersKey, int operationId);
     int runIsotropicFilmDeposition(const char* thicknessKey);
 
-    QVariant parameter(const char* key) const;
+    // Builds the substrate's volume and hands it to the host.
+    int build(SubstrateBlueprint& substrate);
+    QVariant parameter(const QString& key) const;
     static bool present(std::initializer_list<const QVariant*> values);
     // Runs Simulation(volume, values).simulate(), marks the lattice stale
     // and records the operation id.
     template <typename Simulation, typename Parameters>
-    int simulate(const Parameters& values, int operationId);
+    int simulate(Parameters values, int operationId);
     // Marks the lattice stale and records the operation id.
     void record(int operationId, bool latticeStale);
 
@@ -89,6 +97,7 @@ private:
     boost::shared_ptr<Model::Automaton::TotalVolume> volume;
     BatchRunHost* dialog;
     Core::Operations::OperationContext* context;
+    QString refusal;
 };
 
 } // namespace Ui

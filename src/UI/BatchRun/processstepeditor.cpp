@@ -6,6 +6,7 @@
 #include "Model/Process/process.h"
 #include "Model/Process/processfactory.h"
 #include "Model/Process/processids.h"
+#include "UI/BatchRun/batchsteptypes.h"
 #include "UI/BatchRun/runprocessesdialog.h"
 #include "UI/Operations/anisotropicdepositiondialog.h"
 #include "UI/Operations/anisotropicetchingdialog.h"
@@ -24,7 +25,6 @@
 #include "UI/Operations/simpleoxidationoptionsdialog.h"
 #include "UI/Operations/simpleriedialog.h"
 #include "UI/Operations/spincoatingoptionsdialog.h"
-#include "UI/mainwindow.h"
 #include "Util/vector3d.h"
 
 #include <QColor>
@@ -36,6 +36,8 @@ namespace Ui {
 namespace {
 
 namespace ProcessIds = Model::Process::ProcessIds;
+namespace K = BatchKeys;
+namespace T = BatchTypes;
 
 std::vector<Model::Materials::Material> allMaterials()
 {
@@ -58,15 +60,26 @@ const QString& saveImageFolder(bool adding)
 
 // A side of a photolithography step holds a mask whose image file can no
 // longer be read (moved, deleted, no permission).
-bool storedMaskUnreadable(const std::map<QString, QVariant>& parameters, const QString& side)
+enum class Side
+{
+    Top,
+    Bottom
+};
+
+bool storedMaskUnreadable(const std::map<QString, QVariant>& parameters, Side side)
 {
     const auto value = [&parameters](const QString& key) {
         const auto found = parameters.find(key);
         return found != parameters.end() ? found->second : QVariant();
     };
-    const QString file = value(side + QStringLiteral(" Mask File")).toString();
-    if (file.isEmpty() || value(side + QStringLiteral(" Mask Width")).toUInt() == 0 ||
-        value(side + QStringLiteral(" Mask")).value<ProcessData::ByteVector>().empty())
+    const bool top = side == Side::Top;
+    const QString file =
+        value(QString::fromLatin1(top ? K::TopMaskFile : K::BottomMaskFile)).toString();
+    if (file.isEmpty() ||
+        value(QString::fromLatin1(top ? K::TopMaskWidth : K::BottomMaskWidth)).toUInt() == 0 ||
+        value(QString::fromLatin1(top ? K::TopMask : K::BottomMask))
+            .value<ProcessData::ByteVector>()
+            .empty())
         return false;
     Core::Operations::PhotolithographyMask mask;
     QString reason;
@@ -76,14 +89,25 @@ bool storedMaskUnreadable(const std::map<QString, QVariant>& parameters, const Q
 } // namespace
 
 ProcessStepEditor::Edit::Edit(int processType, ProcessData* target)
-    : processType(processType), target(target)
+    : processType(processType), description(batchStepType(processType)), target(target)
 {
     if (target)
         parameters = target->getProcessParameters();
 }
 
-void ProcessStepEditor::Edit::set(const QString& key, const QVariant& value, bool visible)
+void ProcessStepEditor::Edit::set(const QString& key, const QVariant& given)
 {
+    const BatchKey* described = description ? description->key(key) : nullptr;
+    set(key, given, described && described->shown);
+}
+
+void ProcessStepEditor::Edit::set(const QString& key, const QVariant& given, bool visible)
+{
+    // The file keeps the value in the type its description names.
+    const BatchKey* described = description ? description->key(key) : nullptr;
+    QVariant value = given;
+    if (described && value.userType() != described->valueType)
+        value.convert(described->valueType);
     if (target) {
         target->updateProcessParameter(key, value);
         return;
@@ -93,20 +117,23 @@ void ProcessStepEditor::Edit::set(const QString& key, const QVariant& value, boo
     added->setProcessParameter(key, value, visible);
 }
 
-void ProcessStepEditor::Edit::setMaterial(const QString& base, unsigned id, bool idShown)
+void ProcessStepEditor::Edit::setMaterial(const QString& base, unsigned id)
 {
     const Model::Materials::Material material =
         Model::Materials::MaterialFactory::getInstance()->getMaterial(id);
     const float* rgba = material.getColor();
-    set(base + QStringLiteral("_Id"), QVariant(id), idShown);
-    set(base, material.getName(), true);
+    set(base + QStringLiteral("_Id"), QVariant(id));
+    set(base, material.getName());
     set(base + QStringLiteral("_Color"),
         QColor(static_cast<int>(rgba[0] * 255), static_cast<int>(rgba[1] * 255),
-               static_cast<int>(rgba[2] * 255), 255),
-        false);
+               static_cast<int>(rgba[2] * 255), 255));
 }
 
-ProcessStepEditor::ProcessStepEditor(RunProcessesDialog* batchDialog) : batchDialog(batchDialog) {}
+ProcessStepEditor::ProcessStepEditor(RunProcessesDialog* batchDialog,
+                                     std::function<void()> repaintView)
+    : batchDialog(batchDialog), repaintView(std::move(repaintView))
+{
+}
 
 QString ProcessStepEditor::depositOnText(const int& depositOn)
 {
@@ -139,45 +166,45 @@ bool ProcessStepEditor::modifyProcess(ProcessData& step)
 bool ProcessStepEditor::edit(Edit& edit, int processType)
 {
     switch (processType) {
-    case 0:
+    case T::Photolithography:
         return editPhotolithography(edit);
-    case 1:
+    case T::SiWetEtching:
         return editSiWetEtching(edit);
-    case 2:
-        return editMoore(edit, QStringLiteral("Thickness"), QStringLiteral("Film Thickness"));
-    case 3:
-        return editMoore(edit, QStringLiteral("Depth"), QStringLiteral("Etch Depth"));
-    case 4:
-        return editCvd(edit, ProcessIds::Cvd, QStringLiteral("Thickness"));
-    case 5:
+    case T::MooreDeposition:
+        return editMoore(edit, K::Thickness, QStringLiteral("Film Thickness"));
+    case T::MooreEtching:
+        return editMoore(edit, K::Depth, QStringLiteral("Etch Depth"));
+    case T::Cvd:
+        return editCvd(edit, ProcessIds::Cvd, K::Thickness);
+    case T::IsotropicEtching:
         return editIsotropicEtching(edit);
-    case 6:
+    case T::Planarization:
         return editPlanarization(edit);
-    case 7:
+    case T::Electroplating:
         return editElectroplating(edit);
-    case 8:
+    case T::Doping:
         return editDoping(edit);
-    case 9:
+    case T::SpinCoating:
         return editSpinCoating(edit);
-    case 10:
+    case T::SaveImage:
         return editSaveImage(edit);
-    case 11:
+    case T::CreateSubstrate:
         return editCreateSubstrate(edit);
-    case 12:
+    case T::Pvd:
         return editPvd(edit);
-    case 13:
+    case T::SimpleRie:
         return editSimpleRie(edit);
-    case 14:
+    case T::IonImplantation:
         return editIonImplantation(edit);
-    case 15:
+    case T::SiOxidation:
         return editSiOxidation(edit);
-    case 16:
-        return editCvd(edit, ProcessIds::IsotropicDeposition, QStringLiteral("Film Thickness"));
-    case 17:
+    case T::IsotropicDeposition:
+        return editCvd(edit, ProcessIds::IsotropicDeposition, K::FilmThickness);
+    case T::AnisotropicDeposition:
         return editAnisotropicDeposition(edit);
-    case 18:
+    case T::AnisotropicEtching:
         return editAnisotropicEtching(edit);
-    case 19:
+    case T::RandomWalkDoping:
         return editRandomWalkDoping(edit);
     default:
         return false;
@@ -199,40 +226,34 @@ bool ProcessStepEditor::editPhotolithography(Edit& edit)
     bool keepTop = false;
     bool keepBottom = false;
     if (edit.prefill()) {
-        keepTop = storedMaskUnreadable(*edit.prefill(), QStringLiteral("Top"));
-        keepBottom = storedMaskUnreadable(*edit.prefill(), QStringLiteral("Bottom"));
+        keepTop = storedMaskUnreadable(*edit.prefill(), Side::Top);
+        keepBottom = storedMaskUnreadable(*edit.prefill(), Side::Bottom);
         dialog.loadParameters(*edit.prefill());
     }
     if (dialog.exec() != QDialog::Accepted)
         return false;
-    edit.setMaterial(QStringLiteral("Material"), dialog.getMaterialId());
+    edit.setMaterial(K::Material, dialog.getMaterialId());
     // A side whose file could not be read keeps the mask the step holds,
     // unless another image was applied in its place.
     if (!keepTop || dialog.getTopMaskWidth() != 0) {
-        edit.set(QStringLiteral("Top Mask"),
-                 QVariant::fromValue(RunProcessesDialog::maskToBytes(dialog.getTopMask())), false);
-        edit.set(QStringLiteral("Top Mask File"), dialog.getTopMaskFile(), true);
-        edit.set(QStringLiteral("Top Mask Height"),
-                 static_cast<unsigned>(dialog.getTopMaskHeight()), true);
-        edit.set(QStringLiteral("Top Mask Width"), static_cast<unsigned>(dialog.getTopMaskWidth()),
-                 true);
+        edit.set(K::TopMask,
+                 QVariant::fromValue(RunProcessesDialog::maskToBytes(dialog.getTopMask())));
+        edit.set(K::TopMaskFile, dialog.getTopMaskFile());
+        edit.set(K::TopMaskHeight, static_cast<unsigned>(dialog.getTopMaskHeight()));
+        edit.set(K::TopMaskWidth, static_cast<unsigned>(dialog.getTopMaskWidth()));
     }
     if (!keepBottom || dialog.getBottomMaskWidth() != 0) {
-        edit.set(QStringLiteral("Bottom Mask"),
-                 QVariant::fromValue(RunProcessesDialog::maskToBytes(dialog.getBottomMask())),
-                 false);
-        edit.set(QStringLiteral("Bottom Mask File"), dialog.getBottomMaskFile(), true);
-        edit.set(QStringLiteral("Bottom Mask Height"),
-                 static_cast<unsigned>(dialog.getBottomMaskHeight()), true);
-        edit.set(QStringLiteral("Bottom Mask Width"),
-                 static_cast<unsigned>(dialog.getBottomMaskWidth()), true);
+        edit.set(K::BottomMask,
+                 QVariant::fromValue(RunProcessesDialog::maskToBytes(dialog.getBottomMask())));
+        edit.set(K::BottomMaskFile, dialog.getBottomMaskFile());
+        edit.set(K::BottomMaskHeight, static_cast<unsigned>(dialog.getBottomMaskHeight()));
+        edit.set(K::BottomMaskWidth, static_cast<unsigned>(dialog.getBottomMaskWidth()));
     }
 
     // The previews end with the dialog.
-    auto* mainWindow = qobject_cast<MainWindow*>(batchDialog->parentWidget());
-    const auto repaint = [mainWindow] {
-        if (mainWindow)
-            mainWindow->repaintCentralWidget();
+    const auto repaint = [this] {
+        if (repaintView)
+            repaintView();
     };
     const boost::shared_ptr<Model::Automaton::TotalVolume> volume = batchDialog->getCellVolume();
     if (volume) {
@@ -252,7 +273,7 @@ bool ProcessStepEditor::editSiWetEtching(Edit& edit)
         dialog.loadParameters(*edit.prefill());
     if (dialog.exec() != QDialog::Accepted)
         return false;
-    edit.set(QStringLiteral("Depth"), dialog.getEtchDepth(), true);
+    edit.set(K::Depth, dialog.getEtchDepth());
     return true;
 }
 
@@ -265,8 +286,8 @@ bool ProcessStepEditor::editMoore(Edit& edit, const QString& key, const QString&
     dialog.setDimensionLabel(label);
     if (dialog.exec() != QDialog::Accepted)
         return false;
-    edit.set(key, static_cast<unsigned>(dialog.getDimension()), true);
-    edit.setMaterial(QStringLiteral("Material"), dialog.getMaterialId());
+    edit.set(key, static_cast<unsigned>(dialog.getDimension()));
+    edit.setMaterial(K::Material, dialog.getMaterialId());
     return true;
 }
 
@@ -277,10 +298,8 @@ bool ProcessStepEditor::editPlanarization(Edit& edit)
         dialog.loadParameters(*edit.prefill());
     if (dialog.exec() != QDialog::Accepted)
         return false;
-    edit.set(QStringLiteral("Maximum Height"), static_cast<unsigned>(dialog.getMaximumHeight()),
-             true);
-    edit.set(QStringLiteral("Minimum Height"), static_cast<unsigned>(dialog.getMinimumHeight()),
-             true);
+    edit.set(K::MaximumHeight, static_cast<unsigned>(dialog.getMaximumHeight()));
+    edit.set(K::MinimumHeight, static_cast<unsigned>(dialog.getMinimumHeight()));
     return true;
 }
 
@@ -292,9 +311,8 @@ bool ProcessStepEditor::editSpinCoating(Edit& edit)
         dialog.loadParameters(*edit.prefill());
     if (dialog.exec() != QDialog::Accepted)
         return false;
-    edit.setMaterial(QStringLiteral("Material"), dialog.getMaterialId());
-    edit.set(QStringLiteral("Maximum Height"), static_cast<unsigned>(dialog.getDepositionHeight()),
-             true);
+    edit.setMaterial(K::Material, dialog.getMaterialId());
+    edit.set(K::MaximumHeight, static_cast<unsigned>(dialog.getDepositionHeight()));
     return true;
 }
 
@@ -318,10 +336,10 @@ bool ProcessStepEditor::editSimpleRie(Edit& edit)
         directionText += QStringLiteral("Top");
         direction += 1;
     }
-    edit.setMaterial(QStringLiteral("Material"), dialog.getMaterialId());
-    edit.set(QStringLiteral("Etch Depth"), static_cast<unsigned>(dialog.getEtchDepth()), true);
-    edit.set(QStringLiteral("EtchDirectionValue"), direction, false);
-    edit.set(QStringLiteral("Etch Direction"), directionText, true);
+    edit.setMaterial(K::Material, dialog.getMaterialId());
+    edit.set(K::EtchDepth, static_cast<unsigned>(dialog.getEtchDepth()));
+    edit.set(K::EtchDirectionValue, direction);
+    edit.set(K::EtchDirection, directionText);
     return true;
 }
 
@@ -332,8 +350,8 @@ bool ProcessStepEditor::editCvd(Edit& edit, unsigned processId, const QString& t
         dialog.loadParameters(*edit.prefill());
     if (dialog.exec() != QDialog::Accepted)
         return false;
-    edit.set(thicknessKey, dialog.getFilmThickness(), true);
-    edit.setMaterial(QStringLiteral("Material"), dialog.getMaterialId());
+    edit.set(thicknessKey, dialog.getFilmThickness());
+    edit.setMaterial(K::Material, dialog.getMaterialId());
     return true;
 }
 
@@ -345,8 +363,8 @@ bool ProcessStepEditor::editIsotropicEtching(Edit& edit)
         dialog.loadParameters(*edit.prefill());
     if (dialog.exec() != QDialog::Accepted)
         return false;
-    edit.set(QStringLiteral("Depth"), dialog.getEtchDepth(), true);
-    edit.setMaterial(QStringLiteral("Material"), dialog.getMaterialId());
+    edit.set(K::Depth, dialog.getEtchDepth());
+    edit.setMaterial(K::Material, dialog.getMaterialId());
     return true;
 }
 
@@ -357,9 +375,9 @@ bool ProcessStepEditor::editElectroplating(Edit& edit)
         dialog.loadParameters(*edit.prefill());
     if (dialog.exec() != QDialog::Accepted)
         return false;
-    edit.set(QStringLiteral("Film Thickness"), dialog.getFilmThickness(), true);
-    edit.setMaterial(QStringLiteral("Conducting Material"), dialog.getConductingMaterialId());
-    edit.setMaterial(QStringLiteral("Deposited Material"), dialog.getMaterialId());
+    edit.set(K::FilmThickness, dialog.getFilmThickness());
+    edit.setMaterial(K::ConductingMaterial, dialog.getConductingMaterialId());
+    edit.setMaterial(K::DepositedMaterial, dialog.getMaterialId());
     return true;
 }
 
@@ -370,8 +388,8 @@ bool ProcessStepEditor::editDoping(Edit& edit)
         dialog.loadParameters(*edit.prefill());
     if (dialog.exec() != QDialog::Accepted)
         return false;
-    edit.set(QStringLiteral("Doping Depth"), QVariant(dialog.getDopingDepth()), true);
-    edit.setMaterial(QStringLiteral("Doped Material"), dialog.getMaterialId(), true);
+    edit.set(K::DopingDepth, QVariant(dialog.getDopingDepth()));
+    edit.setMaterial(K::DopedMaterial, dialog.getMaterialId());
     return true;
 }
 
@@ -382,7 +400,7 @@ bool ProcessStepEditor::editSaveImage(Edit& edit)
         QStringLiteral("Image Files (*.png *.jpg *.bmp)"));
     if (name.isNull())
         return false;
-    edit.set(QStringLiteral("Filename"), name, true);
+    edit.set(K::Filename, name);
     return true;
 }
 
@@ -399,23 +417,22 @@ bool ProcessStepEditor::editCreateSubstrate(Edit& edit)
     unsigned center[3] = {0, 0, 0};
     dialog.getSubstrateDisplacement(delta[0], delta[1], delta[2]);
     dialog.getSubstrateCenter(center[0], center[1], center[2]);
-    edit.setMaterial(QStringLiteral("Material"), dialog.getMaterialId());
-    edit.set(QStringLiteral("Lower Left Front Corner"),
-             QVariant::fromValue(dialog.getVolumeCorner()), true);
-    edit.set(QStringLiteral("Volume Size X"), dialog.getTotalWidth(), true);
-    edit.set(QStringLiteral("Volume Size Y"), dialog.getTotalLength(), true);
-    edit.set(QStringLiteral("Volume Size Z"), dialog.getTotalHeight(), true);
-    edit.set(QStringLiteral("SphericalSubstrate"), sphere, false);
-    edit.set(QStringLiteral("Substrate Size X"), dialog.getSubstrateWidth(), !sphere);
-    edit.set(QStringLiteral("Substrate Size Y"), dialog.getSubstrateLength(), !sphere);
-    edit.set(QStringLiteral("Substrate Size Z"), dialog.getSubstrateHeight(), !sphere);
-    edit.set(QStringLiteral("Substrate Delta X"), delta[0], !sphere);
-    edit.set(QStringLiteral("Substrate Delta Y"), delta[1], !sphere);
-    edit.set(QStringLiteral("Substrate Delta Z"), delta[2], !sphere);
-    edit.set(QStringLiteral("Substrate Center X"), center[0], sphere);
-    edit.set(QStringLiteral("Substrate Center Y"), center[1], sphere);
-    edit.set(QStringLiteral("Substrate Center Z"), center[2], sphere);
-    edit.set(QStringLiteral("Substrate Radius"), dialog.getSubstrateRadius(), sphere);
+    edit.setMaterial(K::Material, dialog.getMaterialId());
+    edit.set(K::Corner, QVariant::fromValue(dialog.getVolumeCorner()));
+    edit.set(K::VolumeSizeX, dialog.getTotalWidth());
+    edit.set(K::VolumeSizeY, dialog.getTotalLength());
+    edit.set(K::VolumeSizeZ, dialog.getTotalHeight());
+    edit.set(K::Spherical, sphere);
+    edit.set(K::SubstrateSizeX, dialog.getSubstrateWidth(), !sphere);
+    edit.set(K::SubstrateSizeY, dialog.getSubstrateLength(), !sphere);
+    edit.set(K::SubstrateSizeZ, dialog.getSubstrateHeight(), !sphere);
+    edit.set(K::SubstrateDeltaX, delta[0], !sphere);
+    edit.set(K::SubstrateDeltaY, delta[1], !sphere);
+    edit.set(K::SubstrateDeltaZ, delta[2], !sphere);
+    edit.set(K::SubstrateCenterX, center[0], sphere);
+    edit.set(K::SubstrateCenterY, center[1], sphere);
+    edit.set(K::SubstrateCenterZ, center[2], sphere);
+    edit.set(K::SubstrateRadius, dialog.getSubstrateRadius(), sphere);
     return true;
 }
 
@@ -427,11 +444,11 @@ bool ProcessStepEditor::editPvd(Edit& edit)
         dialog.loadParameters(*edit.prefill());
     if (dialog.exec() != QDialog::Accepted)
         return false;
-    edit.set(QStringLiteral("Thickness"), dialog.getFilmThickness(), true);
-    edit.setMaterial(QStringLiteral("Material"), dialog.getMaterialId());
-    edit.set(QStringLiteral("DepositOn"), dialog.getDepositOn(), false);
-    edit.set(QStringLiteral("Deposit On"), depositOnText(dialog.getDepositOn()), true);
-    edit.set(QStringLiteral("Horizontal to Vertical Ratio"), dialog.getHorizontalRatio(), true);
+    edit.set(K::Thickness, dialog.getFilmThickness());
+    edit.setMaterial(K::Material, dialog.getMaterialId());
+    edit.set(K::DepositOnValue, dialog.getDepositOn());
+    edit.set(K::DepositOn, depositOnText(dialog.getDepositOn()));
+    edit.set(K::HorizontalRatio, dialog.getHorizontalRatio());
     return true;
 }
 
@@ -442,10 +459,10 @@ bool ProcessStepEditor::editIonImplantation(Edit& edit)
         dialog.loadParameters(*edit.prefill());
     if (dialog.exec() != QDialog::Accepted)
         return false;
-    edit.set(QStringLiteral("Annealing Distance"), QVariant(dialog.getAnnealingDistance()), true);
-    edit.set(QStringLiteral("Implantation Depth"), QVariant(dialog.getImplantationDepth()), true);
-    edit.set(QStringLiteral("Vertical Spread"), QVariant(dialog.getVerticalSpread()), true);
-    edit.setMaterial(QStringLiteral("Doped Material"), dialog.getDopedMaterialId(), true);
+    edit.set(K::AnnealingDistance, QVariant(dialog.getAnnealingDistance()));
+    edit.set(K::ImplantationDepth, QVariant(dialog.getImplantationDepth()));
+    edit.set(K::VerticalSpread, QVariant(dialog.getVerticalSpread()));
+    edit.setMaterial(K::DopedMaterial, dialog.getDopedMaterialId());
     return true;
 }
 
@@ -459,13 +476,13 @@ bool ProcessStepEditor::editSiOxidation(Edit& edit)
     // The two modes are exclusive radio buttons, one always checked.
     const bool timeSet = dialog.isOxidationTimeSet();
     const bool thicknessSet = !timeSet;
-    edit.set(QStringLiteral("Micron Conversion"), dialog.getMicronConversion(), true);
-    edit.set(QStringLiteral("Oxidation Pressure"), dialog.getOxidationPressure(), timeSet);
-    edit.set(QStringLiteral("Oxidation Temperature"), dialog.getOxidationTemperature(), timeSet);
-    edit.set(QStringLiteral("Oxidation Time"), dialog.getOxidationTime(), timeSet);
-    edit.set(QStringLiteral("OxidationTimeSet"), timeSet, false);
-    edit.set(QStringLiteral("Oxidation Thickness"), dialog.getOxidationThickness(), thicknessSet);
-    edit.set(QStringLiteral("OxidationThicknessSet"), thicknessSet, false);
+    edit.set(K::MicronConversion, dialog.getMicronConversion());
+    edit.set(K::OxidationPressure, dialog.getOxidationPressure(), timeSet);
+    edit.set(K::OxidationTemperature, dialog.getOxidationTemperature(), timeSet);
+    edit.set(K::OxidationTime, dialog.getOxidationTime(), timeSet);
+    edit.set(K::OxidationTimeSet, timeSet);
+    edit.set(K::OxidationThickness, dialog.getOxidationThickness(), thicknessSet);
+    edit.set(K::OxidationThicknessSet, thicknessSet);
     return true;
 }
 
@@ -477,9 +494,9 @@ bool ProcessStepEditor::editAnisotropicDeposition(Edit& edit)
         dialog.loadParameters(*edit.prefill());
     if (dialog.exec() != QDialog::Accepted)
         return false;
-    edit.set(QStringLiteral("Film Thickness"), dialog.getFilmThickness(), true);
-    edit.set(QStringLiteral("Horizontal to Vertical Ratio"), dialog.getHorizontalRatio(), true);
-    edit.setMaterial(QStringLiteral("Material"), dialog.getMaterialId());
+    edit.set(K::FilmThickness, dialog.getFilmThickness());
+    edit.set(K::HorizontalRatio, dialog.getHorizontalRatio());
+    edit.setMaterial(K::Material, dialog.getMaterialId());
     return true;
 }
 
@@ -491,9 +508,9 @@ bool ProcessStepEditor::editAnisotropicEtching(Edit& edit)
         dialog.loadParameters(*edit.prefill());
     if (dialog.exec() != QDialog::Accepted)
         return false;
-    edit.set(QStringLiteral("Etch Depth"), dialog.getEtchDepth(), true);
-    edit.set(QStringLiteral("Horizontal to Vertical Ratio"), dialog.getHorizontalRatio(), true);
-    edit.setMaterial(QStringLiteral("Material"), dialog.getMaterialId());
+    edit.set(K::EtchDepth, dialog.getEtchDepth());
+    edit.set(K::HorizontalRatio, dialog.getHorizontalRatio());
+    edit.setMaterial(K::Material, dialog.getMaterialId());
     return true;
 }
 
@@ -504,13 +521,13 @@ bool ProcessStepEditor::editRandomWalkDoping(Edit& edit)
         dialog.loadParameters(*edit.prefill());
     if (dialog.exec() != QDialog::Accepted)
         return false;
-    edit.set(QStringLiteral("Diffusion Coefficient"), dialog.getDiffusionCoefficient(), true);
-    edit.set(QStringLiteral("Cell Size"), dialog.getCellSize(), true);
-    edit.set(QStringLiteral("Time Step Duration"), dialog.getTimeStepDuration(), true);
-    edit.set(QStringLiteral("Surface Concentration"), dialog.getSurfaceConcentration(), true);
-    edit.setMaterial(QStringLiteral("Material"), dialog.getDopedMaterial(), true);
-    edit.set(QStringLiteral("Doping Time"), dialog.getDopingTime(), true);
-    edit.set(QStringLiteral("Doping Threshold"), dialog.getThresholdConcentration(), true);
+    edit.set(K::DiffusionCoefficient, dialog.getDiffusionCoefficient());
+    edit.set(K::CellSize, dialog.getCellSize());
+    edit.set(K::TimeStepDuration, dialog.getTimeStepDuration());
+    edit.set(K::SurfaceConcentration, dialog.getSurfaceConcentration());
+    edit.setMaterial(K::Material, dialog.getDopedMaterial());
+    edit.set(K::DopingTime, dialog.getDopingTime());
+    edit.set(K::DopingThreshold, dialog.getThresholdConcentration());
     return true;
 }
 

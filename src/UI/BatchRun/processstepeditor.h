@@ -5,6 +5,7 @@
 #include <QString>
 #include <QVariant>
 
+#include <functional>
 #include <map>
 #include <optional>
 #include <utility>
@@ -12,6 +13,7 @@
 namespace Ui {
 
 class RunProcessesDialog;
+struct BatchStepType;
 
 // ProcessStepEditor: adds and modifies the steps of a process list through
 // the options dialog of each step type. Adding runs the dialog with its own
@@ -24,11 +26,13 @@ class ProcessStepEditor
 {
 public:
     // The dialogs that take a parent get the batch-run window; the
-    // photolithography masks are previewed on its volume.
-    explicit ProcessStepEditor(RunProcessesDialog* batchDialog);
+    // photolithography masks are previewed on its volume, and repaintView
+    // (which may be empty) redraws the main window's view once they are
+    // taken off.
+    ProcessStepEditor(RunProcessesDialog* batchDialog, std::function<void()> repaintView);
 
     // The new step, or nothing when the dialog was cancelled or the type is
-    // none of 0 to 19.
+    // no batch type.
     std::optional<ProcessData> addProcess(int processType);
     // True when the dialog was accepted and the step changed.
     bool modifyProcess(ProcessData& step);
@@ -48,14 +52,17 @@ private:
         {
             return target ? &parameters : nullptr;
         }
+        // Sets a key of the type's description, in its value type and, on a
+        // new step, with its visibility (or the one given).
+        void set(const QString& key, const QVariant& value);
         void set(const QString& key, const QVariant& value, bool visible);
-        // The three keys of a material: id (hidden unless idShown), name and
-        // colour (alpha 255).
-        void setMaterial(const QString& base, unsigned id, bool idShown = false);
+        // The three keys of a material: id, name and colour (alpha 255).
+        void setMaterial(const QString& base, unsigned id);
         std::optional<ProcessData> takeAdded() { return std::move(added); }
 
     private:
         int processType;
+        const BatchStepType* description;
         ProcessData* target;
         std::map<QString, QVariant> parameters;
         std::optional<ProcessData> added;
@@ -82,6 +89,7 @@ private:
     bool editRandomWalkDoping(Edit& edit);
 
     RunProcessesDialog* batchDialog;
+    std::function<void()> repaintView;
 };
 
 } // namespace Ui
