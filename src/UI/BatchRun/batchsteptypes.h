@@ -2,10 +2,13 @@
 
 #include <QString>
 
+#include <functional>
 #include <map>
 #include <vector>
 
 namespace Ui {
+
+class ProcessExecutor;
 
 // The batch types of process-list steps, as the file numbers them.
 namespace BatchTypes {
@@ -112,14 +115,18 @@ struct BatchKey
 };
 
 // The description of one batch type: its number, display name, the keys a
-// new step gets (in the order the editor writes them) and the material-id
-// keys that lists before version 1 spelled otherwise.
+// new step gets (in the order the editor writes them), the material-id keys
+// that lists before version 1 spelled otherwise, and how the executor runs
+// a step (most: the fields that fill the parameter struct and the
+// simulation they are handed to). The dialog that edits a step is the step
+// editor's (processstepeditor.cpp).
 struct BatchStepType
 {
     int type;
     QString name;
     std::vector<BatchKey> keys;
     std::map<QString, QString> oldKeys;
+    std::function<int(ProcessExecutor&)> run;
 
     const BatchKey* key(const QString& name) const;
 };

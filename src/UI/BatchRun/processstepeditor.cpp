@@ -86,6 +86,15 @@ bool storedMaskUnreadable(const std::map<QString, QVariant>& parameters, Side si
     return !Core::Operations::PhotolithographyMask::load(file, mask, reason);
 }
 
+// Runs an options dialog, pre-filled from the step being modified; true
+// when it was accepted.
+template <typename Dialog, typename Edit> bool ask(Dialog& dialog, const Edit& edit)
+{
+    if (edit.prefill())
+        dialog.loadParameters(*edit.prefill());
+    return dialog.exec() == QDialog::Accepted;
+}
+
 } // namespace
 
 ProcessStepEditor::Edit::Edit(int processType, ProcessData* target)
@@ -269,9 +278,7 @@ bool ProcessStepEditor::editPhotolithography(Edit& edit)
 bool ProcessStepEditor::editSiWetEtching(Edit& edit)
 {
     Operations::BCAEtchingDialog dialog(nullptr);
-    if (edit.prefill())
-        dialog.loadParameters(*edit.prefill());
-    if (dialog.exec() != QDialog::Accepted)
+    if (!ask(dialog, edit))
         return false;
     edit.set(K::Depth, dialog.getEtchDepth());
     return true;
@@ -294,9 +301,7 @@ bool ProcessStepEditor::editMoore(Edit& edit, const QString& key, const QString&
 bool ProcessStepEditor::editPlanarization(Edit& edit)
 {
     Operations::PlanarizationOptionsDialog dialog(nullptr);
-    if (edit.prefill())
-        dialog.loadParameters(*edit.prefill());
-    if (dialog.exec() != QDialog::Accepted)
+    if (!ask(dialog, edit))
         return false;
     edit.set(K::MaximumHeight, static_cast<unsigned>(dialog.getMaximumHeight()));
     edit.set(K::MinimumHeight, static_cast<unsigned>(dialog.getMinimumHeight()));
@@ -307,9 +312,7 @@ bool ProcessStepEditor::editSpinCoating(Edit& edit)
 {
     Operations::SpinCoatingOptionsDialog dialog(nullptr);
     dialog.fillFilmCombo(allMaterials());
-    if (edit.prefill())
-        dialog.loadParameters(*edit.prefill());
-    if (dialog.exec() != QDialog::Accepted)
+    if (!ask(dialog, edit))
         return false;
     edit.setMaterial(K::Material, dialog.getMaterialId());
     edit.set(K::MaximumHeight, static_cast<unsigned>(dialog.getDepositionHeight()));
@@ -320,9 +323,7 @@ bool ProcessStepEditor::editSimpleRie(Edit& edit)
 {
     Operations::SimpleRIEDialog dialog(nullptr);
     dialog.fillFilmCombo(allMaterials());
-    if (edit.prefill())
-        dialog.loadParameters(*edit.prefill());
-    if (dialog.exec() != QDialog::Accepted)
+    if (!ask(dialog, edit))
         return false;
     int direction = 0;
     QString directionText;
@@ -346,9 +347,7 @@ bool ProcessStepEditor::editSimpleRie(Edit& edit)
 bool ProcessStepEditor::editCvd(Edit& edit, unsigned processId, const QString& thicknessKey)
 {
     Operations::IsotropicDepositionDialog dialog(batchDialog, static_cast<int>(processId));
-    if (edit.prefill())
-        dialog.loadParameters(*edit.prefill());
-    if (dialog.exec() != QDialog::Accepted)
+    if (!ask(dialog, edit))
         return false;
     edit.set(thicknessKey, dialog.getFilmThickness());
     edit.setMaterial(K::Material, dialog.getMaterialId());
@@ -359,9 +358,7 @@ bool ProcessStepEditor::editIsotropicEtching(Edit& edit)
 {
     const Model::Process::Process process = catalogueProcess(ProcessIds::IsotropicEtching);
     Operations::IsotropicEtchingDialog dialog(process, batchDialog);
-    if (edit.prefill())
-        dialog.loadParameters(*edit.prefill());
-    if (dialog.exec() != QDialog::Accepted)
+    if (!ask(dialog, edit))
         return false;
     edit.set(K::Depth, dialog.getEtchDepth());
     edit.setMaterial(K::Material, dialog.getMaterialId());
@@ -371,9 +368,7 @@ bool ProcessStepEditor::editIsotropicEtching(Edit& edit)
 bool ProcessStepEditor::editElectroplating(Edit& edit)
 {
     Operations::ElectrodepositionDialog dialog(nullptr);
-    if (edit.prefill())
-        dialog.loadParameters(*edit.prefill());
-    if (dialog.exec() != QDialog::Accepted)
+    if (!ask(dialog, edit))
         return false;
     edit.set(K::FilmThickness, dialog.getFilmThickness());
     edit.setMaterial(K::ConductingMaterial, dialog.getConductingMaterialId());
@@ -384,9 +379,7 @@ bool ProcessStepEditor::editElectroplating(Edit& edit)
 bool ProcessStepEditor::editDoping(Edit& edit)
 {
     Operations::DopingOptionsDialog dialog(nullptr);
-    if (edit.prefill())
-        dialog.loadParameters(*edit.prefill());
-    if (dialog.exec() != QDialog::Accepted)
+    if (!ask(dialog, edit))
         return false;
     edit.set(K::DopingDepth, QVariant(dialog.getDopingDepth()));
     edit.setMaterial(K::DopedMaterial, dialog.getMaterialId());
@@ -408,9 +401,7 @@ bool ProcessStepEditor::editCreateSubstrate(Edit& edit)
 {
     Operations::CreateSubstrateDialog dialog(nullptr);
     dialog.fillMaterials(allMaterials());
-    if (edit.prefill())
-        dialog.loadParameters(*edit.prefill());
-    if (dialog.exec() != QDialog::Accepted)
+    if (!ask(dialog, edit))
         return false;
     const bool sphere = dialog.isSphericalSubstrate();
     unsigned delta[3] = {0, 0, 0};
@@ -440,9 +431,7 @@ bool ProcessStepEditor::editPvd(Edit& edit)
 {
     const Model::Process::Process process = catalogueProcess(ProcessIds::Pvd);
     Operations::PVDOptionsDialog dialog(process, batchDialog);
-    if (edit.prefill())
-        dialog.loadParameters(*edit.prefill());
-    if (dialog.exec() != QDialog::Accepted)
+    if (!ask(dialog, edit))
         return false;
     edit.set(K::Thickness, dialog.getFilmThickness());
     edit.setMaterial(K::Material, dialog.getMaterialId());
@@ -455,9 +444,7 @@ bool ProcessStepEditor::editPvd(Edit& edit)
 bool ProcessStepEditor::editIonImplantation(Edit& edit)
 {
     Operations::IonImplantationOptionsDialog dialog(nullptr);
-    if (edit.prefill())
-        dialog.loadParameters(*edit.prefill());
-    if (dialog.exec() != QDialog::Accepted)
+    if (!ask(dialog, edit))
         return false;
     edit.set(K::AnnealingDistance, QVariant(dialog.getAnnealingDistance()));
     edit.set(K::ImplantationDepth, QVariant(dialog.getImplantationDepth()));
@@ -469,9 +456,7 @@ bool ProcessStepEditor::editIonImplantation(Edit& edit)
 bool ProcessStepEditor::editSiOxidation(Edit& edit)
 {
     Operations::SimpleOxidationOptionsDialog dialog(nullptr);
-    if (edit.prefill())
-        dialog.loadParameters(*edit.prefill());
-    if (dialog.exec() != QDialog::Accepted)
+    if (!ask(dialog, edit))
         return false;
     // The two modes are exclusive radio buttons, one always checked.
     const bool timeSet = dialog.isOxidationTimeSet();
@@ -490,9 +475,7 @@ bool ProcessStepEditor::editAnisotropicDeposition(Edit& edit)
 {
     const Model::Process::Process process = catalogueProcess(ProcessIds::AnisotropicDeposition);
     Operations::AnisotropicDepositionDialog dialog(process, batchDialog);
-    if (edit.prefill())
-        dialog.loadParameters(*edit.prefill());
-    if (dialog.exec() != QDialog::Accepted)
+    if (!ask(dialog, edit))
         return false;
     edit.set(K::FilmThickness, dialog.getFilmThickness());
     edit.set(K::HorizontalRatio, dialog.getHorizontalRatio());
@@ -504,9 +487,7 @@ bool ProcessStepEditor::editAnisotropicEtching(Edit& edit)
 {
     const Model::Process::Process process = catalogueProcess(ProcessIds::AnisotropicEtching);
     Operations::AnisotropicEtchingDialog dialog(process, batchDialog);
-    if (edit.prefill())
-        dialog.loadParameters(*edit.prefill());
-    if (dialog.exec() != QDialog::Accepted)
+    if (!ask(dialog, edit))
         return false;
     edit.set(K::EtchDepth, dialog.getEtchDepth());
     edit.set(K::HorizontalRatio, dialog.getHorizontalRatio());
@@ -517,9 +498,7 @@ bool ProcessStepEditor::editAnisotropicEtching(Edit& edit)
 bool ProcessStepEditor::editRandomWalkDoping(Edit& edit)
 {
     Operations::RandomWalkDopingDialog dialog(batchDialog);
-    if (edit.prefill())
-        dialog.loadParameters(*edit.prefill());
-    if (dialog.exec() != QDialog::Accepted)
+    if (!ask(dialog, edit))
         return false;
     edit.set(K::DiffusionCoefficient, dialog.getDiffusionCoefficient());
     edit.set(K::CellSize, dialog.getCellSize());

@@ -464,7 +464,7 @@ void RunProcessesDialog::runProcessList()
             const QString why =
                 result == ProcessExecutor::UnknownProcess
                     ? QStringLiteral("its process type %1 is unknown.").arg(step.getProcessType())
-                : !executor.getRefusal().isEmpty() ? executor.getRefusal()
+                : !executor.getRefusal().isEmpty() ? executor.getRefusal() + QStringLiteral(".")
                                                    : ProcessExecutor::getResultMessage(result);
             runFailure = QStringLiteral("Batch run stopped at step %1 (%2): %3")
                              .arg(position)

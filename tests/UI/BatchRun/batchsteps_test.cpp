@@ -662,6 +662,134 @@ TEST_F(BatchStepsTest, EveryStepTypeIsWrittenAsTheRecordedList)
     EXPECT_EQ(text.toStdString(), recorded.readAll().toStdString());
 }
 
+// Waits for the run started by Run and the progress poll after it.
+void runToEnd(RunProcessesDialog& dialog)
+{
+    dialog.findChild<QPushButton*>("btnRun")->click();
+    for (int i = 0; i < 2000 && dialog.isRunInProgress(); ++i)
+        QTest::qWait(20);
+    ASSERT_FALSE(dialog.isRunInProgress());
+    QTest::qWait(700);
+}
+
+// A run that stops tells on the console at which step and why; a substrate
+// that cannot be built says so in the box that tells of the missing volume.
+TEST_F(BatchStepsTest, ARunThatStopsSaysWhereAndWhy)
+{
+    {
+        // 2000^3 = 8 * 10^9 cells, more than the 2^32 - 1 a volume counts.
+        ProcessData substrate(11);
+        const std::pair<const char*, QVariant> keys[] = {
+            {"Material_Id", 1u},
+            {"Lower Left Front Corner", QVariant::fromValue(Util::Vector3D())},
+            {"Volume Size X", 2000u},
+            {"Volume Size Y", 2000u},
+            {"Volume Size Z", 2000u},
+            {"SphericalSubstrate", false},
+            {"Substrate Size X", 2000u},
+            {"Substrate Size Y", 2000u},
+            {"Substrate Size Z", 2u},
+            {"Substrate Delta X", 0u},
+            {"Substrate Delta Y", 0u},
+            {"Substrate Delta Z", 0u}};
+        for (const auto& key : keys)
+            substrate.setProcessParameter(key.first, key.second, true);
+        RunProcessesDialog dialog(window, boost::shared_ptr<Model::Automaton::TotalVolume>(),
+                                  context);
+        dialog.show();
+        ASSERT_TRUE(dialog.appendStep(substrate));
+        QString text;
+        ModalAnswer box([&text](QWidget* modal) {
+            auto* message = qobject_cast<QMessageBox*>(modal);
+            ASSERT_NE(message, nullptr);
+            EXPECT_EQ(message->windowTitle(), "Missing Cell Volume");
+            text = message->text();
+            message->button(QMessageBox::Ok)->click();
+        });
+        console->lines.clear();
+        runToEnd(dialog);
+        EXPECT_TRUE(box.handled());
+        const QString expected = "Batch run stopped at step 1 (Create Substrate): A cell volume "
+                                 "of 2000 x 2000 x 2000 cells is too large: a volume holds at "
+                                 "most 4294967295 cells.";
+        EXPECT_EQ(text, expected);
+        EXPECT_EQ(console->lines, (TestSupport::Log{expected.toStdString()}));
+    }
+
+    struct Case
+    {
+        ProcessData failing;
+        std::string line;
+    };
+    ProcessData flat(6); // the planarization dialog's defaults
+    flat.setProcessParameter("Maximum Height", 0u, true);
+    flat.setProcessParameter("Minimum Height", 0u, true);
+    const Case cases[] = {
+        {ProcessData(25), "Batch run stopped at step 2 (Unknown process): its process type 25 is "
+                          "unknown."},
+        {flat, "Batch run stopped at step 2 (Planarization): the minimum height 0 is not below "
+               "the maximum height 0, so no layer would be kept."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.line);
+        boost::shared_ptr<Model::Automaton::TotalVolume> volume(
+            TestSupport::makeVolume(4, 4, 4, [](unsigned, unsigned, unsigned z) {
+                return z < 2 ? 1u : 0u;
+            }).release());
+        const auto before = TestSupport::materialIds(*volume);
+        RunProcessesDialog dialog(window, volume, context);
+        dialog.show();
+        ProcessData shot(10);
+        shot.setProcessParameter("Filename", QString(), true);
+        ASSERT_TRUE(dialog.appendStep(shot));
+        ASSERT_TRUE(dialog.appendStep(c.failing));
+        ASSERT_TRUE(dialog.appendStep(shot));
+        console->lines.clear();
+        runToEnd(dialog);
+        EXPECT_EQ(dialog.getProcessesRun(), 1);
+        EXPECT_EQ(console->lines, (TestSupport::Log{c.line}));
+        EXPECT_EQ(TestSupport::materialIds(*volume), before);
+    }
+}
+
+// A list whose photolithography step names a mask file that is gone says
+// so when it is loaded; the step keeps the mask bits it holds.
+TEST_F(BatchStepsTest, LoadingAListWhoseMaskFileIsGoneSaysSo)
+{
+    const QString gone = folder.filePath("gone.png");
+    ProcessData step(0);
+    const std::pair<const char*, QVariant> keys[] = {
+        {"Material_Id", 1u},
+        {"Top Mask", QVariant::fromValue(ProcessData::ByteVector{1, 0})},
+        {"Top Mask File", gone},
+        {"Top Mask Height", 1u},
+        {"Top Mask Width", 2u},
+        {"Bottom Mask", QVariant::fromValue(ProcessData::ByteVector())},
+        {"Bottom Mask File", QString()},
+        {"Bottom Mask Height", 0u},
+        {"Bottom Mask Width", 0u}};
+    for (const auto& key : keys)
+        step.setProcessParameter(key.first, key.second, true);
+    const QString listFile = folder.filePath("masks.plst");
+    {
+        Ui::ProcessListArchiver writer({step});
+        ASSERT_TRUE(writer.writeProcessList(listFile));
+    }
+    RunProcessesDialog dialog(window, boost::shared_ptr<Model::Automaton::TotalVolume>(), context);
+    console->lines.clear();
+    ASSERT_TRUE(dialog.loadList(listFile));
+    EXPECT_EQ(console->lines,
+              (TestSupport::Log{("Step 1 (Photolithography): the top mask file " + gone +
+                                 " no longer exists; the step keeps the mask it holds.")
+                                    .toStdString()}));
+    ASSERT_EQ(dialog.getProcessList().size(), 1u);
+    EXPECT_EQ(dialog.getProcessList()
+                  .front()
+                  .getProcessParameter("Top Mask")
+                  .value<ProcessData::ByteVector>(),
+              (ProcessData::ByteVector{1, 0}));
+}
+
 TEST(DepositOnText, NamesTheSides)
 {
     EXPECT_EQ(Ui::ProcessStepEditor::depositOnText(1), QString("On Top"));
