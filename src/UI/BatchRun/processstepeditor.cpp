@@ -88,29 +88,37 @@ bool storedMaskUnreadable(const std::map<QString, QVariant>& parameters, Side si
 
 // Runs an options dialog, pre-filled from the step being modified; true
 // when it was accepted.
-template <typename Dialog, typename Edit> bool ask(Dialog& dialog, const Edit& edit)
+template <typename Dialog> bool ask(Dialog& dialog, const BatchStepEdit& edit)
 {
     if (edit.prefill())
         dialog.loadParameters(*edit.prefill());
     return dialog.exec() == QDialog::Accepted;
 }
 
+// What the dialogs see of the editor: the batch window, their parent, and
+// the repaint of the main window's view.
+struct Window
+{
+    RunProcessesDialog* batchDialog;
+    const std::function<void()>& repaintView;
+};
+
 } // namespace
 
-ProcessStepEditor::Edit::Edit(int processType, ProcessData* target)
+BatchStepEdit::BatchStepEdit(int processType, ProcessData* target)
     : processType(processType), description(batchStepType(processType)), target(target)
 {
     if (target)
         parameters = target->getProcessParameters();
 }
 
-void ProcessStepEditor::Edit::set(const QString& key, const QVariant& given)
+void BatchStepEdit::set(const QString& key, const QVariant& given)
 {
     const BatchKey* described = description ? description->key(key) : nullptr;
     set(key, given, described && described->shown);
 }
 
-void ProcessStepEditor::Edit::set(const QString& key, const QVariant& given, bool visible)
+void BatchStepEdit::set(const QString& key, const QVariant& given, bool visible)
 {
     // The file keeps the value in the type its description names.
     const BatchKey* described = description ? description->key(key) : nullptr;
@@ -126,7 +134,7 @@ void ProcessStepEditor::Edit::set(const QString& key, const QVariant& given, boo
     added->setProcessParameter(key, value, visible);
 }
 
-void ProcessStepEditor::Edit::setMaterial(const QString& base, unsigned id)
+void BatchStepEdit::setMaterial(const QString& base, unsigned id)
 {
     const Model::Materials::Material material =
         Model::Materials::MaterialFactory::getInstance()->getMaterial(id);
@@ -160,7 +168,7 @@ QString ProcessStepEditor::depositOnText(const int& depositOn)
 
 std::optional<ProcessData> ProcessStepEditor::addProcess(int processType)
 {
-    Edit adding(processType, nullptr);
+    BatchStepEdit adding(processType, nullptr);
     if (!edit(adding, processType))
         return std::nullopt;
     return adding.takeAdded();
@@ -168,62 +176,16 @@ std::optional<ProcessData> ProcessStepEditor::addProcess(int processType)
 
 bool ProcessStepEditor::modifyProcess(ProcessData& step)
 {
-    Edit modifying(step.getProcessType(), &step);
+    BatchStepEdit modifying(step.getProcessType(), &step);
     return edit(modifying, step.getProcessType());
 }
 
-bool ProcessStepEditor::edit(Edit& edit, int processType)
-{
-    switch (processType) {
-    case T::Photolithography:
-        return editPhotolithography(edit);
-    case T::SiWetEtching:
-        return editSiWetEtching(edit);
-    case T::MooreDeposition:
-        return editMoore(edit, K::Thickness, QStringLiteral("Film Thickness"));
-    case T::MooreEtching:
-        return editMoore(edit, K::Depth, QStringLiteral("Etch Depth"));
-    case T::Cvd:
-        return editCvd(edit, ProcessIds::Cvd, K::Thickness);
-    case T::IsotropicEtching:
-        return editIsotropicEtching(edit);
-    case T::Planarization:
-        return editPlanarization(edit);
-    case T::Electroplating:
-        return editElectroplating(edit);
-    case T::Doping:
-        return editDoping(edit);
-    case T::SpinCoating:
-        return editSpinCoating(edit);
-    case T::SaveImage:
-        return editSaveImage(edit);
-    case T::CreateSubstrate:
-        return editCreateSubstrate(edit);
-    case T::Pvd:
-        return editPvd(edit);
-    case T::SimpleRie:
-        return editSimpleRie(edit);
-    case T::IonImplantation:
-        return editIonImplantation(edit);
-    case T::SiOxidation:
-        return editSiOxidation(edit);
-    case T::IsotropicDeposition:
-        return editCvd(edit, ProcessIds::IsotropicDeposition, K::FilmThickness);
-    case T::AnisotropicDeposition:
-        return editAnisotropicDeposition(edit);
-    case T::AnisotropicEtching:
-        return editAnisotropicEtching(edit);
-    case T::RandomWalkDoping:
-        return editRandomWalkDoping(edit);
-    default:
-        return false;
-    }
-}
+namespace {
 
-bool ProcessStepEditor::editPhotolithography(Edit& edit)
+bool editPhotolithography(const Window& window, BatchStepEdit& edit)
 {
-    Operations::PhotolithographyDialog dialog(batchDialog, nullptr);
-    RunProcessesDialog* batch = batchDialog;
+    Operations::PhotolithographyDialog dialog(window.batchDialog, nullptr);
+    RunProcessesDialog* batch = window.batchDialog;
     dialog.setPreviewTarget(
         [batch](bool top, const std::vector<bool>& bits, int width, int height) {
             if (top)
@@ -260,11 +222,12 @@ bool ProcessStepEditor::editPhotolithography(Edit& edit)
     }
 
     // The previews end with the dialog.
-    const auto repaint = [this] {
-        if (repaintView)
-            repaintView();
+    const auto repaint = [&window] {
+        if (window.repaintView)
+            window.repaintView();
     };
-    const boost::shared_ptr<Model::Automaton::TotalVolume> volume = batchDialog->getCellVolume();
+    const boost::shared_ptr<Model::Automaton::TotalVolume> volume =
+        window.batchDialog->getCellVolume();
     if (volume) {
         volume->setBottomMask(std::vector<bool>(), 0, 0);
         repaint();
@@ -275,7 +238,7 @@ bool ProcessStepEditor::editPhotolithography(Edit& edit)
     return true;
 }
 
-bool ProcessStepEditor::editSiWetEtching(Edit& edit)
+bool editSiWetEtching(const Window&, BatchStepEdit& edit)
 {
     Operations::BCAEtchingDialog dialog(nullptr);
     if (!ask(dialog, edit))
@@ -284,7 +247,7 @@ bool ProcessStepEditor::editSiWetEtching(Edit& edit)
     return true;
 }
 
-bool ProcessStepEditor::editMoore(Edit& edit, const QString& key, const QString& label)
+bool editMoore(const Window&, BatchStepEdit& edit, const QString& key, const QString& label)
 {
     Operations::MooreOptionsDialog dialog(nullptr);
     dialog.fillFilmCombo(allMaterials());
@@ -298,7 +261,7 @@ bool ProcessStepEditor::editMoore(Edit& edit, const QString& key, const QString&
     return true;
 }
 
-bool ProcessStepEditor::editPlanarization(Edit& edit)
+bool editPlanarization(const Window&, BatchStepEdit& edit)
 {
     Operations::PlanarizationOptionsDialog dialog(nullptr);
     if (!ask(dialog, edit))
@@ -308,7 +271,7 @@ bool ProcessStepEditor::editPlanarization(Edit& edit)
     return true;
 }
 
-bool ProcessStepEditor::editSpinCoating(Edit& edit)
+bool editSpinCoating(const Window&, BatchStepEdit& edit)
 {
     Operations::SpinCoatingOptionsDialog dialog(nullptr);
     dialog.fillFilmCombo(allMaterials());
@@ -319,7 +282,7 @@ bool ProcessStepEditor::editSpinCoating(Edit& edit)
     return true;
 }
 
-bool ProcessStepEditor::editSimpleRie(Edit& edit)
+bool editSimpleRie(const Window&, BatchStepEdit& edit)
 {
     Operations::SimpleRIEDialog dialog(nullptr);
     dialog.fillFilmCombo(allMaterials());
@@ -344,9 +307,10 @@ bool ProcessStepEditor::editSimpleRie(Edit& edit)
     return true;
 }
 
-bool ProcessStepEditor::editCvd(Edit& edit, unsigned processId, const QString& thicknessKey)
+bool editCvd(const Window& window, BatchStepEdit& edit, unsigned processId,
+             const QString& thicknessKey)
 {
-    Operations::IsotropicDepositionDialog dialog(batchDialog, static_cast<int>(processId));
+    Operations::IsotropicDepositionDialog dialog(window.batchDialog, static_cast<int>(processId));
     if (!ask(dialog, edit))
         return false;
     edit.set(thicknessKey, dialog.getFilmThickness());
@@ -354,10 +318,10 @@ bool ProcessStepEditor::editCvd(Edit& edit, unsigned processId, const QString& t
     return true;
 }
 
-bool ProcessStepEditor::editIsotropicEtching(Edit& edit)
+bool editIsotropicEtching(const Window& window, BatchStepEdit& edit)
 {
     const Model::Process::Process process = catalogueProcess(ProcessIds::IsotropicEtching);
-    Operations::IsotropicEtchingDialog dialog(process, batchDialog);
+    Operations::IsotropicEtchingDialog dialog(process, window.batchDialog);
     if (!ask(dialog, edit))
         return false;
     edit.set(K::Depth, dialog.getEtchDepth());
@@ -365,7 +329,7 @@ bool ProcessStepEditor::editIsotropicEtching(Edit& edit)
     return true;
 }
 
-bool ProcessStepEditor::editElectroplating(Edit& edit)
+bool editElectroplating(const Window&, BatchStepEdit& edit)
 {
     Operations::ElectrodepositionDialog dialog(nullptr);
     if (!ask(dialog, edit))
@@ -376,7 +340,7 @@ bool ProcessStepEditor::editElectroplating(Edit& edit)
     return true;
 }
 
-bool ProcessStepEditor::editDoping(Edit& edit)
+bool editDoping(const Window&, BatchStepEdit& edit)
 {
     Operations::DopingOptionsDialog dialog(nullptr);
     if (!ask(dialog, edit))
@@ -386,10 +350,10 @@ bool ProcessStepEditor::editDoping(Edit& edit)
     return true;
 }
 
-bool ProcessStepEditor::editSaveImage(Edit& edit)
+bool editSaveImage(const Window& window, BatchStepEdit& edit)
 {
     const QString name = QFileDialog::getSaveFileName(
-        batchDialog, QStringLiteral("Save Image"), saveImageFolder(!edit.prefill()),
+        window.batchDialog, QStringLiteral("Save Image"), saveImageFolder(!edit.prefill()),
         QStringLiteral("Image Files (*.png *.jpg *.bmp)"));
     if (name.isNull())
         return false;
@@ -397,7 +361,7 @@ bool ProcessStepEditor::editSaveImage(Edit& edit)
     return true;
 }
 
-bool ProcessStepEditor::editCreateSubstrate(Edit& edit)
+bool editCreateSubstrate(const Window&, BatchStepEdit& edit)
 {
     Operations::CreateSubstrateDialog dialog(nullptr);
     dialog.fillMaterials(allMaterials());
@@ -427,21 +391,21 @@ bool ProcessStepEditor::editCreateSubstrate(Edit& edit)
     return true;
 }
 
-bool ProcessStepEditor::editPvd(Edit& edit)
+bool editPvd(const Window& window, BatchStepEdit& edit)
 {
     const Model::Process::Process process = catalogueProcess(ProcessIds::Pvd);
-    Operations::PVDOptionsDialog dialog(process, batchDialog);
+    Operations::PVDOptionsDialog dialog(process, window.batchDialog);
     if (!ask(dialog, edit))
         return false;
     edit.set(K::Thickness, dialog.getFilmThickness());
     edit.setMaterial(K::Material, dialog.getMaterialId());
     edit.set(K::DepositOnValue, dialog.getDepositOn());
-    edit.set(K::DepositOn, depositOnText(dialog.getDepositOn()));
+    edit.set(K::DepositOn, ProcessStepEditor::depositOnText(dialog.getDepositOn()));
     edit.set(K::HorizontalRatio, dialog.getHorizontalRatio());
     return true;
 }
 
-bool ProcessStepEditor::editIonImplantation(Edit& edit)
+bool editIonImplantation(const Window&, BatchStepEdit& edit)
 {
     Operations::IonImplantationOptionsDialog dialog(nullptr);
     if (!ask(dialog, edit))
@@ -453,7 +417,7 @@ bool ProcessStepEditor::editIonImplantation(Edit& edit)
     return true;
 }
 
-bool ProcessStepEditor::editSiOxidation(Edit& edit)
+bool editSiOxidation(const Window&, BatchStepEdit& edit)
 {
     Operations::SimpleOxidationOptionsDialog dialog(nullptr);
     if (!ask(dialog, edit))
@@ -471,10 +435,10 @@ bool ProcessStepEditor::editSiOxidation(Edit& edit)
     return true;
 }
 
-bool ProcessStepEditor::editAnisotropicDeposition(Edit& edit)
+bool editAnisotropicDeposition(const Window& window, BatchStepEdit& edit)
 {
     const Model::Process::Process process = catalogueProcess(ProcessIds::AnisotropicDeposition);
-    Operations::AnisotropicDepositionDialog dialog(process, batchDialog);
+    Operations::AnisotropicDepositionDialog dialog(process, window.batchDialog);
     if (!ask(dialog, edit))
         return false;
     edit.set(K::FilmThickness, dialog.getFilmThickness());
@@ -483,10 +447,10 @@ bool ProcessStepEditor::editAnisotropicDeposition(Edit& edit)
     return true;
 }
 
-bool ProcessStepEditor::editAnisotropicEtching(Edit& edit)
+bool editAnisotropicEtching(const Window& window, BatchStepEdit& edit)
 {
     const Model::Process::Process process = catalogueProcess(ProcessIds::AnisotropicEtching);
-    Operations::AnisotropicEtchingDialog dialog(process, batchDialog);
+    Operations::AnisotropicEtchingDialog dialog(process, window.batchDialog);
     if (!ask(dialog, edit))
         return false;
     edit.set(K::EtchDepth, dialog.getEtchDepth());
@@ -495,9 +459,9 @@ bool ProcessStepEditor::editAnisotropicEtching(Edit& edit)
     return true;
 }
 
-bool ProcessStepEditor::editRandomWalkDoping(Edit& edit)
+bool editRandomWalkDoping(const Window& window, BatchStepEdit& edit)
 {
-    Operations::RandomWalkDopingDialog dialog(batchDialog);
+    Operations::RandomWalkDopingDialog dialog(window.batchDialog);
     if (!ask(dialog, edit))
         return false;
     edit.set(K::DiffusionCoefficient, dialog.getDiffusionCoefficient());
@@ -508,6 +472,71 @@ bool ProcessStepEditor::editRandomWalkDoping(Edit& edit)
     edit.set(K::DopingTime, dialog.getDopingTime());
     edit.set(K::DopingThreshold, dialog.getThresholdConcentration());
     return true;
+}
+
+// The dialog of each batch type: the text of its entry in the type combo
+// and the hook that runs the dialog and writes the step's keys.
+struct DialogHook
+{
+    int type;
+    const char* comboText;
+    std::function<bool(const Window&, BatchStepEdit&)> edit;
+};
+
+const std::vector<DialogHook>& dialogHooks()
+{
+    using W = const Window&;
+    using E = BatchStepEdit&;
+    static const std::vector<DialogHook> hooks = {
+        {T::Photolithography, "Photolithography", editPhotolithography},
+        {T::SiWetEtching, "Si Wet Etching", editSiWetEtching},
+        {T::MooreDeposition, "Moore Deposition",
+         [](W w, E e) { return editMoore(w, e, K::Thickness, QStringLiteral("Film Thickness")); }},
+        {T::MooreEtching, "Moore Etching",
+         [](W w, E e) { return editMoore(w, e, K::Depth, QStringLiteral("Etch Depth")); }},
+        {T::Cvd, "CVD", [](W w, E e) { return editCvd(w, e, ProcessIds::Cvd, K::Thickness); }},
+        {T::IsotropicEtching, "Isotropic Etching", editIsotropicEtching},
+        {T::Planarization, "Planarization", editPlanarization},
+        {T::Electroplating, "Electroplating", editElectroplating},
+        {T::Doping, "Doping", editDoping},
+        {T::SpinCoating, "Pour Material", editSpinCoating},
+        {T::SaveImage, "Save Image", editSaveImage},
+        {T::CreateSubstrate, "Create Substrate", editCreateSubstrate},
+        {T::Pvd, "PVD", editPvd},
+        {T::SimpleRie, "RIE", editSimpleRie},
+        {T::IonImplantation, "Ion Implantation", editIonImplantation},
+        {T::SiOxidation, "Thermal Oxidation", editSiOxidation},
+        {T::IsotropicDeposition, "Isotropic Deposition",
+         [](W w, E e) { return editCvd(w, e, ProcessIds::IsotropicDeposition, K::FilmThickness); }},
+        {T::AnisotropicDeposition, "Anisotropic Deposition", editAnisotropicDeposition},
+        {T::AnisotropicEtching, "Anisotropic Etching", editAnisotropicEtching},
+        {T::RandomWalkDoping, "Random Walk Doping", editRandomWalkDoping},
+    };
+    return hooks;
+}
+
+const DialogHook* dialogHook(int type)
+{
+    for (const DialogHook& hook : dialogHooks())
+        if (hook.type == type)
+            return &hook;
+    return nullptr;
+}
+
+} // namespace
+
+std::vector<std::pair<QString, int>> ProcessStepEditor::processTypeEntries()
+{
+    std::vector<std::pair<QString, int>> entries;
+    for (const DialogHook& hook : dialogHooks())
+        entries.emplace_back(QString::fromLatin1(hook.comboText), hook.type);
+    return entries;
+}
+
+bool ProcessStepEditor::edit(BatchStepEdit& edit, int processType)
+{
+    const DialogHook* hook = dialogHook(processType);
+    return hook && hook->edit(Window{batchDialog, repaintView}, edit);
 }
 
 } // namespace Ui

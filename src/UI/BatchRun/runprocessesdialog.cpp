@@ -34,30 +34,6 @@ namespace {
 
 const char* const source = "UI/BatchRun/runprocessesdialog";
 
-// The entries of the process-type combo: its text and the batch type.
-const std::pair<const char*, int> processEntries[] = {
-    {"Photolithography", BatchTypes::Photolithography},
-    {"Si Wet Etching", BatchTypes::SiWetEtching},
-    {"Moore Deposition", BatchTypes::MooreDeposition},
-    {"Moore Etching", BatchTypes::MooreEtching},
-    {"CVD", BatchTypes::Cvd},
-    {"Isotropic Etching", BatchTypes::IsotropicEtching},
-    {"Planarization", BatchTypes::Planarization},
-    {"Electroplating", BatchTypes::Electroplating},
-    {"Doping", BatchTypes::Doping},
-    {"Pour Material", BatchTypes::SpinCoating},
-    {"Save Image", BatchTypes::SaveImage},
-    {"Create Substrate", BatchTypes::CreateSubstrate},
-    {"PVD", BatchTypes::Pvd},
-    {"RIE", BatchTypes::SimpleRie},
-    {"Ion Implantation", BatchTypes::IonImplantation},
-    {"Thermal Oxidation", BatchTypes::SiOxidation},
-    {"Isotropic Deposition", BatchTypes::IsotropicDeposition},
-    {"Anisotropic Deposition", BatchTypes::AnisotropicDeposition},
-    {"Anisotropic Etching", BatchTypes::AnisotropicEtching},
-    {"Random Walk Doping", BatchTypes::RandomWalkDoping},
-};
-
 void repaintView(QWidget* mainWindow)
 {
     if (MainWindow* window = qobject_cast<MainWindow*>(mainWindow))
@@ -107,8 +83,8 @@ void RunProcessesDialog::initialize()
             &RunProcessesDialog::selectionChanged);
 
     std::vector<std::pair<QString, int>> entries;
-    for (const auto& entry : processEntries)
-        entries.emplace_back(QString::fromLatin1(entry.first), entry.second);
+    for (const auto& entry : ProcessStepEditor::processTypeEntries())
+        entries.push_back(entry);
     std::sort(entries.begin(), entries.end());
     for (const auto& entry : entries)
         form->cbxProcess->addItem(entry.first, QVariant(entry.second));
