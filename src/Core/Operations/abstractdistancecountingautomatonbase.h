@@ -28,6 +28,8 @@ class TotalVolume;
 namespace Core {
 namespace Operations {
 
+class CellChangeLog;
+
 namespace Relaxation {
 
 // Exact unsigned 32-bit division by a fixed divisor through one
@@ -85,6 +87,13 @@ public:
     // Locks the volume's cells for the whole run: initialisation pass, at most
     // `steps` steps (fewer once every front is empty), final pass.
     virtual void run(unsigned steps);
+
+    // Every cell a queued change writes is noted in the log with its material
+    // before the write (for the undo records); none when null. Set before
+    // run. Only queued changes are noted: a subclass that writes materials
+    // in a pass of its own (ion implantation's initialisation, oxidation's
+    // final pass) is not to be given a log.
+    void setChangeLog(CellChangeLog* log);
 
     int getThreadCount() const { return threadCount; }
     unsigned getSlabWidth() const { return slabWidth; }
@@ -270,6 +279,7 @@ protected:
     float cellSizeZ;
     float neighbourOffsets[6][3];
     Model::Automaton::Voxel* voxels;
+    CellChangeLog* changeLog = nullptr;
 
     // When set, relaxDistance pushes a neighbour of a changed cell only if the
     // changed cell's new vector could still shorten the neighbour's, and does
@@ -294,7 +304,7 @@ private:
                           const Rule& rule);
     // Writes queued changes into their cells (the completion half of a step
     // of relaxFromChanges, and applyChanges).
-    void writeChanges(const ChangeList& list);
+    void writeChanges(const ChangeList& list, unsigned slab);
     // Whether any slab has cells to relax in the coming step.
     bool hasWork() const;
     Relaxation::Candidates candidatesWithin(float limitSquared) const;

@@ -21,6 +21,7 @@
 #include <QComboBox>
 #include <QDialogButtonBox>
 #include <QDoubleSpinBox>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileDialog>
 #include <QImage>
@@ -666,10 +667,12 @@ TEST_F(BatchStepsTest, EveryStepTypeIsWrittenAsTheRecordedList)
 void runToEnd(RunProcessesDialog& dialog)
 {
     dialog.findChild<QPushButton*>("btnRun")->click();
-    for (int i = 0; i < 2000 && dialog.isRunInProgress(); ++i)
+    QElapsedTimer clock;
+    clock.start();
+    while ((dialog.isRunInProgress() || dialog.isPollingProgress()) && clock.elapsed() < 120000)
         QTest::qWait(20);
     ASSERT_FALSE(dialog.isRunInProgress());
-    QTest::qWait(700);
+    ASSERT_FALSE(dialog.isPollingProgress());
 }
 
 // A run that stops tells on the console at which step and why; a substrate
@@ -951,10 +954,12 @@ TEST_F(BatchStepsTest, ListBuiltSavedOpenedAndRun)
             EXPECT_EQ(batch->windowTitle(), "Batch Run " + listFile);
             ASSERT_EQ(batch->getProcessList().size(), 2u);
             button(batch, "btnRun")->click();
-            for (int i = 0; i < 500 && (batch->isRunInProgress() || batch->getProcessesRun() < 2);
-                 ++i)
+            // Until the progress poll after the run has seen its end.
+            QElapsedTimer clock;
+            clock.start();
+            while ((batch->isRunInProgress() || batch->isPollingProgress()) &&
+                   clock.elapsed() < 120000)
                 QTest::qWait(20);
-            QTest::qWait(600); // the progress poll after the run
             EXPECT_EQ(batch->getProcessesRun(), 2);
             ran = true;
             button(batch, "btnClose")->click();
