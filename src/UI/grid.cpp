@@ -29,8 +29,8 @@ float Grid::getDrawnSpacing() const
     const double extent = std::max(double(xmax) - xmin, double(ymax) - ymin);
     // Every drawn line is one of the spacing's own lines. A typed spacing is
     // seldom exact as a float, so a factor a hair above a whole number is
-    // taken as that number (0.0001 over 600 is every 6000th line, not
-    // every 6001st).
+    // taken as that number (0.0001 over 600 is every 60000th line, not
+    // every 60001st).
     const double factor = std::ceil(extent / spacing / maxLinesPerAxis * (1 - 1e-6));
     return factor > 1 ? float(factor * spacing) : spacing;
 }

@@ -10,8 +10,10 @@
 class Grid
 {
 public:
-    // Far more lines than a view has pixels across.
-    static constexpr int maxLinesPerAxis = 1000;
+    // Ten times finer than the 600-unit grid's default spacing of 10 is
+    // still readable; past that the lines crowd together and each frame
+    // costs several times one without the grid.
+    static constexpr int maxLinesPerAxis = 100;
 
     Grid(float xmin, float ymin, float xmax, float ymax, float spacing);
 

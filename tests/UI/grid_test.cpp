@@ -5,7 +5,7 @@
 
 #include <gtest/gtest.h>
 
-TEST(GridTest, DrawsAtMostAThousandLinesAlongEachAxis)
+TEST(GridTest, DrawsAtMostAHundredLinesAlongEachAxis)
 {
     const struct
     {
@@ -16,14 +16,14 @@ TEST(GridTest, DrawsAtMostAThousandLinesAlongEachAxis)
     } cases[] = {
         // The view's grid, 600 wide: 600 / 10 = 60 lines.
         {"the default", -300, -300, 300, 300, 10, 10},
-        // 600 / 0.6 = 1000 lines, just allowed.
-        {"a thousand lines", -300, -300, 300, 300, 0.6f, 0.6f},
-        // 600 / 0.5 = 1200 lines: every 2nd, 1.
-        {"twelve hundred lines", -300, -300, 300, 300, 0.5f, 1.0f},
-        // 600 / 0.0001 = 6,000,000 lines: every 6000th, 0.6.
-        {"six million lines", -300, -300, 300, 300, 0.0001f, 0.6f},
-        // The longer side counts: 1000 / 0.5 = 2000 lines, every 2nd.
-        {"a long rectangle", 0, 0, 10, 1000, 0.5f, 1.0f},
+        // 600 / 6 = 100 lines, just allowed.
+        {"a hundred lines", -300, -300, 300, 300, 6, 6},
+        // 600 / 5 = 120 lines: every 2nd, 10.
+        {"a hundred and twenty lines", -300, -300, 300, 300, 5, 10},
+        // 600 / 0.0001 = 6,000,000 lines: every 60000th, 6.
+        {"six million lines", -300, -300, 300, 300, 0.0001f, 6},
+        // The longer side counts: 1000 / 5 = 200 lines, every 2nd.
+        {"a long rectangle", 0, 0, 10, 1000, 5, 10},
         {"no spacing", -300, -300, 300, 300, 0, 0},
         {"a negative spacing", -300, -300, 300, 300, -1, 0},
     };

@@ -887,8 +887,8 @@ TEST_F(MainWindowTest, GridSpacingDialogShowsAndStoresTheSpacing)
     EXPECT_FLOAT_EQ(view()->getGrid().getSpacing(), 2.5f);
 
     // Finer than the view can show: stored as typed, drawn at the finest
-    // spacing of at most 1000 lines over the 600 wide grid, which the
-    // console tells (6,000,000 lines of 0.0001 -> every 6000th, 0.6).
+    // spacing of at most 100 lines over the 600 wide grid, which the
+    // console tells (6,000,000 lines of 0.0001 -> every 60000th, 6).
     ModalAnswer fine([](QWidget* modal) {
         modal->findChild<QDoubleSpinBox*>("doubleSpinBox")->setValue(0.0001);
         qobject_cast<QDialog*>(modal)->accept();
@@ -899,7 +899,7 @@ TEST_F(MainWindowTest, GridSpacingDialogShowsAndStoresTheSpacing)
     const QString console =
         presenter->getConsoleWindow()->findChild<QPlainTextEdit*>("plainTextEdit")->toPlainText();
     EXPECT_TRUE(console.endsWith("Grid Spacing: 0.0001 is finer than the view can show; the grid "
-                                 "is drawn every 0.6."))
+                                 "is drawn every 6."))
         << console.toStdString();
 }
 
