@@ -70,6 +70,9 @@ public:
     QString getFileName() const { return fileName; }
     bool isRunInProgress() const { return runInProgress.load(std::memory_order_acquire); }
     int getProcessesRun() const { return processesRun.load(); }
+    // Whether the window still polls the run: until the first poll after
+    // the run's end has redrawn the view or reported a missing volume.
+    bool isPollingProgress() const { return progressTimer.isActive(); }
 
 public slots:
     void on_btnAddProcess_clicked();

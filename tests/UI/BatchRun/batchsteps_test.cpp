@@ -19,6 +19,7 @@
 #include <QComboBox>
 #include <QDialogButtonBox>
 #include <QDoubleSpinBox>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileDialog>
 #include <QImage>
@@ -689,10 +690,12 @@ TEST_F(BatchStepsTest, ListBuiltSavedOpenedAndRun)
             EXPECT_EQ(batch->windowTitle(), "Batch Run " + listFile);
             ASSERT_EQ(batch->getProcessList().size(), 2u);
             button(batch, "btnRun")->click();
-            for (int i = 0; i < 500 && (batch->isRunInProgress() || batch->getProcessesRun() < 2);
-                 ++i)
+            // Until the progress poll after the run has seen its end.
+            QElapsedTimer clock;
+            clock.start();
+            while ((batch->isRunInProgress() || batch->isPollingProgress()) &&
+                   clock.elapsed() < 120000)
                 QTest::qWait(20);
-            QTest::qWait(600); // the progress poll after the run
             EXPECT_EQ(batch->getProcessesRun(), 2);
             ran = true;
             button(batch, "btnClose")->click();
