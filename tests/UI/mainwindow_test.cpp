@@ -7,7 +7,7 @@
 #include "UI/startup.h"
 #include "Util/colorpalette.h"
 #include "modalhelper.h"
-#include "support/specialfiles.h"
+#include "support/filenodes.h"
 #include "testoperations.h"
 
 #include <GL/gl.h>

@@ -3,7 +3,7 @@
 
 #include "Util/physicalmemory.h"
 #include "Util/writabletarget.h"
-#include "support/specialfiles.h"
+#include "support/filenodes.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,7 +1,7 @@
 #include "Model/Materials/catalogue_test_support.h"
 #include "Model/Materials/material.h"
 #include "Model/Materials/materialfactory.h"
-#include "support/specialfiles.h"
+#include "support/filenodes.h"
 
 #include <gtest/gtest.h>
 

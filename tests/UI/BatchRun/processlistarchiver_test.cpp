@@ -6,7 +6,7 @@
 #include "UI/BatchRun/processlistarchiver.h"
 #include "UI/BatchRun/processlistprompts.h"
 #include "Util/vector3d.h"
-#include "support/specialfiles.h"
+#include "support/filenodes.h"
 
 #include <QBuffer>
 #include <QColor>

@@ -11,7 +11,7 @@
 #include "UI/mainwindowfixture.h"
 #include "UI/modalhelper.h"
 #include "UI/testoperations.h"
-#include "support/specialfiles.h"
+#include "support/filenodes.h"
 #include "support/testfiles.h"
 #include "support/testvolumes.h"
 

@@ -1,5 +1,5 @@
 #include "Core/Operations/ExportData/csvdataexporter.h"
-#include "support/specialfiles.h"
+#include "support/filenodes.h"
 #include "support/testfiles.h"
 
 #include <QDir>
