@@ -5,6 +5,7 @@
 #include "UI/BatchRun/batchsteptypes.h"
 #include "UI/BatchRun/processlistprompts.h"
 #include "Util/vector3d.h"
+#include "Util/writabletarget.h"
 
 #include <QColor>
 #include <QFile>
@@ -85,10 +86,11 @@ ProcessListArchiver::ProcessListArchiver(const std::list<ProcessData>& list,
 
 bool ProcessListArchiver::writeProcessList(const QString& fileName)
 {
+    const QString problem = Util::WritableTarget::problem(fileName);
     QSaveFile file(fileName);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Text)) {
-        errorMessage =
-            QStringLiteral("Error writing to file %1: %2").arg(fileName, file.errorString());
+    if (!problem.isEmpty() || !file.open(QIODevice::WriteOnly | QIODevice::Text)) {
+        errorMessage = QStringLiteral("Error writing to file %1: %2")
+                           .arg(fileName, problem.isEmpty() ? file.errorString() : problem);
         return false;
     }
     if (!writeProcessList(&file) || !file.commit()) {
