@@ -4,6 +4,7 @@
 #include "Model/Persistence/objectarchiver.h"
 #include "Model/document.h"
 #include "Model/object.h"
+#include "Util/largepages.h"
 #include "Util/physicalmemory.h"
 
 #include <QFile>
@@ -84,11 +85,15 @@ bool DocumentReader::loadFromFile(const QString& path, Document& document)
     // Each object is checked against the memory on its own as it is read;
     // the file as a whole is checked here, before any of them is built.
     // A broken file is left to the read below to report.
-    const std::uint64_t limit =
-        memoryLimitSet ? memoryLimit : Util::PhysicalMemory::getAvailableBytes();
+    std::uint64_t limit = memoryLimitSet ? memoryLimit : Util::PhysicalMemory::getAvailableBytes();
     if (limit != 0) {
         QXmlStreamReader scan(&file);
         const std::uint64_t needed = bytesToRead(&scan);
+        if (needed > limit && !memoryLimitSet && Util::LargePages::keptBytes() != 0) {
+            // Blocks kept for reuse count as taken; give them back first.
+            Util::LargePages::releaseKept();
+            limit = Util::PhysicalMemory::getAvailableBytes();
+        }
         if (needed > limit) {
             const QLocale locale = QLocale::c();
             const auto size = [&locale](std::uint64_t bytes) {
