@@ -366,7 +366,8 @@ int LatticeWetEtchBase::getCellAtBondEnd(const AtomPlace& place, unsigned k) con
     const float a = Model::Automaton::SiCellGeometry::latticeConstant;
     Model::Automaton::SiPoint origin = {static_cast<float>(i) * a, static_cast<float>(j) * a,
                                         static_cast<float>(kk) * a};
-    Model::Automaton::SiCellGeometry::rotatePoint(origin, 0, 0, 45.0f);
+    static const Model::Automaton::SiCellGeometry::Turn turn(0, 0, 45.0f);
+    Model::Automaton::SiCellGeometry::rotatePoint(origin, turn);
     const Model::Automaton::SiPoint& latticeOrigin = lattice->getOrigin();
     const Model::Automaton::SiPoint& offset = lattice->getCellGeometry()->getPoint(partner.site);
     const float px = (origin[0] + latticeOrigin[0]) + offset[0];

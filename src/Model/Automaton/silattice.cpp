@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <iterator>
 #include <memory>
 
 namespace Model {
@@ -47,7 +48,8 @@ SiLattice::~SiLattice() = default;
 // that each slab's counts are written by one task only.
 struct SiLattice::Chunk
 {
-    std::vector<std::pair<int, boost::shared_ptr<SiCell>>> made;
+    // Map nodes made on the task's thread, moved into the lattice's map.
+    CellMap made;
     std::vector<std::vector<std::uint32_t>> counted;
     const std::vector<unsigned>* slabOfX = nullptr;
     // Per key: the atoms not absent, and those in silicon cells.
@@ -170,9 +172,11 @@ void SiLattice::build()
         made += chunk.made.size();
     cellList.reserve(made);
     for (Chunk& chunk : chunks) {
-        for (auto& entry : chunk.made) {
-            cellList.emplace_back(entry.first, entry.second.get());
-            cells.emplace_hint(cells.end(), entry.first, std::move(entry.second));
+        for (auto node = chunk.made.begin(); node != chunk.made.end();) {
+            cellList.emplace_back(node->first, node->second.get());
+            const auto next = std::next(node);
+            cells.insert(cells.end(), chunk.made.extract(node));
+            node = next;
         }
         chunk = Chunk();
     }
@@ -209,12 +213,13 @@ void SiLattice::makeCells(int i0, int i1, Chunk& chunk)
     const float back = static_cast<float>(position.y) +
                        static_cast<float>(sizeY) * volume->getCellSizeY() +
                        3.0f * std::max(1.0f, volume->getCellSizeY());
+    const SiCellGeometry::Turn turn(0, 0, turnAboutZ);
     for (int i = i0; i < i1; ++i)
         for (int j = 0; j < nj; ++j)
             for (int k = 0; k < nk; ++k) {
                 SiPoint cellOrigin = {static_cast<float>(i) * a, static_cast<float>(j) * a,
                                       static_cast<float>(k) * a};
-                SiCellGeometry::rotatePoint(cellOrigin, 0, 0, turnAboutZ);
+                SiCellGeometry::rotatePoint(cellOrigin, turn);
                 cellOrigin = {cellOrigin[0] + origin[0], cellOrigin[1] + origin[1],
                               cellOrigin[2] + origin[2]};
                 if (cellOrigin[0] < left || cellOrigin[0] > right || cellOrigin[1] < front ||
@@ -238,7 +243,7 @@ void SiLattice::makeCells(int i0, int i1, Chunk& chunk)
                 }
                 (*chunk.present)[static_cast<std::size_t>(key)] = presentBits;
                 (*chunk.inSilicon)[static_cast<std::size_t>(key)] = siliconBits;
-                chunk.made.emplace_back(key, std::move(cell));
+                chunk.made.emplace_hint(chunk.made.end(), key, std::move(cell));
             }
 }
 
