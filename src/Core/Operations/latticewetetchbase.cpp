@@ -13,11 +13,14 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <chrono>
 #include <cmath>
+#include <cstddef>
 #include <iterator>
 #include <limits>
 #include <list>
+#include <type_traits>
 
 namespace Core {
 namespace Operations {
@@ -35,11 +38,90 @@ double secondsSince(Clock::time_point start)
     return std::chrono::duration<double>(Clock::now() - start).count();
 }
 
+// The atoms of a list lie scattered over the heap and every look at one
+// reads its partners: asks for the atom some places ahead, and for the
+// partners of one nearer, while the current one is judged.
+template <typename Places> inline void prefetchAhead(const Places& places, std::size_t n)
+{
+    constexpr std::size_t atomDistance = 16;
+    constexpr std::size_t partnerDistance = 8;
+    if (n + atomDistance < places.size())
+        __builtin_prefetch(places[n + atomDistance].atom);
+    if (n + partnerDistance < places.size()) {
+        const SiAtom* ahead = places[n + partnerDistance].atom;
+        for (unsigned k = 0; k < SiAtom::slotCount; ++k)
+            if (const SiAtom* partner = ahead->getBond(k))
+                __builtin_prefetch(partner);
+    }
+}
+
 template <typename Place> void sortUnique(std::vector<Place>& atoms)
 {
     std::sort(atoms.begin(), atoms.end());
     atoms.erase(std::unique(atoms.begin(), atoms.end()), atoms.end());
 }
+
+// Memory for one slab's virtual atoms, handed out from blocks instead of
+// one heap allocation each. Every atom's control block holds an allocator,
+// and so a reference; the blocks go when the last atom of the slab's run
+// has gone. Each atom is still destroyed, and lets go of its partner, on
+// its own when its last owner lets go of it.
+class AtomArena
+{
+public:
+    void* allocate(std::size_t bytes)
+    {
+        bytes = (bytes + alignment - 1) / alignment * alignment;
+        if (blocks.empty() || used + bytes > blockBytes) {
+            blocks.emplace_back(new Storage[std::max(blockBytes, bytes) / alignment]);
+            used = 0;
+        }
+        void* memory = reinterpret_cast<char*>(blocks.back().get()) + used;
+        used += bytes;
+        return memory;
+    }
+    void hold() { users.fetch_add(1, std::memory_order_relaxed); }
+    void release()
+    {
+        if (users.fetch_sub(1, std::memory_order_acq_rel) == 1)
+            delete this;
+    }
+
+private:
+    static constexpr std::size_t alignment = alignof(std::max_align_t);
+    static constexpr std::size_t blockBytes = std::size_t(1) << 16;
+    using Storage = typename std::aligned_storage<alignment, alignment>::type;
+    std::vector<std::unique_ptr<Storage[]>> blocks;
+    std::size_t used = 0;
+    std::atomic<std::size_t> users{0};
+};
+
+template <typename T> class ArenaAllocator
+{
+public:
+    using value_type = T;
+    explicit ArenaAllocator(AtomArena* arena) : arena(arena) { arena->hold(); }
+    ArenaAllocator(const ArenaAllocator& other) : arena(other.arena) { arena->hold(); }
+    template <typename U> ArenaAllocator(const ArenaAllocator<U>& other) : arena(other.arena)
+    {
+        arena->hold();
+    }
+    ArenaAllocator& operator=(const ArenaAllocator&) = delete;
+    ~ArenaAllocator() { arena->release(); }
+
+    T* allocate(std::size_t n) { return static_cast<T*>(arena->allocate(n * sizeof(T))); }
+    void deallocate(T*, std::size_t) {}
+    template <typename U> bool operator==(const ArenaAllocator<U>& other) const
+    {
+        return arena == other.arena;
+    }
+    template <typename U> bool operator!=(const ArenaAllocator<U>& other) const
+    {
+        return arena != other.arena;
+    }
+
+    AtomArena* arena;
+};
 
 // Unlocks the volume's cells however the run ends.
 class CellLock
@@ -86,6 +168,7 @@ struct LatticeWetEtchBase::Slab
     // The removal tally of the pass: the cell of every removed atom.
     std::vector<int> removedCells;
     std::list<boost::shared_ptr<SiAtom>> virtualAtoms;
+    ArenaAllocator<SiAtom> virtualMemory{new AtomArena};
     // The atoms of this slab's run of unit cells, sorted by slab during the
     // set-up.
     std::vector<std::vector<AtomPlace>> sorted;
@@ -234,10 +317,13 @@ bool LatticeWetEtchBase::recordMatchesCells()
         const std::size_t first = std::size_t(slab) * slabWidth * planeSize;
         const std::size_t end =
             slab + 1 == slabCount ? std::size_t(sizeX) * planeSize : first + slabWidth * planeSize;
-        bool differ = false;
-        for (std::size_t c = first; c < end; ++c)
-            differ |= Model::Automaton::SiLattice::classOf(voxels[c].getMaterialId()) != classes[c];
-        slabs[slab]->classesDiffer = differ;
+        // Without branches: 0 empty, 1 silicon, 2 other, as classOf.
+        unsigned differ = 0;
+        for (std::size_t c = first; c < end; ++c) {
+            const std::uint32_t id = voxels[c].getMaterialId();
+            differ |= (unsigned(id != 0) + unsigned(id > 1)) ^ classes[c];
+        }
+        slabs[slab]->classesDiffer = differ != 0;
     });
     for (const auto& slab : slabs)
         if (slab->classesDiffer)
@@ -308,13 +394,17 @@ void LatticeWetEtchBase::resetStates(unsigned slab)
 void LatticeWetEtchBase::initSlab(unsigned slab)
 {
     Slab& own = *slabs[slab];
-    for (const AtomPlace& place : own.atoms)
+    const std::size_t count = own.atoms.size();
+    for (std::size_t n = 0; n < count; ++n) {
+        prefetchAhead(own.atoms, n);
+        const AtomPlace& place = own.atoms[n];
         if (voxels[place.atom->getVoxelIndex()].getMaterialId() == siliconId &&
             place.atom->getBondCount() < 4) {
             classifyAtom(place, slab);
             if (walkedEveryAtom)
                 own.classified.push_back(place);
         }
+    }
     sortUnique(own.front);
 }
 
@@ -344,7 +434,8 @@ void LatticeWetEtchBase::classifyAtom(const AtomPlace& place, unsigned slab)
 
 void LatticeWetEtchBase::addVirtualAtom(SiAtom& atom, unsigned k, unsigned slab)
 {
-    boost::shared_ptr<SiAtom> fixed = boost::make_shared<SiAtom>(nullptr, true);
+    boost::shared_ptr<SiAtom> fixed =
+        boost::allocate_shared<SiAtom>(slabs[slab]->virtualMemory, nullptr, true);
     SiAtom::bond(&atom, fixed.get(), k);
     slabs[slab]->virtualAtoms.push_back(std::move(fixed));
 }
@@ -414,7 +505,10 @@ void LatticeWetEtchBase::judgeSlab(unsigned slab)
     own.removed.clear();
     own.changed = false;
     own.removedCount = 0;
-    for (const AtomPlace& place : own.front) {
+    const std::size_t count = own.front.size();
+    for (std::size_t n = 0; n < count; ++n) {
+        prefetchAhead(own.front, n);
+        const AtomPlace& place = own.front[n];
         SiAtom* atom = place.atom;
         if (atom->getState() != SiAtom::stateSilicon)
             continue;
