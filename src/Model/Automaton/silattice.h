@@ -70,8 +70,10 @@ public:
     ~SiLattice();
 
     // Makes, classifies and links the unit cells over the volume's current
-    // cells, starting every cell's atom count from 0. Takes the volume's cell
-    // mutex while it reads the cells, so the caller must not hold it.
+    // cells, starting every cell's atom count from 0, and fills the etch
+    // record; the work is shared out over the global pool. Takes the
+    // volume's cell mutex while it reads the cells, so the caller must not
+    // hold it.
     void build();
 
     // Key of the neighbour of cell i, j, k in a forward direction, 0 when
