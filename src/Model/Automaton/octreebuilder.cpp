@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <cstdint>
 
 namespace Model {
@@ -116,25 +117,66 @@ private:
 
 } // namespace
 
-OctreeBuilder::Tree::Tree() : groupsUsed(0), nodeCount(1), request(nullptr)
+OctreeBuilder::Tree::Tree() : request(nullptr)
 {
     root = OctreeNode{0, nullptr, nullptr, {0, 0, 0}, 1, true};
 }
 
-// Groups of eight are handed out like a stack, so that fill can give back
-// the last group; blocks stay allocated for reuse until the tree goes.
-OctreeNode* OctreeBuilder::Tree::allocateChildren()
+std::size_t OctreeBuilder::Tree::getNodeCount() const
+{
+    std::ptrdiff_t count = 1;
+    for (const Arena& arena : arenas)
+        count += arena.nodes;
+    return std::size_t(count);
+}
+
+OctreeNode* OctreeBuilder::Tree::Arena::allocateChildren()
 {
     if (groupsUsed == blocks.size() * groupsPerBlock)
         blocks.emplace_back(new OctreeNode[groupsPerBlock * 8]);
-    nodeCount += 8;
+    nodes += 8;
     OctreeNode* group =
         blocks[groupsUsed / groupsPerBlock].get() + 8 * (groupsUsed % groupsPerBlock);
     ++groupsUsed;
     return group;
 }
 
-bool OctreeBuilder::Tree::fill(OctreeNode& node)
+void OctreeBuilder::Tree::Arena::giveBackChildren()
+{
+    --groupsUsed;
+    nodes -= 8;
+}
+
+namespace {
+
+// The eight children of node in group, leaves of the node's material.
+void initChildren(OctreeNode& node, OctreeNode* children)
+{
+    const int half = node.size / 2;
+    for (int k = 0; k < 8; ++k)
+        children[k] =
+            OctreeNode{node.material,
+                       &node,
+                       nullptr,
+                       {node.origin[0] + half * ((k >> 2) & 1),
+                        node.origin[1] + half * ((k >> 1) & 1), node.origin[2] + half * (k & 1)},
+                       half,
+                       true};
+}
+
+// Whether a split node with these children merges into a leaf of their
+// material: all leaves of one material that is not empty.
+bool childrenMerge(const OctreeNode* children)
+{
+    return children[0].material != 0 &&
+           std::all_of(children, children + 8, [&](const OctreeNode& child) {
+               return child.leaf && !child.children && child.material == children[0].material;
+           });
+}
+
+} // namespace
+
+bool OctreeBuilder::Tree::fill(OctreeNode& node, Arena& arena) const
 {
     const SurfaceRequest& range = *request;
     const unsigned sizes[3] = {0, range.sizeY, range.sizeZ};
@@ -186,33 +228,19 @@ bool OctreeBuilder::Tree::fill(OctreeNode& node)
         return first != 0;
     }
 
-    OctreeNode* children = allocateChildren();
-    const int half = node.size / 2;
+    OctreeNode* children = arena.allocateChildren();
+    initChildren(node, children);
     bool any = false;
     for (int k = 0; k < 8; ++k) {
-        OctreeNode& child = children[k];
-        child =
-            OctreeNode{node.material,
-                       &node,
-                       nullptr,
-                       {node.origin[0] + half * ((k >> 2) & 1),
-                        node.origin[1] + half * ((k >> 1) & 1), node.origin[2] + half * (k & 1)},
-                       half,
-                       true};
-        if (fill(child))
+        if (fill(children[k], arena))
             any = true;
     }
     // Every subtree that merged or stayed empty gave its nodes back, so the
     // children are the last group allocated when this cube merges or is
     // empty: give them back too.
-    const bool merges =
-        any && children[0].material != 0 &&
-        std::all_of(children, children + 8, [&](const OctreeNode& child) {
-            return child.leaf && !child.children && child.material == children[0].material;
-        });
+    const bool merges = any && childrenMerge(children);
     if (!any || merges) {
-        --groupsUsed;
-        nodeCount -= 8;
+        arena.giveBackChildren();
         node.material = merges ? children[0].material : 0;
         node.leaf = true;
         return any;
@@ -222,11 +250,51 @@ bool OctreeBuilder::Tree::fill(OctreeNode& node)
     return true;
 }
 
+void OctreeBuilder::Tree::split(OctreeNode& node, int levels, std::vector<OctreeNode*>& lowest)
+{
+    if (levels == 0) {
+        lowest.push_back(&node);
+        return;
+    }
+    OctreeNode* children = arenas[0].allocateChildren();
+    initChildren(node, children);
+    node.children = children;
+    for (int k = 0; k < 8; ++k)
+        split(children[k], levels - 1, lowest);
+}
+
+// What fill does after filling the children, for a node whose children were
+// filled apart: a cube that is uniform as a whole merges (or stays empty)
+// here, since its children are then uniform too.
+bool OctreeBuilder::Tree::join(OctreeNode& node, int levels, const std::vector<char>& filled,
+                               std::size_t& next)
+{
+    if (levels == 0)
+        return filled[next++] != 0;
+    OctreeNode* children = node.children;
+    bool any = false;
+    for (int k = 0; k < 8; ++k) {
+        if (join(children[k], levels - 1, filled, next))
+            any = true;
+    }
+    const bool merges = any && childrenMerge(children);
+    if (!any || merges) {
+        // The group stays in the arena, which is not its top; the tree no
+        // longer holds it.
+        arenas[0].nodes -= 8;
+        node.children = nullptr;
+        node.material = merges ? children[0].material : 0;
+        node.leaf = true;
+        return any;
+    }
+    node.leaf = false;
+    return true;
+}
+
 void OctreeBuilder::Tree::build(const SurfaceRequest& range)
 {
     request = &range;
-    groupsUsed = 0;
-    nodeCount = 1;
+    arenas.clear();
     unsigned extent = 0;
     for (int axis = 0; axis < 3; ++axis) {
         if (range.visibleMax[axis] > range.visibleMin[axis])
@@ -239,8 +307,41 @@ void OctreeBuilder::Tree::build(const SurfaceRequest& range)
         0,       nullptr,
         nullptr, {int(range.visibleMin[0]), int(range.visibleMin[1]), int(range.visibleMin[2])},
         edge,    true};
-    if (extent > 0)
-        fill(root);
+    const unsigned threads = std::max(1u, range.threads);
+    // Split down to the level with some subtrees per thread (uneven ones
+    // even out), but not to single cells.
+    int levels = 0;
+    std::size_t subtrees = 1;
+    while (threads > 1 && subtrees < 4 * std::size_t(threads) && (edge >> levels) > 4) {
+        ++levels;
+        subtrees *= 8;
+    }
+    arenas.resize(levels == 0 ? 1 : std::min<std::size_t>(threads, subtrees) + 1);
+    if (extent == 0) {
+        request = nullptr;
+        return;
+    }
+    if (levels == 0) {
+        fill(root, arenas[0]);
+        request = nullptr;
+        return;
+    }
+    std::vector<OctreeNode*> lowest;
+    lowest.reserve(subtrees);
+    split(root, levels, lowest);
+    // The tasks take the subtrees in turn, each with an arena of its own.
+    std::vector<char> filled(lowest.size(), 0);
+    std::atomic<std::size_t> nextSubtree(0);
+    std::vector<Slab> tasks(arenas.size() - 1);
+    for (std::size_t i = 0; i < tasks.size(); ++i)
+        tasks[i] = Slab{unsigned(i), unsigned(i + 1)};
+    runSlabs(tasks, [&](std::size_t task) {
+        Arena& arena = arenas[task + 1];
+        for (std::size_t i = nextSubtree++; i < lowest.size(); i = nextSubtree++)
+            filled[i] = fill(*lowest[i], arena) ? 1 : 0;
+    });
+    std::size_t next = 0;
+    join(root, levels, filled, next);
     request = nullptr;
 }
 
