@@ -35,10 +35,11 @@ const int rootSides[6] = {1, 0, 5, 4, 3, 2};
 class FaceCollector
 {
 public:
-    FaceCollector(const SurfaceRequest& request, VolumeSurface& surface)
+    FaceCollector(const SurfaceRequest& request, std::vector<QuadFace>& opaqueFaces,
+                  std::vector<QuadFace>& translucentFaces)
         : colors(*request.colors), cellSize{request.cellSize[0], request.cellSize[1],
                                             request.cellSize[2]},
-          surface(surface)
+          opaqueFaces(opaqueFaces), translucentFaces(translucentFaces)
     {
     }
 
@@ -105,19 +106,20 @@ private:
                     cellSize[axis];
         }
         std::vector<QuadFace>& list =
-            alpha > OctreeBuilder::opaqueAlpha ? surface.opaqueFaces : surface.translucentFaces;
+            alpha > OctreeBuilder::opaqueAlpha ? opaqueFaces : translucentFaces;
         list.emplace_back(vertices[0], vertices[1], vertices[2], vertices[3], side, color, color,
                           material);
     }
 
     const MaterialColorTable& colors;
     float cellSize[3];
-    VolumeSurface& surface;
+    std::vector<QuadFace>& opaqueFaces;
+    std::vector<QuadFace>& translucentFaces;
 };
 
 } // namespace
 
-OctreeBuilder::Tree::Tree() : request(nullptr)
+OctreeBuilder::Tree::Tree() : levels(0), request(nullptr)
 {
     root = OctreeNode{0, nullptr, nullptr, {0, 0, 0}, 1, true};
 }
@@ -250,9 +252,9 @@ bool OctreeBuilder::Tree::fill(OctreeNode& node, Arena& arena) const
     return true;
 }
 
-void OctreeBuilder::Tree::split(OctreeNode& node, int levels, std::vector<OctreeNode*>& lowest)
+void OctreeBuilder::Tree::split(OctreeNode& node, int below, std::vector<OctreeNode*>& lowest)
 {
-    if (levels == 0) {
+    if (below == 0) {
         lowest.push_back(&node);
         return;
     }
@@ -260,21 +262,21 @@ void OctreeBuilder::Tree::split(OctreeNode& node, int levels, std::vector<Octree
     initChildren(node, children);
     node.children = children;
     for (int k = 0; k < 8; ++k)
-        split(children[k], levels - 1, lowest);
+        split(children[k], below - 1, lowest);
 }
 
 // What fill does after filling the children, for a node whose children were
 // filled apart: a cube that is uniform as a whole merges (or stays empty)
 // here, since its children are then uniform too.
-bool OctreeBuilder::Tree::join(OctreeNode& node, int levels, const std::vector<char>& filled,
+bool OctreeBuilder::Tree::join(OctreeNode& node, int below, const std::vector<char>& filled,
                                std::size_t& next)
 {
-    if (levels == 0)
+    if (below == 0)
         return filled[next++] != 0;
     OctreeNode* children = node.children;
     bool any = false;
     for (int k = 0; k < 8; ++k) {
-        if (join(children[k], levels - 1, filled, next))
+        if (join(children[k], below - 1, filled, next))
             any = true;
     }
     const bool merges = any && childrenMerge(children);
@@ -295,6 +297,7 @@ void OctreeBuilder::Tree::build(const SurfaceRequest& range)
 {
     request = &range;
     arenas.clear();
+    levels = 0;
     unsigned extent = 0;
     for (int axis = 0; axis < 3; ++axis) {
         if (range.visibleMax[axis] > range.visibleMin[axis])
@@ -310,7 +313,6 @@ void OctreeBuilder::Tree::build(const SurfaceRequest& range)
     const unsigned threads = std::max(1u, range.threads);
     // Split down to the level with some subtrees per thread (uneven ones
     // even out), but not to single cells.
-    int levels = 0;
     std::size_t subtrees = 1;
     while (threads > 1 && subtrees < 4 * std::size_t(threads) && (edge >> levels) > 4) {
         ++levels;
@@ -374,17 +376,77 @@ const OctreeNode* OctreeBuilder::Tree::findNeighbour(const OctreeNode* node, int
     return current;
 }
 
+void OctreeBuilder::Tree::listSubtrees(std::vector<const OctreeNode*>& subtrees) const
+{
+    subtrees.clear();
+    if (levels == 0) {
+        subtrees.push_back(&root);
+        return;
+    }
+    // In the order the collection walks the tree: the split cubes pass on to
+    // their children, anything else (a subtree filled apart, or a cube that
+    // merged or stayed empty above them) is one part.
+    struct Step
+    {
+        const OctreeNode* node;
+        int depth;
+    };
+    std::vector<Step> pending{{&root, 0}};
+    while (!pending.empty()) {
+        const Step step = pending.back();
+        pending.pop_back();
+        if (step.depth == levels || step.node->leaf) {
+            subtrees.push_back(step.node);
+            continue;
+        }
+        for (int k = 7; k >= 0; --k)
+            pending.push_back(Step{&step.node->children[k], step.depth + 1});
+    }
+}
+
 void OctreeBuilder::build(const SurfaceRequest& request, VolumeSurface& surface) const
 {
     Tree tree;
     tree.build(request);
-    FaceCollector collector(request, surface);
-    collector.collectFaces(tree.getRoot());
+    std::vector<const OctreeNode*> subtrees;
+    tree.listSubtrees(subtrees);
+    if (subtrees.size() == 1) {
+        FaceCollector collector(request, surface.opaqueFaces, surface.translucentFaces);
+        collector.collectFaces(*subtrees[0]);
+    } else {
+        // Each task walks a run of consecutive parts into lists of its own,
+        // kept across rebuilds; joined in the order of the tasks they are the
+        // faces of one walk over the whole tree.
+        const std::size_t taskCount =
+            std::min<std::size_t>(std::max(1u, request.threads), subtrees.size());
+        surface.opaqueParts.resize(taskCount);
+        surface.translucentParts.resize(taskCount);
+        std::vector<Slab> tasks(taskCount);
+        for (std::size_t i = 0; i < taskCount; ++i)
+            tasks[i] = Slab{unsigned(i * subtrees.size() / taskCount),
+                            unsigned((i + 1) * subtrees.size() / taskCount)};
+        runSlabs(tasks, [&](std::size_t task) {
+            surface.opaqueParts[task].clear();
+            surface.translucentParts[task].clear();
+            FaceCollector collector(request, surface.opaqueParts[task],
+                                    surface.translucentParts[task]);
+            for (unsigned i = tasks[task].begin; i < tasks[task].end; ++i)
+                collector.collectFaces(*subtrees[i]);
+        });
+        appendParts(surface.opaqueFaces, surface.opaqueParts);
+        appendParts(surface.translucentFaces, surface.translucentParts);
+    }
+    FaceCollector collector(request, surface.opaqueFaces, surface.translucentFaces);
     for (int side : rootSides)
         collector.emitSideFaces(&tree.getRoot(), side, true);
-    surface.opaqueArrays.resize(1);
-    surface.opaqueArrays[0].assign(surface.opaqueFaces);
-    surface.opaqueArrayStarts.assign(1, 0);
+    // The vertex arrays in one part per thread, laid out on the pool.
+    const std::size_t parts = std::max(1u, request.threads);
+    surface.opaqueArrays.resize(parts);
+    surface.opaqueArrayStarts.resize(parts);
+    for (std::size_t i = 0; i < parts; ++i)
+        surface.opaqueArrayStarts[i] = i * surface.opaqueFaces.size() / parts;
+    surface.opaqueArraysPending = true;
+    surface.layOutOpaqueArrays();
 }
 
 } // namespace Automaton

@@ -31,7 +31,8 @@ struct OctreeNode
 // is emitted per side between a material cube and an empty or translucent
 // cube next to it, at the size of the smaller of the two. Opaque faces are
 // those of alpha above 0.999; faces of translucent materials are emitted
-// only toward empty space. The build runs on the calling thread.
+// only toward empty space. The tree's parts are filled, and their faces
+// collected, on the pool; joined in order they are the faces of one walk.
 class OctreeBuilder : public SurfaceBuilder
 {
 public:
@@ -60,6 +61,10 @@ public:
     void build(const SurfaceRequest& request);
     const OctreeNode& getRoot() const { return root; }
     std::size_t getNodeCount() const;
+    // Disjoint parts of the tree that cover it, in the order a walk over
+    // the tree visits them: the root alone when the tree was filled on one
+    // thread.
+    void listSubtrees(std::vector<const OctreeNode*>& subtrees) const;
 
     // The neighbour across side t of node: a node of its edge, a larger
     // leaf, or null on the root's boundary.
@@ -82,14 +87,15 @@ private:
     // Fills the subtree of node; false when it holds no material at all, in
     // which case nothing was allocated for it.
     bool fill(OctreeNode& node, Arena& arena) const;
-    // Splits the nodes down to `levels` below node into groups of the
+    // Splits the nodes down to `below` levels below node into groups of the
     // calling thread's arena and lists the nodes of the lowest level.
-    void split(OctreeNode& node, int levels, std::vector<OctreeNode*>& lowest);
+    void split(OctreeNode& node, int below, std::vector<OctreeNode*>& lowest);
     // Decides the nodes split above the filled subtrees, from the bottom up.
-    bool join(OctreeNode& node, int levels, const std::vector<char>& filled, std::size_t& next);
+    bool join(OctreeNode& node, int below, const std::vector<char>& filled, std::size_t& next);
 
     static const std::size_t groupsPerBlock = 1024;
     std::vector<Arena> arenas;
+    int levels; // of the nodes split above the subtrees filled apart
     OctreeNode root;
     const SurfaceRequest* request;
 };
