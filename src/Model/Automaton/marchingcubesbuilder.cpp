@@ -87,7 +87,8 @@ private:
     }
     // The values of the grid points j in [minimum y, yEnd], k in [minimum z,
     // zEnd] of grid plane x.
-    void fillPlane(unsigned x, std::uint32_t* values) const;
+    // and whether each is inside (1) or not (0).
+    void fillPlane(unsigned x, std::uint32_t* values, std::uint8_t* inside) const;
 
     const Voxel* cells;
     unsigned sizeX;
@@ -111,7 +112,8 @@ private:
     std::vector<std::uint8_t> midpointKeysUp[3];
 };
 
-void MarchingCubesBuilder::Pass::fillPlane(unsigned x, std::uint32_t* values) const
+void MarchingCubesBuilder::Pass::fillPlane(unsigned x, std::uint32_t* values,
+                                           std::uint8_t* inside) const
 {
     const std::size_t rowLength = zEnd - minimum[2] + 1;
     // The grid points of a row that can be inside: minimum z < k <= maximum
@@ -119,13 +121,17 @@ void MarchingCubesBuilder::Pass::fillPlane(unsigned x, std::uint32_t* values) co
     const unsigned kFirst = minimum[2] + 1;
     const unsigned kEnd = std::min(std::min(maximum[2], zEnd), sizeZ == 0 ? 0 : sizeZ - 1) + 1;
     const bool xInside = inRange(x, minimum[0], maximum[0], sizeX);
-    for (unsigned j = minimum[1]; j <= yEnd; ++j, values += rowLength) {
+    for (unsigned j = minimum[1]; j <= yEnd; ++j, values += rowLength, inside += rowLength) {
         std::fill(values, values + rowLength, 0u);
+        std::fill(inside, inside + rowLength, std::uint8_t(0));
         if (!xInside || !inRange(j, minimum[1], maximum[1], sizeY))
             continue;
         const Voxel* column = cells + (std::size_t(x) * sizeY + j) * sizeZ;
-        for (unsigned k = kFirst; k < kEnd; ++k)
-            values[k - minimum[2]] = column[k].isCut() ? 0u : column[k].getMaterialId();
+        for (unsigned k = kFirst; k < kEnd; ++k) {
+            const std::uint32_t value = column[k].isCut() ? 0u : column[k].getMaterialId();
+            values[k - minimum[2]] = value;
+            inside[k - minimum[2]] = value != 0;
+        }
     }
 }
 
@@ -151,9 +157,12 @@ void MarchingCubesBuilder::Pass::polygonizeSlab(unsigned xBegin, unsigned xEnd,
     slab.xEdges.assign(planeSize, none);
     slab.values.resize(2 * planeSize);
     slab.codes.resize(rowLength);
+    slab.inside.resize(2 * planeSize);
     std::uint32_t* low = slab.values.data();
     std::uint32_t* high = low + planeSize;
-    fillPlane(xBegin, low);
+    std::uint8_t* lowInside = slab.inside.data();
+    std::uint8_t* highInside = lowInside + planeSize;
+    fillPlane(xBegin, low, lowInside);
     std::size_t cornerAt[8];
     bool cornerHigh[8];
     for (int k = 0; k < 8; ++k) {
@@ -169,24 +178,35 @@ void MarchingCubesBuilder::Pass::polygonizeSlab(unsigned xBegin, unsigned xEnd,
     std::uint32_t values[8];
     std::uint32_t edgeVertex[12];
     for (unsigned x = xBegin; x < xEnd; ++x) {
-        fillPlane(x + 1, high);
+        fillPlane(x + 1, high, highInside);
         const unsigned next = (x + 1) & 1;
         planeVertices[next] = std::uint32_t(mesh.vertexCount());
         planeSums[next] = std::uint32_t(slab.sums.size());
         const std::uint32_t layerVertices = std::uint32_t(mesh.vertexCount());
         for (unsigned y = minimum[1]; y < yEnd; ++y) {
             const std::size_t rowAt = std::size_t(y - minimum[1]) * rowLength;
-            const std::uint32_t* low0 = low + rowAt;
-            const std::uint32_t* low1 = low0 + rowLength;
-            const std::uint32_t* high0 = high + rowAt;
-            const std::uint32_t* high1 = high0 + rowLength;
             // Bits 0 to 3 of a cube's index come from the four corners at
             // its low z, bits 4 to 7 from those at its high z: the same four
             // bits of the next layer.
             std::uint8_t* codes = slab.codes.data();
-            for (std::size_t k = 0; k < rowLength; ++k)
-                codes[k] = std::uint8_t(unsigned(low1[k] != 0) | unsigned(high1[k] != 0) << 1 |
-                                        unsigned(high0[k] != 0) << 2 | unsigned(low0[k] != 0) << 3);
+            const std::uint8_t* in0 = lowInside + rowAt;
+            const std::uint8_t* in1 = in0 + rowLength;
+            const std::uint8_t* in2 = highInside + rowAt;
+            const std::uint8_t* in3 = in2 + rowLength;
+            // Eight points at once: each byte is 0 or 1, so the shifted
+            // bytes do not run into each other.
+            std::size_t k = 0;
+            for (; k + 8 <= rowLength; k += 8) {
+                std::uint64_t l0, l1, h0, h1;
+                std::memcpy(&l0, in0 + k, 8);
+                std::memcpy(&l1, in1 + k, 8);
+                std::memcpy(&h0, in2 + k, 8);
+                std::memcpy(&h1, in3 + k, 8);
+                const std::uint64_t word = l1 | h1 << 1 | h0 << 2 | l0 << 3;
+                std::memcpy(codes + k, &word, 8);
+            }
+            for (; k < rowLength; ++k)
+                codes[k] = std::uint8_t(in1[k] | in3[k] << 1 | in2[k] << 2 | in0[k] << 3);
             for (unsigned z = minimum[2]; z < zEnd; ++z) {
                 const std::size_t k = z - minimum[2];
                 // Eight cubes at once when they are all outside or all
@@ -285,6 +305,7 @@ void MarchingCubesBuilder::Pass::polygonizeSlab(unsigned xBegin, unsigned xEnd,
             }
         }
         std::swap(low, high);
+        std::swap(lowInside, highInside);
     }
     slab.hasLastPlane = true;
     slab.lastPlane = xEnd;

@@ -57,6 +57,7 @@ struct MarchingCubesSlab
     std::vector<std::uint32_t> zEdges[2];
     std::vector<std::uint32_t> xEdges;
     std::vector<std::uint32_t> values; // two planes of grid point values
+    std::vector<std::uint8_t> inside;  // and whether they are inside
     std::vector<std::uint8_t> codes;   // a row's corner bits (see the cubes)
     bool hasLastPlane = false;
     unsigned lastPlane = 0;
