@@ -1,9 +1,10 @@
 // The marching-cubes triangles (with their smoothed normals) and the octree
 // faces, in order and bit for bit, against digests recorded from the
 // builders as they were before their buffers were kept across rebuilds and
-// the octree was built on the pool. The digests were printed by this test
-// (the failure message shows the digest found) run on that code, at 1, 3
-// and 8 threads; a change of the builders must leave every bit as it was.
+// the octree was built on the pool. The digests and counts were printed by
+// the same checks (the failure message shows the digest found) run on that
+// code, at 1, 3, 8 and 15 threads; a change of the builders must leave every
+// bit as it was. The meshes the painter draws are checked against the list.
 
 #include "Model/Automaton/marchingcubesbuilder.h"
 #include "Model/Automaton/materialcolortable.h"
@@ -222,20 +223,22 @@ TEST_F(RecordedSurfacesTest, MarchingCubesTrianglesAndNormalsAreAsRecorded)
     {
         Volume volume;
         std::size_t triangles;
-        std::uint64_t digest[3]; // at 1, 3 and 8 threads
+        std::uint64_t digest[4]; // at 1, 3, 8 and 15 threads
     } cases[] = {
         {{"random, unit cells, some cut",
           randomVolume(14, 11, 9, 17, {1, 1, 1, 0, 0}, 1, 1, 1, 7),
           {0, 0, 0},
           {14, 11, 9}},
          3744,
-         {17111059643718310967ull, 13200556107023448543ull, 13642073516615893133ull}},
+         {17111059643718310967ull, 13200556107023448543ull, 13642073516615893133ull,
+          17111059643718310967ull}},
         {{"random, uneven cells, narrowed range",
           randomVolume(23, 17, 13, 5, {2, 1, 1, 1, 0}, 0.3f, 0.7f, 1.1f),
           {2, 1, 0},
           {20, 17, 12}},
          11288,
-         {7641146385195077164ull, 12060005517180314398ull, 12079252292750549759ull}},
+         {7641146385195077164ull, 12060005517180314398ull, 12079252292750549759ull,
+          13173914357785537577ull}},
         {{"half-filled box of tenth cells",
           []() {
               return TestSupport::makeVolume(
@@ -245,9 +248,10 @@ TEST_F(RecordedSurfacesTest, MarchingCubesTrianglesAndNormalsAreAsRecorded)
           {0, 0, 0},
           {32, 24, 16}},
          4360,
-         {7868197081017558328ull, 3685698389974776548ull, 3614953008897659296ull}},
+         {7868197081017558328ull, 3685698389974776548ull, 3614953008897659296ull,
+          3671584153714678564ull}},
     };
-    const unsigned threadCounts[3] = {1, 3, 8};
+    const unsigned threadCounts[4] = {1, 3, 8, 15};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.volume.name);
         auto volume = c.volume.make();
@@ -255,7 +259,7 @@ TEST_F(RecordedSurfacesTest, MarchingCubesTrianglesAndNormalsAreAsRecorded)
         // build runs over what the one before left.
         VolumeSurface surface;
         for (int round = 0; round < 2; ++round) {
-            for (int t = 0; t < 3; ++t) {
+            for (int t = 0; t < 4; ++t) {
                 SCOPED_TRACE(threadCounts[t]);
                 surface.clear();
                 build(MarchingCubesBuilder(), *volume, c.volume, threadCounts[t], surface);
@@ -308,7 +312,7 @@ TEST_F(RecordedSurfacesTest, OctreeFacesAreAsRecordedInOrder)
         SCOPED_TRACE(c.volume.name);
         auto volume = c.volume.make();
         VolumeSurface surface;
-        for (unsigned threads : {1u, 3u, 8u, 1u}) {
+        for (unsigned threads : {1u, 3u, 8u, 15u, 1u}) {
             SCOPED_TRACE(threads);
             surface.clear();
             build(OctreeBuilder(), *volume, c.volume, threads, surface);
