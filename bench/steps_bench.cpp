@@ -1,12 +1,16 @@
 // One isotropic deposition step of thickness 10 on a 256 x 256 x 128
 // substrate (silicon below z = 64, empty above), as the user waits for it:
 //
-// BM_DepositionPhases: the phases of the step timed apart, per iteration:
+// BM_DepositionPhases/noted and /compared: the phases of the step timed
+// apart, per iteration:
 //   sim_ms       the simulation (IsotropicFilmDeposition::deposit),
 //   rebuild_ms   the surface rebuild (TotalVolumePainter::update),
-//   snapshot_ms  writing the undo and redo records of the cells.
-// BM_DepositionOperation: the whole operation from its start step to the
-//   end of its finish step (the three phases plus the bookkeeping).
+//   records_ms   the undo and redo records of the cells: noted, taken from
+//                the simulation's notes of the cells it wrote; compared,
+//                the volume's ids kept before the step and compared after.
+// BM_DepositionOperation/noted and /compared: the whole operation from its
+//   start step to the end of its finish step (the three phases plus the
+//   bookkeeping), with the records taken either way.
 // BM_Records/new: the undo and redo records of that step as they are kept
 //   now (the cells before the step kept in memory, the changed cells
 //   written); BM_Records/old: the full-volume text records written before
@@ -20,6 +24,7 @@
 
 #include "Core/Operations/IsotropicFilmDepositionOperation/isotropicfilmdeposition.h"
 #include "Core/Operations/IsotropicFilmDepositionOperation/isotropicfilmdepositionoperation.h"
+#include "Core/Operations/cellchangelog.h"
 #include "Core/Operations/volumesnapshot.h"
 #include "Model/Automaton/totalvolume.h"
 #include "UI/applicationcontext.h"
@@ -87,7 +92,7 @@ private:
     QString saved;
 };
 
-void BM_DepositionPhases(benchmark::State& state)
+void BM_DepositionPhases(benchmark::State& state, bool noted)
 {
     QThreadPool::globalInstance()->setMaxThreadCount(static_cast<int>(state.range(0)));
     ScratchFolder scratch;
@@ -104,11 +109,16 @@ void BM_DepositionPhases(benchmark::State& state)
             state.ResumeTiming();
 
             Clock::time_point start = Clock::now();
-            snapshot.recordUndoState(&volume);
+            Core::Operations::CellChangeLog* log = nullptr;
+            if (noted)
+                log = snapshot.startChangeLog(&volume);
+            else
+                snapshot.recordUndoState(&volume);
             snapshots += millisecondsSince(start);
 
             start = Clock::now();
             IsotropicFilmDeposition deposition(&volume, {film, thickness});
+            deposition.setChangeLog(log);
             deposition.deposit();
             simulation += millisecondsSince(start);
 
@@ -126,7 +136,7 @@ void BM_DepositionPhases(benchmark::State& state)
     const double n = double(state.iterations());
     state.counters["sim_ms"] = simulation / n;
     state.counters["rebuild_ms"] = rebuild / n;
-    state.counters["snapshot_ms"] = snapshots / n;
+    state.counters["records_ms"] = snapshots / n;
 }
 // The deposited cells of the step, computed once.
 const std::vector<unsigned>& deposited()
@@ -264,7 +274,14 @@ BENCHMARK_CAPTURE(BM_Undo, old, true)
     ->UseRealTime()
     ->Iterations(3);
 
-BENCHMARK(BM_DepositionPhases)
+BENCHMARK_CAPTURE(BM_DepositionPhases, noted, true)
+    ->Arg(1)
+    ->Arg(8)
+    ->Arg(QThread::idealThreadCount())
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(3);
+BENCHMARK_CAPTURE(BM_DepositionPhases, compared, false)
     ->Arg(1)
     ->Arg(8)
     ->Arg(QThread::idealThreadCount())
@@ -288,7 +305,7 @@ private:
     ApplicationContext* context;
 };
 
-void BM_DepositionOperation(benchmark::State& state)
+void BM_DepositionOperation(benchmark::State& state, bool noted)
 {
     QThreadPool::globalInstance()->setMaxThreadCount(static_cast<int>(state.range(0)));
     ScratchFolder scratch;
@@ -303,6 +320,7 @@ void BM_DepositionOperation(benchmark::State& state)
             boost::shared_ptr<IsotropicFilmDepositionOperation> operation(
                 new IsotropicFilmDepositionOperation(&context, "Isotropic Deposition"));
             operation->setObserver(boost::shared_ptr<Util::IObserver>(new FixedAnswer(&context)));
+            operation->setRecordFromChanges(noted);
             context.currentOperation = operation;
             state.ResumeTiming();
 
@@ -315,7 +333,14 @@ void BM_DepositionOperation(benchmark::State& state)
         state.ResumeTiming();
     }
 }
-BENCHMARK(BM_DepositionOperation)
+BENCHMARK_CAPTURE(BM_DepositionOperation, noted, true)
+    ->Arg(1)
+    ->Arg(8)
+    ->Arg(QThread::idealThreadCount())
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(3);
+BENCHMARK_CAPTURE(BM_DepositionOperation, compared, false)
     ->Arg(1)
     ->Arg(8)
     ->Arg(QThread::idealThreadCount())

@@ -8,7 +8,8 @@
 #include <boost/pointer_cast.hpp>
 
 ApplicationContext::ApplicationContext()
-    : history(this), selectionManager(&document, &interactionState)
+    : history([this]() { cancelCurrentOperation(); }),
+      selectionManager(&document, &interactionState)
 {
 }
 

@@ -1,10 +1,14 @@
 #include "UI/operationhistory.h"
 
 #include "Core/Operations/objectoperation.h"
-#include "UI/applicationcontext.h"
 #include "Util/iobserver.h"
 
-OperationHistory::OperationHistory(ApplicationContext* context) : context(context) {}
+#include <utility>
+
+OperationHistory::OperationHistory(std::function<void()> cancelRunningOperation)
+    : cancelRunningOperation(std::move(cancelRunningOperation))
+{
+}
 
 OperationHistory::~OperationHistory() = default;
 
@@ -24,8 +28,8 @@ bool OperationHistory::undo()
         return false;
     boost::shared_ptr<Core::Operations::ObjectOperation> operation = undoStack.back();
     undoStack.pop_back();
-    if (context)
-        context->cancelCurrentOperation();
+    if (cancelRunningOperation)
+        cancelRunningOperation();
     const int result = operation->undo();
     if (result == 0) {
         undoStack.push_back(operation);
@@ -43,8 +47,8 @@ bool OperationHistory::redo()
         return false;
     boost::shared_ptr<Core::Operations::ObjectOperation> operation = redoStack.back();
     redoStack.pop_back();
-    if (context)
-        context->cancelCurrentOperation();
+    if (cancelRunningOperation)
+        cancelRunningOperation();
     operation->redo();
     undoStack.push_back(operation);
     notifyAll(undoObservers);

@@ -3,6 +3,7 @@
 #include <boost/shared_ptr.hpp>
 
 #include <deque>
+#include <functional>
 #include <list>
 #include <string>
 
@@ -15,17 +16,16 @@ namespace Util {
 class IObserver;
 }
 
-class ApplicationContext;
-
 // OperationHistory: the undo and redo stacks of one application context
 // (tops at the back). A finished undoable operation is pushed onto the undo
 // stack, which empties the redo stack; undo and redo move operations between
-// the stacks after cancelling whatever operation is running. Observers hear
-// of every change so the Edit menu can show the names on top.
+// the stacks after cancelling whatever operation is running (through the
+// function the owner hands in). Observers hear of every change so the Edit
+// menu can show the names on top.
 class OperationHistory
 {
 public:
-    explicit OperationHistory(ApplicationContext* context);
+    explicit OperationHistory(std::function<void()> cancelRunningOperation);
     OperationHistory(const OperationHistory&) = delete;
     OperationHistory& operator=(const OperationHistory&) = delete;
     ~OperationHistory();
@@ -48,7 +48,7 @@ private:
 
     static void notifyAll(const ObserverList& observers);
 
-    ApplicationContext* context;
+    std::function<void()> cancelRunningOperation;
     Stack undoStack;
     Stack redoStack;
     ObserverList undoObservers;

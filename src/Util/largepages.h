@@ -10,8 +10,10 @@ namespace Util {
 // kernel backs it with large pages where it offers them on request: touching
 // fresh memory then costs one fault per 2 MB instead of one per 4 KB, and
 // passes that jump between distant cells miss the page tables far less often.
-// Smaller blocks come from the ordinary heap. The memory is not initialised
-// (a mapped block reads as zeros).
+// Smaller blocks come from the ordinary heap. A released block is kept
+// mapped, up to keptBytesLimit() bytes in all, and handed out again for a
+// request of its size. The memory is not initialised: a block may hold what
+// its last user left in it.
 class LargePages
 {
 public:
@@ -20,8 +22,16 @@ public:
 
     // Throws std::bad_alloc when no memory is left.
     static void* allocate(std::size_t bytes);
+    // The most released memory kept for reuse: an eighth of the machine's
+    // memory, at least 1 GB.
+    static std::size_t keptBytesLimit();
+
     // bytes as given to allocate.
     static void release(void* block, std::size_t bytes) noexcept;
+    // The released memory kept now.
+    static std::size_t keptBytes();
+    // Unmaps every kept block.
+    static void releaseKept() noexcept;
 };
 
 } // namespace Util

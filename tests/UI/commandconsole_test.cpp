@@ -140,7 +140,7 @@ TEST_F(CommandConsoleTest, HistoryWithUpAndDown)
 TEST_F(CommandConsoleTest, ArrowKeysReachTheHistory)
 {
     console.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&console));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&console, 60000));
     // The virtual display has no window manager to activate the window.
     QApplication::setActiveWindow(&console);
     ASSERT_EQ(QApplication::activeWindow(), &console);

@@ -168,7 +168,7 @@ TEST_F(CompatibleMaterialsTest, ArrowsMoveTheSelectedMaterialsAcross)
 {
     Ui::EditCompatibleMaterialsDialog dialog;
     dialog.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog, 60000));
 
     // Au is id 9, PDMS id 13: appended in the order they were selected.
     select(available(&dialog), {"PDMS", "Au (bulk)"});
@@ -201,7 +201,7 @@ TEST_F(CompatibleMaterialsTest, DoubleAndUnknownIdsAndSwitchingProcesses)
     processes()->addProcess(Process("Film Etching", 5, {4, 999, 4}));
     Ui::EditCompatibleMaterialsDialog dialog;
     dialog.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog, 60000));
     QComboBox* combo = child<QComboBox>(&dialog, "cbxProcess");
 
     combo->setCurrentIndex(4);

@@ -49,7 +49,7 @@ struct ViewWindow
         window.resize(640, 480);
         window.show();
         QApplication::setActiveWindow(&window);
-        exposed = QTest::qWaitForWindowExposed(&window);
+        exposed = QTest::qWaitForWindowExposed(&window, 60000);
         view->updateGL();
     }
 

@@ -545,7 +545,7 @@ TEST_F(MainWindowTest, ViewPresetsTurnTheView)
 TEST_F(MainWindowTest, ManualViewShortcutReachesTheViewMapperAndChangesNothing)
 {
     window->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window, 60000));
     window->setView("top");
     int triggered = 0;
     QObject::connect(action("actionManual_View"), &QAction::triggered, [&]() { ++triggered; });
@@ -593,7 +593,7 @@ TEST_F(MainWindowTest, StatusMessagesFadeAfterFiveSeconds)
     clock.start();
     emit view()->zoomChanged(75);
     EXPECT_EQ(statusText(), "Zoom = 75%");
-    ASSERT_TRUE(QTest::qWaitFor([&]() { return statusText().isEmpty(); }, 10000));
+    ASSERT_TRUE(QTest::qWaitFor([&]() { return statusText().isEmpty(); }, 60000));
     // Qt's coarse timers may fire up to 5 % early.
     EXPECT_GE(clock.elapsed(), 4750);
 }
@@ -652,7 +652,7 @@ TEST_F(MainWindowTest, UndoAndRedoTextsFollowTheHistory)
 TEST_F(MainWindowTest, UndoShortcutUndoes)
 {
     window->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window, 60000));
     registerFinishingOperation("Move");
     presenter->operationActivated("900");
     QTest::keyClick(window, Qt::Key_Z, Qt::ControlModifier);
@@ -668,7 +668,7 @@ protected:
     {
         MainWindowTest::SetUp();
         window->activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+        ASSERT_TRUE(QTest::qWaitForWindowActive(window, 60000));
         console = presenter->getConsoleWindow();
         input = console->findChild<QLineEdit*>("linCommand");
         output = console->findChild<QPlainTextEdit*>("plainTextEdit");
@@ -1027,7 +1027,7 @@ TEST_F(MainWindowTest, ScreenshotsAreSavedAndTheirPathProposedNext)
     // A second window shares the remembered path.
     Ui::MainWindow* other = new Ui::MainWindow;
     other->show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(other));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(other, 60000));
     ModalAnswer shared([&](QWidget* modal) {
         QFileDialog* dialog = qobject_cast<QFileDialog*>(modal);
         ASSERT_NE(dialog, nullptr);
@@ -1076,8 +1076,8 @@ TEST(MainWindowLifeTest, ClosingDeletesTheWindowAndLeavesOthersRunning)
     QPointer<Ui::MainWindow> second = new Ui::MainWindow;
     first->show();
     second->show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(first));
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(second));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(first, 60000));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(second, 60000));
     EXPECT_EQ(first->windowTitle(), "Fabrisca");
 
     // The event loop as main runs it: Exit in one window leaves the other

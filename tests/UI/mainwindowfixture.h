@@ -22,7 +22,7 @@ protected:
     {
         window = new Ui::MainWindow;
         window->show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(window, 60000));
         presenter = window->getPresenter();
         context = presenter->getApplicationContext();
     }

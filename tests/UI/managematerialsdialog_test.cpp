@@ -303,7 +303,7 @@ protected:
         doubleClick(table(dialog), row, 2);
         auto* picker = dialog->findChild<QColorDialog*>();
         ASSERT_NE(picker, nullptr);
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(picker));
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(picker, 60000));
         picker->setCurrentColor(color);
         QPushButton* ok = picker->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok);
         QTest::mouseClick(ok, Qt::LeftButton);
@@ -321,7 +321,7 @@ protected:
     {
         QTableView* view = table(dialog);
         ASSERT_NE(view, nullptr);
-        ASSERT_TRUE(QTest::qWaitForWindowActive(dialog));
+        ASSERT_TRUE(QTest::qWaitForWindowActive(dialog, 60000));
         QTest::mouseClick(dialog->findChild<QPushButton*>("btnAddMaterial"), Qt::LeftButton);
         ASSERT_EQ(view->model()->rowCount(), 16);
         EXPECT_EQ(view->model()->index(15, 1).data().toString(), "New Material");
@@ -410,7 +410,7 @@ TEST_F(ManageMaterialsTest, CancelLeavesCatalogueAndFileAsTheyWere)
 TEST_F(ManageMaterialsTest, ColourDialogCancelledChangesNoCell)
 {
     runDialog([&](QWidget* dialog) {
-        ASSERT_TRUE(QTest::qWaitForWindowActive(dialog));
+        ASSERT_TRUE(QTest::qWaitForWindowActive(dialog, 60000));
         doubleClick(table(dialog), 0, 2);
         auto* picker = dialog->findChild<QColorDialog*>();
         ASSERT_NE(picker, nullptr);

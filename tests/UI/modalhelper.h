@@ -22,8 +22,9 @@ class ModalAnswer
 public:
     using Handler = std::function<void(QWidget*)>;
 
-    // Gives up after about five seconds, so a dialog that never opens leaves
-    // handled() false instead of answering some later dialog.
+    // Gives up after about thirty seconds, a bound a busy machine stays well
+    // inside, so a dialog that never opens leaves handled() false instead of
+    // answering some later dialog.
     explicit ModalAnswer(Handler handler) : state(new State)
     {
         state->handler = std::move(handler);
@@ -45,7 +46,7 @@ public:
                     else
                         answered->close();
                 }
-            } else if (++raw->ticks > 250) {
+            } else if (++raw->ticks > 1500) {
                 raw->timer.stop();
             }
         });

@@ -25,15 +25,6 @@ void expectNear(const QVector3D& actual, const QVector3D& expected, float tolera
     EXPECT_NEAR(actual.z(), expected.z(), tolerance);
 }
 
-QMatrix4x4 rotationOf(const Angles& a)
-{
-    QMatrix4x4 m;
-    m.rotate(a.x, 1, 0, 0);
-    m.rotate(a.y, 0, 1, 0);
-    m.rotate(a.z, 0, 0, 1);
-    return m;
-}
-
 TEST(ViewCameraTest, AnglesReadBackFromTheMatrix)
 {
     for (const Angles& a : rotations) {
@@ -62,19 +53,39 @@ TEST(ViewCameraTest, StartAnglesSurviveTheReadBack)
     EXPECT_NEAR(back[2], 30, 1e-4);
 }
 
-// A scene point p is drawn at R (p + axis) + (panX, panY, 0).
+// A scene point p is drawn at Rx Ry Rz (p + axis) + (panX, panY, 0), the
+// turn about z applied first. Worked by hand for p = (20, 5, -8), axis =
+// (7, -3, 11), so p + axis = (27, 2, 3), and the pan (10, -4):
+// - Rz(90) takes (x, y, z) to (-y, x, z): (-2, 27, 3), drawn at (8, 23, 3);
+// - Rx(90) takes (x, y, z) to (x, -z, y): (27, -3, 2), drawn at (37, -7, 2);
+// - Ry(90) takes (x, y, z) to (z, y, -x): (3, 2, -27), drawn at (13, -2, -27);
+// - Rx(90) Ry(90): (3, 2, -27), then (3, 27, 2), drawn at (13, 23, 2);
+// - Rx(-60) Rz(30): Rz(30) gives (27 cos 30 - 2 sin 30, 27 sin 30 + 2 cos 30,
+//   3) = (22.382686, 15.232051, 3); Rx(-60) gives y = 15.232051 * 0.5 +
+//   3 * 0.866025 = 10.214102, z = -15.232051 * 0.866025 + 3 * 0.5 =
+//   -11.691508; drawn at (32.382686, 6.214102, -11.691508).
 TEST(ViewCameraTest, TransformTurnsAboutTheAxisPointAndPansOnTheScreen)
 {
+    struct Case
+    {
+        Angles angles;
+        QVector3D drawn;
+    };
+    const Case cases[] = {
+        {{0, 0, 0}, {37, -2, 3}},   {{0, 0, 90}, {8, 23, 3}},
+        {{90, 0, 0}, {37, -7, 2}},  {{0, 90, 0}, {13, -2, -27}},
+        {{90, 90, 0}, {13, 23, 2}}, {{-60, 0, 30}, {32.382686f, 6.214102f, -11.691508f}},
+    };
     const QVector3D axis(7, -3, 11);
     const QVector3D p(20, 5, -8);
-    for (const Angles& a : rotations) {
+    for (const Case& c : cases) {
+        const Angles& a = c.angles;
         SCOPED_TRACE(testing::Message() << a.x << ", " << a.y << ", " << a.z);
         ViewCamera camera;
         camera.setAxisPosition(axis.x(), axis.y(), axis.z());
         camera.setRotationVector(a.x, a.y, a.z);
         camera.setViewPosition(10, -4);
-        const QMatrix4x4 r = rotationOf(a);
-        expectNear(camera.getTransform().map(p), r.map(p + axis) + QVector3D(10, -4, 0));
+        expectNear(camera.getTransform().map(p), c.drawn);
         // The pivot stays at the pan whatever the rotation.
         expectNear(camera.getTransform().map(-axis), QVector3D(10, -4, 0));
     }
@@ -112,19 +123,33 @@ TEST(ViewCameraTest, AxisMovesOnTheScreenAndByWorldSteps)
 }
 
 // A drag turn is a turn about an eye axis after the current orientation.
+// Worked by hand for p = (10, -20, 30):
+// - from no rotation, 90 degrees about z: (-y, x, z) = (20, 10, 30);
+// - from Rz(90), 90 degrees about x: Rz(90) p = (20, 10, 30), then
+//   (x, -z, y) = (20, -30, 10);
+// - from no rotation, 180 degrees about n = (0.6, 0.8, 0): 2 (n.p) n - p with
+//   n.p = 6 - 16 = -10, so (-12, -16, 0) - p = (-22, 4, -30).
 TEST(ViewCameraTest, RotateAboutAxisTurnsInEyeCoordinates)
 {
-    const float axes[][3] = {{0, 0, 1}, {1, 0, 0}, {0.6f, 0.8f, 0}};
-    for (const auto& axis : axes) {
-        SCOPED_TRACE(testing::Message() << axis[0] << ", " << axis[1] << ", " << axis[2]);
+    struct Case
+    {
+        Angles start;
+        float axis[3];
+        float angle;
+        QVector3D drawn;
+    };
+    const Case cases[] = {
+        {{0, 0, 0}, {0, 0, 1}, 90, {20, 10, 30}},
+        {{0, 0, 90}, {1, 0, 0}, 90, {20, -30, 10}},
+        {{0, 0, 0}, {0.6f, 0.8f, 0}, 180, {-22, 4, -30}},
+    };
+    const QVector3D p(10, -20, 30);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.axis[0] << ", " << c.axis[1] << ", " << c.axis[2]);
         ViewCamera camera;
-        camera.setRotation(-60, 0, 30);
-        QMatrix4x4 expected;
-        expected.rotate(20, axis[0], axis[1], axis[2]);
-        expected = expected * rotationOf({-60, 0, 30});
-        camera.rotateAboutAxis(axis, 20);
-        const QVector3D p(10, -20, 30);
-        expectNear(camera.getTransform().map(p), expected.map(p), 1e-2f);
+        camera.setRotation(c.start.x, c.start.y, c.start.z);
+        camera.rotateAboutAxis(c.axis, c.angle);
+        expectNear(camera.getTransform().map(p), c.drawn, 1e-2f);
     }
 }
 

@@ -1,5 +1,8 @@
 #include "Core/Operations/abstractdistancecountingautomatonbase.h"
 
+#include "Core/Operations/cellchangelog.h"
+#include "Core/Operations/distancerelaxation.h"
+
 #include "Model/Automaton/totalvolume.h"
 #include "Model/Automaton/voxellock.h"
 
@@ -239,7 +242,7 @@ void AbstractDistanceCountingAutomatonBase::processSlab(unsigned x0, unsigned x1
 void AbstractDistanceCountingAutomatonBase::completeSlab(unsigned, unsigned, unsigned slab)
 {
     if (relaxesFromChanges[slab]) {
-        writeChanges(relaxedSteps[2 * slab + stepParity].changes);
+        writeChanges(relaxedSteps[2 * slab + stepParity].changes, slab);
         return;
     }
     CellIndexSet& newFront = newFronts[slab];
@@ -260,11 +263,21 @@ void AbstractDistanceCountingAutomatonBase::completeSlab(unsigned, unsigned, uns
 
 void AbstractDistanceCountingAutomatonBase::applyChanges(unsigned slab)
 {
-    writeChanges(changes[slab]);
+    writeChanges(changes[slab], slab);
 }
 
-void AbstractDistanceCountingAutomatonBase::writeChanges(const ChangeList& list)
+void AbstractDistanceCountingAutomatonBase::setChangeLog(CellChangeLog* log)
 {
+    changeLog = log;
+    if (changeLog)
+        changeLog->reset(slabBounds.size());
+}
+
+void AbstractDistanceCountingAutomatonBase::writeChanges(const ChangeList& list, unsigned slab)
+{
+    if (changeLog)
+        for (const CellChange& change : list)
+            changeLog->note(slab, change.cell, voxels[change.cell].getMaterialId());
     for (std::size_t i = 0; i < list.size(); ++i) {
         if (i + prefetchDistance < list.size())
             __builtin_prefetch(voxels + list[i + prefetchDistance].cell, 1);

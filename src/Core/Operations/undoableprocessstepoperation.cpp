@@ -20,11 +20,16 @@ UndoableProcessStepOperation::UndoableProcessStepOperation(OperationContext* con
 
 void UndoableProcessStepOperation::beforeSimulation(Model::Automaton::TotalVolume* target)
 {
-    snapshot.recordUndoState(target);
+    changeLog = nullptr;
+    if (recordFromChanges && simulationNotesChanges())
+        changeLog = snapshot.startChangeLog(target);
+    else
+        snapshot.recordUndoState(target);
 }
 
 void UndoableProcessStepOperation::afterSimulation(Model::Automaton::TotalVolume* target)
 {
+    changeLog = nullptr;
     // The step stays done; its undo and redo then change no cell.
     if (!snapshot.recordRedoState(target))
         printMessage(": The undo record could not be written; this step cannot be undone.");

@@ -1,5 +1,6 @@
 #include "Core/Operations/volumesnapshot.h"
 
+#include "Core/Operations/cellchangelog.h"
 #include "Core/Operations/operationcontext.h"
 #include "Model/Automaton/totalvolume.h"
 #include "Util/largepageallocator.h"
@@ -136,14 +137,90 @@ void forEachSlab(const Model::Automaton::TotalVolume& volume, unsigned& slabCoun
     });
 }
 
-// One changed cell: its index and its material before and after the step.
-struct ChangedCell
+using ChangedCell = VolumeSnapshot::ChangedCell;
+using ChangedCells = VolumeSnapshot::ChangedCells;
+using LogEntries = Core::Operations::CellChangeLog::Entries;
+
+// Sorts a slab's notes by cell, keeping the notes of one cell in the order
+// they were made: a least-significant-digit radix sort over the cell offset
+// from the smallest cell noted. Notes made in cell order (one step of a
+// simulation) are left as they are.
+void sortByCell(LogEntries& entries)
 {
-    std::uint32_t index;
-    std::uint32_t before;
-    std::uint32_t after;
-};
-using ChangedCells = std::vector<ChangedCell, Util::LargePageAllocator<ChangedCell>>;
+    const auto byCell = [](const Core::Operations::CellChangeLog::Entry& a,
+                           const Core::Operations::CellChangeLog::Entry& b) {
+        return a.cell < b.cell;
+    };
+    if (std::is_sorted(entries.begin(), entries.end(), byCell))
+        return;
+    std::uint32_t lowest = std::numeric_limits<std::uint32_t>::max();
+    std::uint32_t highest = 0;
+    for (const auto& entry : entries) {
+        lowest = std::min(lowest, entry.cell);
+        highest = std::max(highest, entry.cell);
+    }
+    const std::uint32_t span = highest - lowest;
+    unsigned bits = 0;
+    while (bits < 32 && (span >> bits) != 0)
+        ++bits;
+    const unsigned passes = (bits + 11) / 12;
+    const unsigned digitBits = (bits + passes - 1) / passes;
+    const std::size_t buckets = std::size_t(1) << digitBits;
+    LogEntries scratch(entries.size());
+    std::vector<std::size_t> starts(buckets);
+    LogEntries* from = &entries;
+    LogEntries* to = &scratch;
+    for (unsigned pass = 0; pass < passes; ++pass) {
+        const unsigned shift = pass * digitBits;
+        const std::uint32_t mask = static_cast<std::uint32_t>(buckets - 1);
+        std::fill(starts.begin(), starts.end(), 0);
+        for (const auto& entry : *from)
+            ++starts[((entry.cell - lowest) >> shift) & mask];
+        std::size_t next = 0;
+        for (std::size_t& start : starts)
+            next += std::exchange(start, next);
+        for (const auto& entry : *from)
+            (*to)[starts[((entry.cell - lowest) >> shift) & mask]++] = entry;
+        std::swap(from, to);
+    }
+    if (from != &entries)
+        entries.swap(scratch);
+}
+
+// The changed cells of one slab's notes: each cell once, with its first
+// noted material as before and its material now as after; a cell that ends
+// as it began is no change.
+void changedFromLog(LogEntries& entries, const Model::Automaton::Voxel* cells,
+                    std::size_t cellCount, ChangedCells& changed)
+{
+    sortByCell(entries);
+    for (std::size_t k = 0; k < entries.size(); ++k) {
+        const auto& entry = entries[k];
+        if ((k > 0 && entries[k - 1].cell == entry.cell) || entry.cell >= cellCount)
+            continue;
+        const std::uint32_t now = cells[entry.cell].getMaterialId();
+        if (now != entry.before)
+            changed.push_back(ChangedCell{entry.cell, entry.before, now});
+    }
+    LogEntries().swap(entries);
+}
+
+// Whether the slabs' changes, one slab after the other, run in ascending
+// cell order, as the record lists them.
+bool inCellOrder(const std::vector<ChangedCells>& slabs)
+{
+    bool any = false;
+    std::uint32_t last = 0;
+    for (const ChangedCells& slab : slabs) {
+        if (slab.empty())
+            continue;
+        if (any && slab.front().index <= last)
+            return false;
+        any = true;
+        last = slab.back().index;
+    }
+    return true;
+}
 
 template <typename T> void appendBytes(QByteArray& out, const T& value)
 {
@@ -224,6 +301,7 @@ VolumeSnapshot::~VolumeSnapshot() = default;
 
 bool VolumeSnapshot::recordUndoState(Model::Automaton::TotalVolume* volume)
 {
+    log.reset();
     undoOffset = -1;
     redoOffset = -1;
     changedCells = 0;
@@ -248,6 +326,8 @@ bool VolumeSnapshot::recordUndoState(Model::Automaton::TotalVolume* volume)
 
 bool VolumeSnapshot::recordRedoState(Model::Automaton::TotalVolume* volume)
 {
+    if (log)
+        return recordFromChangeLog(volume);
     if (!context || !volume || before.size() != volume->getCellCount() ||
         before.size() > std::numeric_limits<std::uint32_t>::max())
         return false;
@@ -272,7 +352,74 @@ bool VolumeSnapshot::recordRedoState(Model::Automaton::TotalVolume* volume)
         return false;
     }
     volume->unlockVoxels();
+    return writeRecords(volume, slabs);
+}
 
+Core::Operations::CellChangeLog*
+VolumeSnapshot::startChangeLog(Model::Automaton::TotalVolume* volume)
+{
+    undoOffset = -1;
+    redoOffset = -1;
+    changedCells = 0;
+    before = Util::LargePageBuffer<std::uint32_t>();
+    log.reset();
+    if (!context || !volume)
+        return nullptr;
+    log.reset(new Core::Operations::CellChangeLog());
+    loggedCellCount = volume->getCellCount();
+    return log.get();
+}
+
+bool VolumeSnapshot::recordFromChangeLog(Model::Automaton::TotalVolume* volume)
+{
+    const std::unique_ptr<Core::Operations::CellChangeLog> kept = std::move(log);
+    if (!context || !volume || loggedCellCount != volume->getCellCount() ||
+        loggedCellCount > std::numeric_limits<std::uint32_t>::max())
+        return false;
+    const std::size_t slabCount = std::max<std::size_t>(1, kept->getSlabCount());
+    std::vector<ChangedCells> slabs(slabCount);
+    std::vector<Util::SlabPassRunner::SlabBounds> bounds;
+    for (unsigned k = 0; k < kept->getSlabCount(); ++k)
+        bounds.emplace_back(k, k + 1);
+    bool failed = false;
+    const Model::Automaton::Voxel* cells = volume->lockVoxels();
+    {
+        Util::SlabPassRunner runner(static_cast<unsigned>(std::max<std::size_t>(1, bounds.size())));
+        runner.run(bounds, [&](unsigned slab, unsigned, unsigned) {
+            try {
+                changedFromLog(kept->getSlab(slab), cells, loggedCellCount, slabs[slab]);
+            } catch (const std::bad_alloc&) {
+                failed = true;
+            }
+        });
+    }
+    volume->unlockVoxels();
+    if (failed)
+        return false;
+    if (!inCellOrder(slabs)) {
+        // Slabs noted in another order than their cells: list them as one.
+        ChangedCells all;
+        for (ChangedCells& slab : slabs) {
+            all.insert(all.end(), slab.begin(), slab.end());
+            ChangedCells().swap(slab);
+        }
+        std::sort(all.begin(), all.end(),
+                  [](const ChangedCell& a, const ChangedCell& b) { return a.index < b.index; });
+        slabs.assign(1, std::move(all));
+        // A cell noted by two slabs has no one material before the step.
+        if (!inCellOrder(slabs) ||
+            std::adjacent_find(slabs[0].begin(), slabs[0].end(),
+                               [](const ChangedCell& a, const ChangedCell& b) {
+                                   return a.index == b.index;
+                               }) != slabs[0].end())
+            return false;
+    }
+    return writeRecords(volume, slabs);
+}
+
+bool VolumeSnapshot::writeRecords(Model::Automaton::TotalVolume* volume,
+                                  const std::vector<ChangedCells>& slabs)
+{
     std::uint64_t count = 0;
     for (const ChangedCells& slab : slabs)
         count += slab.size();

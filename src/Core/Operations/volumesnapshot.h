@@ -1,13 +1,21 @@
 #pragma once
 
+#include "Util/largepageallocator.h"
 #include "Util/largepagebuffer.h"
 
 #include <QString>
 
 #include <cstdint>
+#include <memory>
+#include <vector>
 
 #include "Core/Operations/operationcontext.h"
 
+namespace Core {
+namespace Operations {
+class CellChangeLog;
+}
+} // namespace Core
 namespace Model {
 namespace Automaton {
 class TotalVolume;
@@ -15,11 +23,14 @@ class TotalVolume;
 } // namespace Model
 
 // VolumeSnapshot: the undo and redo of one undoable process step. Before
-// the step changes a volume, recordUndoState keeps the volume's material ids
-// in memory; after the step, recordRedoState compares them with the result
-// and appends a record of the changed cells only to each of the context's
-// scratch files: their material before the step to the undo file, after it
-// to the redo file. undo and redo read their record back into the volume and
+// the step changes a volume, either recordUndoState keeps the volume's
+// material ids in memory, or startChangeLog hands out a log in which the
+// simulation notes every cell it writes with its material before. After the
+// step, recordRedoState finds the changed cells (from the log, or by
+// comparing the kept ids with the result) and appends a record of the
+// changed cells only to each of the context's scratch files: their material
+// before the step to the undo file, after it to the redo file. Both ways
+// write the same records. undo and redo read their record back into the volume and
 // rebuild its surfaces. The scratch files thus grow with the changed cells,
 // and since the snapshot remembers where its records start, undo and redo
 // cost the same however long the history is.
@@ -51,7 +62,12 @@ public:
     // Keeps the volume's material ids as the state before the step; false
     // when there is no context or no memory for them.
     bool recordUndoState(Model::Automaton::TotalVolume* volume);
-    // Appends the records of the cells changed since recordUndoState to both
+    // Starts a record of a step whose simulation notes each cell it writes in
+    // the log returned, which lives until recordRedoState; no copy of the
+    // cells is kept. Null when there is no context or volume.
+    Core::Operations::CellChangeLog* startChangeLog(Model::Automaton::TotalVolume* volume);
+    // Appends the records of the cells changed since recordUndoState or
+    // startChangeLog to both
     // scratch files. False when nothing was kept before or a file could not
     // be written: both files are then left as they were and undo and redo of
     // this snapshot change no cell. Both take the volume's cell mutex, so the
@@ -71,7 +87,21 @@ public:
     // must not hold the volume's cell mutex.
     void restoreFromFile(const QString& path, Model::Automaton::TotalVolume* volume);
 
+    // One changed cell: its index and its material before and after the step.
+    struct ChangedCell
+    {
+        std::uint32_t index;
+        std::uint32_t before;
+        std::uint32_t after;
+    };
+    using ChangedCells = std::vector<ChangedCell, Util::LargePageAllocator<ChangedCell>>;
+
 private:
+    bool recordFromChangeLog(Model::Automaton::TotalVolume* volume);
+    // Appends the records of the changes, given per slab in ascending cell
+    // order, one slab after the other.
+    bool writeRecords(Model::Automaton::TotalVolume* volume,
+                      const std::vector<ChangedCells>& slabs);
     // Applies this snapshot's change record at offset in the file, if it is
     // complete and matches the volume.
     void restoreRecord(const QString& path, qint64 offset, Model::Automaton::TotalVolume* volume);
@@ -81,6 +111,9 @@ private:
     Core::Operations::OperationContext* context;
     // The material ids before the step, kept until the records are written.
     Util::LargePageBuffer<std::uint32_t> before;
+    // The simulation's notes, from startChangeLog to recordRedoState.
+    std::unique_ptr<Core::Operations::CellChangeLog> log;
+    std::size_t loggedCellCount = 0;
     qint64 undoOffset;
     qint64 redoOffset;
     std::uint64_t changedCells;

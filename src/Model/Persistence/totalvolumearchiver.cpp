@@ -11,9 +11,11 @@
 #include <QXmlStreamWriter>
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <limits>
 #include <new>
+#include <vector>
 
 namespace Model {
 namespace Persistence {
@@ -117,16 +119,25 @@ void TotalVolumeArchiver::writeState(const Automaton::Voxel* cells, std::size_t 
 {
     if (!writer)
         return;
-    QString text;
-    // Most ids have one or two digits; reserving avoids regrowing the text.
-    if (cellCount < static_cast<std::size_t>(std::numeric_limits<int>::max() / 3))
-        text.reserve(static_cast<int>(cellCount * 3));
-    for (std::size_t i = 0; i < cellCount; ++i) {
-        text += QString::number(cells[i].getMaterialId());
-        text += QLatin1Char(' ');
-    }
     writer->writeStartElement(QStringLiteral("State"));
-    writer->writeCharacters(text);
+    // The text goes out in pieces of a few thousand ids: built whole it
+    // would hold several bytes a cell beside the cells while a document of
+    // millions of them is saved. The pieces join to the same character data.
+    const std::size_t piece = 8192;
+    // An id and its blank take at most 11 characters.
+    std::vector<char> digits(piece * 11);
+    char* const limit = digits.data() + digits.size();
+    std::size_t i = 0;
+    do {
+        const std::size_t end = std::min(cellCount, i + piece);
+        char* out = digits.data();
+        for (; i < end; ++i) {
+            out = std::to_chars(out, limit, cells[i].getMaterialId()).ptr;
+            *out++ = ' ';
+        }
+        writer->writeCharacters(
+            QString::fromLatin1(digits.data(), static_cast<int>(out - digits.data())));
+    } while (i < cellCount);
     writer->writeEndElement();
 }
 

@@ -10,11 +10,11 @@
 #include "Core/Operations/IonImplantationOperation/ionimplantation.h"
 #include "Core/Operations/IsotropicFilmDepositionOperation/isotropicfilmdeposition.h"
 #include "Core/Operations/IsotropicFilmEtchingOperation/isotropicfilmetching.h"
+#include "support/bothways.h"
 #include "support/testvolumes.h"
 
 #include <gtest/gtest.h>
 
-#include <functional>
 #include <string>
 
 namespace {
@@ -38,17 +38,6 @@ protected:
     }
 };
 
-// Runs the step both ways on two copies of one volume.
-using BothWays = std::function<void(TotalVolume* fast, TotalVolume* walked)>;
-
-template <typename Step, typename Parameters> BothWays bothWays(Parameters parameters)
-{
-    return [parameters](TotalVolume* fast, TotalVolume* walked) {
-        Step(fast, parameters).simulate();
-        FrontWalked<Step>(walked, parameters).simulate();
-    };
-}
-
 struct StepCase
 {
     const char* name;
@@ -64,22 +53,23 @@ struct Shape
 TEST(RelaxationFromChanges, MatchesTheFrontWalkedCellByCell)
 {
     const StepCase steps[] = {
-        {"isotropic deposition",
-         bothWays<IsotropicFilmDeposition>(IsotropicFilmDepositionParameters{3, 2.5f})},
+        {"isotropic deposition", bothWays<FrontWalked, IsotropicFilmDeposition>(
+                                     IsotropicFilmDepositionParameters{3, 2.5f})},
         {"isotropic etching",
-         bothWays<IsotropicFilmEtching>(IsotropicFilmEtchingParameters{1, 2.2f})},
-        {"anisotropic deposition",
-         bothWays<AnisotropicFilmDeposition>(AnisotropicFilmDepositionParameters{3, 3.0f, 0.4f})},
-        {"anisotropic etching",
-         bothWays<AnisotropicFilmEtching>(AnisotropicFilmEtchingParameters{2, 2.5f, 0.6f})},
+         bothWays<FrontWalked, IsotropicFilmEtching>(IsotropicFilmEtchingParameters{1, 2.2f})},
+        {"anisotropic deposition", bothWays<FrontWalked, AnisotropicFilmDeposition>(
+                                       AnisotropicFilmDepositionParameters{3, 3.0f, 0.4f})},
+        {"anisotropic etching", bothWays<FrontWalked, AnisotropicFilmEtching>(
+                                    AnisotropicFilmEtchingParameters{2, 2.5f, 0.6f})},
         // Doping walks its front with every dopable neighbour pushed; the
         // dopant 2 is dopable itself in the second row, so doped cells may
         // still take shorter vectors.
-        {"simple doping", bothWays<SimpleDoping>(SimpleDopingParameters{3, 2.5f, {1}})},
+        {"simple doping",
+         bothWays<FrontWalked, SimpleDoping>(SimpleDopingParameters{3, 2.5f, {1}})},
         {"simple doping, dopable dopant",
-         bothWays<SimpleDoping>(SimpleDopingParameters{2, 2.5f, {1, 2}})},
-        {"ion implantation",
-         bothWays<IonImplantation>(IonImplantationParameters{3, 2.0f, 0.5f, 2.5f, {1, 2}})},
+         bothWays<FrontWalked, SimpleDoping>(SimpleDopingParameters{2, 2.5f, {1, 2}})},
+        {"ion implantation", bothWays<FrontWalked, IonImplantation>(
+                                 IonImplantationParameters{3, 2.0f, 0.5f, 2.5f, {1, 2}})},
     };
     // Thin and one-cell volumes put every cell on a border of the volume or
     // of a slab; unequal cell sizes give offsets of several lengths, so that

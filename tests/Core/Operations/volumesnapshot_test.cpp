@@ -4,13 +4,14 @@
 #include "support/testvolumes.h"
 
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <fstream>
 #include <memory>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -341,35 +342,72 @@ TEST_F(VolumeSnapshotTest, MissingFileIsCreatedEmptyAndChangesNothing)
     EXPECT_EQ(QFileInfo("absent.temp").size(), 0);
 }
 
-TEST_F(VolumeSnapshotTest, LargeVolumeRoundTripsQuickly)
+// Bytes this process has read through read() so far (the kernel's count).
+std::uint64_t bytesReadSoFar()
 {
+    std::ifstream io("/proc/self/io");
+    std::string name;
+    std::uint64_t value = 0;
+    while (io >> name >> value)
+        if (name == "rchar:")
+            return value;
+    return 0;
+}
+
+TEST_F(VolumeSnapshotTest, LargeVolumeUndoAndRedoCostWhatTheStepChanged)
+{
+    if (bytesReadSoFar() == 0)
+        GTEST_SKIP() << "this kernel keeps no count of the bytes a process reads";
+
     std::unique_ptr<TotalVolume> large = makeVolume(128, 128, 128);
     const std::vector<unsigned> before = materialIds(*large);
+    std::vector<unsigned> half = before;
+    for (std::size_t i = 0; i < half.size(); i += 2)
+        half[i] = 30000;
     std::vector<unsigned> after = before;
     for (std::size_t i = 0; i < after.size(); i += 3)
         after[i] = 40000;
 
-    // Earlier steps fill the files first, as they do in a session.
-    for (int i = 0; i < 3; ++i)
+    // A change record is "FCR1", the key's length (4 bytes) and its 14 bytes
+    // of "Electroplating", the serial (4), the cell count (8) and the change
+    // count (8): a 42-byte head, then 8 bytes per changed cell and the 4-byte
+    // "FCRE". 128^3 = 2,097,152 cells: every second one is 1,048,576
+    // changes, every third one (0, 3, ..., 2,097,150) 699,051.
+    const qint64 halfRecord = 42 + 1048576 * 8 + 4;
+    const qint64 stepRecord = 42 + 699051 * 8 + 4;
+
+    // A history of four earlier steps fills the files first, as a session
+    // does; the volume ends where it began.
+    for (int i = 0; i < 4; ++i)
         step(*std::unique_ptr<VolumeSnapshot>(new VolumeSnapshot("Electroplating", &context)),
-             *large, before);
+             *large, i % 2 == 0 ? half : before);
+    const QString undoPath = context.getPersistenceRegistry()->getUndoFilePath();
+    const QString redoPath = context.getPersistenceRegistry()->getRedoFilePath();
+    const qint64 history = QFileInfo(undoPath).size();
+    ASSERT_EQ(history, 4 * halfRecord);
 
     VolumeSnapshot snapshot("Electroplating", &context);
-    QElapsedTimer timer;
-    timer.start();
     step(snapshot, *large, after);
-    snapshot.undo(large.get());
-    const qint64 elapsed = timer.elapsed();
-    EXPECT_EQ(materialIds(*large), before);
-    snapshot.redo(large.get());
-    EXPECT_EQ(materialIds(*large), after);
+    EXPECT_EQ(snapshot.getChangedCellCount(), 699051u);
+    EXPECT_EQ(QFileInfo(undoPath).size() - history, stepRecord);
+    EXPECT_EQ(QFileInfo(redoPath).size() - history, stepRecord);
 
-#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
-    const qint64 limit = 5000;
-#else
-    const qint64 limit = 700;
-#endif
-    EXPECT_LT(elapsed, limit) << "two records written and one read back";
+    // Undo and redo each read their own record and no more than a read
+    // buffer besides, however long the history before it.
+    const qint64 slack = 64 * 1024;
+    const std::uint64_t beforeUndo = bytesReadSoFar();
+    snapshot.undo(large.get());
+    const std::uint64_t undoRead = bytesReadSoFar() - beforeUndo;
+    EXPECT_EQ(materialIds(*large), before);
+    EXPECT_GE(undoRead, static_cast<std::uint64_t>(stepRecord));
+    EXPECT_LT(undoRead, static_cast<std::uint64_t>(stepRecord + slack));
+
+    const std::uint64_t beforeRedo = bytesReadSoFar();
+    snapshot.redo(large.get());
+    const std::uint64_t redoRead = bytesReadSoFar() - beforeRedo;
+    EXPECT_EQ(materialIds(*large), after);
+    EXPECT_GE(redoRead, static_cast<std::uint64_t>(stepRecord));
+    EXPECT_LT(redoRead, static_cast<std::uint64_t>(stepRecord + slack));
 }
 
 } // namespace

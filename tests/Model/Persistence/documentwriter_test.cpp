@@ -99,6 +99,24 @@ TEST_F(DocumentWriterTest, WritesTheExactText)
     EXPECT_EQ(readFile("small.fbr").toStdString(), golden.toStdString());
 }
 
+// A State longer than the pieces the writer builds it in: 20 x 20 x 50 cells
+// whose ids have one to ten digits. The file was saved by the writer that
+// built the whole State as one text.
+TEST_F(DocumentWriterTest, WritesALongStateExactlyAsOneText)
+{
+    std::vector<unsigned> ids(20 * 20 * 50);
+    for (std::size_t i = 0; i < ids.size(); ++i)
+        ids[i] =
+            i % 97 == 0 ? 4000000000u - static_cast<unsigned>(i) : static_cast<unsigned>(i % 13);
+    addVolume(20, 20, 50, 1, 1, 1, Util::Vector3D(0, 0, 0), ids);
+    addVolume(1, 2, 1, 0.1f, 0.5f, 2.5f, Util::Vector3D(1.23456789, -2, 1e7), {3, 16});
+    ASSERT_TRUE(writer.saveToFile("long.fbr", document)) << writer.getErrorMessage().toStdString();
+
+    const QByteArray golden = readFile(QStringLiteral(FABRISCA_TEST_DATA "/document/long.fbr"));
+    ASSERT_FALSE(golden.isEmpty());
+    EXPECT_EQ(readFile("long.fbr").toStdString(), golden.toStdString());
+}
+
 TEST_F(DocumentWriterTest, WritesEveryCatalogueMaterialAndNoObjectForAnEmptyDocument)
 {
     catalogue.loadDefaultMaterials();

@@ -177,7 +177,7 @@ protected:
     {
         dialog.reset(new RunProcessesDialog(window, volume, context));
         dialog->show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(dialog.get()));
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(dialog.get(), 60000));
     }
 
     template <typename T> T* child(const char* name) const
@@ -200,11 +200,12 @@ protected:
     {
         QElapsedTimer clock;
         clock.start();
-        while (dialog->isRunInProgress() && clock.elapsed() < 120000)
+        // The first poll after the end redraws or reports.
+        while ((dialog->isRunInProgress() || dialog->isPollingProgress()) &&
+               clock.elapsed() < 120000)
             QTest::qWait(20);
         ASSERT_FALSE(dialog->isRunInProgress()) << "the run did not end";
-        // The first poll after the end redraws or reports.
-        QTest::qWait(700);
+        ASSERT_FALSE(dialog->isPollingProgress()) << "no poll followed the run's end";
     }
 
     std::vector<int> ids() const
@@ -543,7 +544,7 @@ TEST_F(BatchWindow, WithoutAVolumeNothingRunsAndTheUserIsTold)
     click("btnRun");
     QElapsedTimer clock;
     clock.start();
-    while (!modal.handled() && clock.elapsed() < 5000)
+    while (!modal.handled() && clock.elapsed() < 60000)
         QTest::qWait(20);
     ASSERT_TRUE(modal.handled());
     EXPECT_EQ(title, "Missing Cell Volume");

@@ -7,8 +7,8 @@ namespace Operations {
 
 AnisotropicFilmDeposition::AnisotropicFilmDeposition(
     Model::Automaton::TotalVolume* volume, const AnisotropicFilmDepositionParameters& parameters)
-    : AbstractDistanceCountingAutomatonNoFinalize(volume), material(parameters.material),
-      thickness(parameters.thickness), thicknessSquared(parameters.thickness * parameters.thickness)
+    : DistanceStep(volume, parameters.thickness), material(parameters.material),
+      thickness(parameters.thickness)
 {
     applyHorizontalRatio(parameters.horizontalRatio, thickness, cellSizeX, cellSizeY);
     computeNeighbourOffsets();
@@ -19,8 +19,6 @@ AnisotropicFilmDeposition::AnisotropicFilmDeposition(
     // front.
     pushOnlyImprovableNeighbours = true;
 }
-
-AnisotropicFilmDeposition::~AnisotropicFilmDeposition() = default;
 
 void AnisotropicFilmDeposition::deposit()
 {
@@ -41,20 +39,6 @@ inline void AnisotropicFilmDeposition::initCellAt(unsigned cell, unsigned x, uns
     initEmptyCell(cell, x, y, z, slab);
 }
 
-void AnisotropicFilmDeposition::initSlab(unsigned x0, unsigned x1, unsigned slab)
-{
-    initSlabCells(x0, x1, slab, [this, slab](unsigned cell, unsigned x, unsigned y, unsigned z) {
-        initCellAt(cell, x, y, z, slab);
-    });
-}
-
-void AnisotropicFilmDeposition::initCell(unsigned cell, unsigned slab)
-{
-    unsigned x, y, z;
-    getCellCoordinates(cell, x, y, z);
-    initCellAt(cell, x, y, z, slab);
-}
-
 inline auto AnisotropicFilmDeposition::rule() const
 {
     return [this](const Model::Automaton::Voxel& voxel, unsigned& newMaterial) {
@@ -65,16 +49,8 @@ inline auto AnisotropicFilmDeposition::rule() const
     };
 }
 
-void AnisotropicFilmDeposition::processSlab(unsigned x0, unsigned x1, unsigned slab)
-{
-    relaxSlab(x0, x1, slab, thicknessSquared, rule());
-}
-
-void AnisotropicFilmDeposition::processCell(unsigned cell, int x0, int x1, CellIndexSet& newFront,
-                                            unsigned slab)
-{
-    relaxCell(cell, thicknessSquared, rule(), x0, x1, newFront, slab);
-}
+template class RelaxingStep<AnisotropicFilmDeposition>;
+template class DistanceStep<AnisotropicFilmDeposition>;
 
 } // namespace Operations
 } // namespace Core

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "Core/Operations/AnisotropicFilmDepositionOperation/anisotropicfilmdepositionparameters.h"
-#include "Core/Operations/abstractdistancecountingautomatonnofinalize.h"
+#include "Core/Operations/distancestep.h"
 
 namespace Core {
 namespace Operations {
@@ -11,12 +11,11 @@ namespace Operations {
 // deposition, but measures sideways with the cell sizes divided by the
 // horizontal-to-vertical ratio, so the film reaches that many times as far
 // sideways as up or down. Occupied cells are the sources and never change.
-class AnisotropicFilmDeposition : public AbstractDistanceCountingAutomatonNoFinalize
+class AnisotropicFilmDeposition : public DistanceStep<AnisotropicFilmDeposition>
 {
 public:
     AnisotropicFilmDeposition(Model::Automaton::TotalVolume* volume,
                               const AnisotropicFilmDepositionParameters& parameters);
-    ~AnisotropicFilmDeposition() override;
 
     // Runs the automaton with the distance step rule for the thickness, on
     // the smallest of the measuring cell sizes.
@@ -24,11 +23,6 @@ public:
     void simulate() { deposit(); }
 
 protected:
-    void initSlab(unsigned x0, unsigned x1, unsigned slab) override;
-    void initCell(unsigned cell, unsigned slab) override;
-    void processSlab(unsigned x0, unsigned x1, unsigned slab) override;
-    void processCell(unsigned cell, int x0, int x1, CellIndexSet& newFront, unsigned slab) override;
-
     // The rule for an empty cell: free, at the thickness from everything,
     // in the front when it touches an occupied cell.
     void initEmptyCell(unsigned cell, unsigned x, unsigned y, unsigned z, unsigned slab)
@@ -42,14 +36,17 @@ protected:
 
     unsigned material;
     float thickness;
-    float thicknessSquared;
 
 private:
-    // Whether a front cell may change, and the material a change writes:
-    // the cell rule of processSlab and processCell.
-    auto rule() const;
+    friend class RelaxingStep<AnisotropicFilmDeposition>;
+    friend class DistanceStep<AnisotropicFilmDeposition>;
+
     void initCellAt(unsigned cell, unsigned x, unsigned y, unsigned z, unsigned slab);
+    auto rule() const;
 };
+
+extern template class RelaxingStep<AnisotropicFilmDeposition>;
+extern template class DistanceStep<AnisotropicFilmDeposition>;
 
 } // namespace Operations
 } // namespace Core

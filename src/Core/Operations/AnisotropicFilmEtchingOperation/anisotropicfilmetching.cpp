@@ -7,8 +7,7 @@ namespace Operations {
 
 AnisotropicFilmEtching::AnisotropicFilmEtching(Model::Automaton::TotalVolume* volume,
                                                const AnisotropicFilmEtchingParameters& parameters)
-    : AbstractDistanceCountingAutomatonNoFinalize(volume), material(parameters.material),
-      depth(parameters.depth), depthSquared(parameters.depth * parameters.depth)
+    : DistanceStep(volume, parameters.depth), material(parameters.material), depth(parameters.depth)
 {
     applyHorizontalRatio(parameters.horizontalRatio, depth, cellSizeX, cellSizeY);
     computeNeighbourOffsets();
@@ -20,8 +19,6 @@ AnisotropicFilmEtching::AnisotropicFilmEtching(Model::Automaton::TotalVolume* vo
     pushOnlyImprovableNeighbours = true;
     emptyRings.resize(static_cast<std::size_t>(threadCount));
 }
-
-AnisotropicFilmEtching::~AnisotropicFilmEtching() = default;
 
 void AnisotropicFilmEtching::etch()
 {
@@ -102,13 +99,6 @@ void AnisotropicFilmEtching::initSlab(unsigned x0, unsigned x1, unsigned slab)
     front.seal();
 }
 
-void AnisotropicFilmEtching::initCell(unsigned cell, unsigned slab)
-{
-    unsigned x, y, z;
-    getCellCoordinates(cell, x, y, z);
-    initCellAt(cell, x, y, z, slab);
-}
-
 inline auto AnisotropicFilmEtching::rule() const
 {
     return [](const Model::Automaton::Voxel& voxel, unsigned& newMaterial) {
@@ -119,16 +109,8 @@ inline auto AnisotropicFilmEtching::rule() const
     };
 }
 
-void AnisotropicFilmEtching::processSlab(unsigned x0, unsigned x1, unsigned slab)
-{
-    relaxSlab(x0, x1, slab, depthSquared, rule());
-}
-
-void AnisotropicFilmEtching::processCell(unsigned cell, int x0, int x1, CellIndexSet& newFront,
-                                         unsigned slab)
-{
-    relaxCell(cell, depthSquared, rule(), x0, x1, newFront, slab);
-}
+template class RelaxingStep<AnisotropicFilmEtching>;
+template class DistanceStep<AnisotropicFilmEtching>;
 
 } // namespace Operations
 } // namespace Core

@@ -7,16 +7,13 @@ namespace Operations {
 
 SimpleDoping::SimpleDoping(Model::Automaton::TotalVolume* volume,
                            const SimpleDopingParameters& parameters)
-    : AbstractDistanceCountingAutomatonNoFinalize(volume), material(parameters.material),
-      depth(parameters.depth), depthSquared(depth * depth)
+    : DistanceStep(volume, parameters.depth), material(parameters.material), depth(parameters.depth)
 {
     computeNeighbourOffsets();
     const std::set<unsigned> dopable(parameters.dopableMaterials.begin(),
                                      parameters.dopableMaterials.end());
     dopableLookup.assign(dopable.begin(), dopable.end());
 }
-
-SimpleDoping::~SimpleDoping() = default;
 
 void SimpleDoping::dope()
 {
@@ -45,7 +42,8 @@ void SimpleDoping::pushNeighbours(unsigned cell, int x0, int x1, CellIndexSet& n
     }
 }
 
-void SimpleDoping::initCell(unsigned cell, unsigned slab)
+inline void SimpleDoping::initCellAt(unsigned cell, unsigned x, unsigned y, unsigned z,
+                                     unsigned slab)
 {
     Model::Automaton::Voxel& voxel = voxels[cell];
     const unsigned current = voxel.getMaterialId();
@@ -60,7 +58,7 @@ void SimpleDoping::initCell(unsigned cell, unsigned slab)
         return;
     }
     voxel.setFixed(false);
-    if (hasFaceNeighbour(cell, false))
+    if (hasFaceNeighbour(cell, x, y, z, false))
         fronts[slab].insert(cell);
 }
 
@@ -74,15 +72,8 @@ inline auto SimpleDoping::rule() const
     };
 }
 
-void SimpleDoping::processSlab(unsigned x0, unsigned x1, unsigned slab)
-{
-    relaxSlab(x0, x1, slab, depthSquared, rule());
-}
-
-void SimpleDoping::processCell(unsigned cell, int x0, int x1, CellIndexSet& newFront, unsigned slab)
-{
-    relaxCell(cell, depthSquared, rule(), x0, x1, newFront, slab);
-}
+template class RelaxingStep<SimpleDoping>;
+template class DistanceStep<SimpleDoping>;
 
 } // namespace Operations
 } // namespace Core

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "Core/Operations/DopingOperation/simpledopingparameters.h"
-#include "Core/Operations/abstractdistancecountingautomatonnofinalize.h"
+#include "Core/Operations/distancestep.h"
 
 #include <vector>
 
@@ -13,11 +13,10 @@ namespace Operations {
 // material. The dopable materials come with the parameters; empty cells are
 // the sources, and cells of any other material stay and stop the doping
 // behind them.
-class SimpleDoping : public AbstractDistanceCountingAutomatonNoFinalize
+class SimpleDoping : public DistanceStep<SimpleDoping>
 {
 public:
     SimpleDoping(Model::Automaton::TotalVolume* volume, const SimpleDopingParameters& parameters);
-    ~SimpleDoping() override;
 
     // Runs the automaton with the distance step rule for the depth.
     void dope();
@@ -34,22 +33,24 @@ public:
 protected:
     void pushNeighbours(unsigned cell, int x0, int x1, CellIndexSet& newFront,
                         unsigned slab) override;
-    void initCell(unsigned cell, unsigned slab) override;
-    void processSlab(unsigned x0, unsigned x1, unsigned slab) override;
-    void processCell(unsigned cell, int x0, int x1, CellIndexSet& newFront, unsigned slab) override;
 
 private:
-    // Whether a front cell may change, and the material a change writes:
-    // the cell rule of processSlab and processCell.
+    friend class RelaxingStep<SimpleDoping>;
+    friend class DistanceStep<SimpleDoping>;
+
+    void initCellAt(unsigned cell, unsigned x, unsigned y, unsigned z, unsigned slab);
     auto rule() const;
+
     unsigned material;
     float depth;
-    float depthSquared;
     // The dopable ids once each, as a flat list: the catalogue lists a
     // handful of them, and the test runs for every neighbour of every
     // changed cell.
     std::vector<unsigned> dopableLookup;
 };
+
+extern template class RelaxingStep<SimpleDoping>;
+extern template class DistanceStep<SimpleDoping>;
 
 } // namespace Operations
 } // namespace Core

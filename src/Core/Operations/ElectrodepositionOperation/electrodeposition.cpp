@@ -5,27 +5,22 @@ namespace Operations {
 
 Electrodeposition::Electrodeposition(Model::Automaton::TotalVolume* volume,
                                      const ElectrodepositionParameters& parameters)
-    : AbstractDistanceCountingAutomatonNoFinalize(volume),
-      depositedMaterial(parameters.depositedMaterial),
-      conductingMaterial(parameters.conductingMaterial), thickness(parameters.thickness),
-      thicknessSquared(thickness * thickness)
+    : DistanceStep(volume, parameters.thickness), depositedMaterial(parameters.depositedMaterial),
+      conductingMaterial(parameters.conductingMaterial), thickness(parameters.thickness)
 {
     computeNeighbourOffsets();
     propagationMaterials.insert(0);
     propagationMaterials.insert(depositedMaterial);
 }
 
-Electrodeposition::~Electrodeposition() = default;
-
 void Electrodeposition::deposit()
 {
     run(getDistanceStepCount(thickness, getSmallestCellSize()));
 }
 
-bool Electrodeposition::hasConductingNeighbour(unsigned cell) const
+inline bool Electrodeposition::hasConductingNeighbour(unsigned cell, unsigned x, unsigned y,
+                                                      unsigned z) const
 {
-    unsigned x, y, z;
-    getCellCoordinates(cell, x, y, z);
     bool inside[6];
     unsigned index[6];
     getFaceNeighbours(cell, x, y, z, inside, index);
@@ -35,7 +30,8 @@ bool Electrodeposition::hasConductingNeighbour(unsigned cell) const
     return false;
 }
 
-void Electrodeposition::initCell(unsigned cell, unsigned slab)
+inline void Electrodeposition::initCellAt(unsigned cell, unsigned x, unsigned y, unsigned z,
+                                          unsigned slab)
 {
     Model::Automaton::Voxel& voxel = voxels[cell];
     const unsigned current = voxel.getMaterialId();
@@ -50,7 +46,7 @@ void Electrodeposition::initCell(unsigned cell, unsigned slab)
         return;
     }
     voxel.setFixed(false);
-    if (hasConductingNeighbour(cell))
+    if (hasConductingNeighbour(cell, x, y, z))
         fronts[slab].insert(cell);
 }
 
@@ -67,16 +63,8 @@ inline auto Electrodeposition::rule() const
     };
 }
 
-void Electrodeposition::processSlab(unsigned x0, unsigned x1, unsigned slab)
-{
-    relaxSlab(x0, x1, slab, thicknessSquared, rule());
-}
-
-void Electrodeposition::processCell(unsigned cell, int x0, int x1, CellIndexSet& newFront,
-                                    unsigned slab)
-{
-    relaxCell(cell, thicknessSquared, rule(), x0, x1, newFront, slab);
-}
+template class RelaxingStep<Electrodeposition>;
+template class DistanceStep<Electrodeposition>;
 
 } // namespace Operations
 } // namespace Core

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "Core/Operations/ElectrodepositionOperation/electrodepositionparameters.h"
-#include "Core/Operations/abstractdistancecountingautomatonnofinalize.h"
+#include "Core/Operations/distancestep.h"
 
 namespace Core {
 namespace Operations {
@@ -11,33 +11,31 @@ namespace Operations {
 // within the film thickness measured through empty space. Cells of every
 // other material are fixed and offer no distance, so they neither grow nor
 // block more than their own cells.
-class Electrodeposition : public AbstractDistanceCountingAutomatonNoFinalize
+class Electrodeposition : public DistanceStep<Electrodeposition>
 {
 public:
     Electrodeposition(Model::Automaton::TotalVolume* volume,
                       const ElectrodepositionParameters& parameters);
-    ~Electrodeposition() override;
 
     // Runs the automaton with the distance step rule for the thickness.
     void deposit();
     void simulate() { deposit(); }
 
-protected:
-    void initCell(unsigned cell, unsigned slab) override;
-    void processSlab(unsigned x0, unsigned x1, unsigned slab) override;
-    void processCell(unsigned cell, int x0, int x1, CellIndexSet& newFront, unsigned slab) override;
-
 private:
-    // Whether a front cell may change, and the material a change writes:
-    // the cell rule of processSlab and processCell.
+    friend class RelaxingStep<Electrodeposition>;
+    friend class DistanceStep<Electrodeposition>;
+
+    void initCellAt(unsigned cell, unsigned x, unsigned y, unsigned z, unsigned slab);
     auto rule() const;
-    bool hasConductingNeighbour(unsigned cell) const;
+    bool hasConductingNeighbour(unsigned cell, unsigned x, unsigned y, unsigned z) const;
 
     unsigned depositedMaterial;
     unsigned conductingMaterial;
     float thickness;
-    float thicknessSquared;
 };
+
+extern template class RelaxingStep<Electrodeposition>;
+extern template class DistanceStep<Electrodeposition>;
 
 } // namespace Operations
 } // namespace Core

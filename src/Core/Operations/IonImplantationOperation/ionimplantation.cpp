@@ -10,10 +10,9 @@ namespace Operations {
 
 IonImplantation::IonImplantation(Model::Automaton::TotalVolume* volume,
                                  const IonImplantationParameters& parameters)
-    : AbstractDistanceCountingAutomatonNoFinalize(volume), material(parameters.dopant),
+    : RelaxingStep(volume, parameters.annealingDistance), material(parameters.dopant),
       implantationDepth(parameters.implantationDepth), verticalSpread(parameters.verticalSpread),
       annealingDistance(parameters.annealingDistance),
-      annealingDistanceSquared(parameters.annealingDistance * parameters.annealingDistance),
       band(static_cast<float>(static_cast<double>(cellSizeZ) / 2 +
                               static_cast<double>(parameters.verticalSpread)))
 {
@@ -39,8 +38,6 @@ IonImplantation::IonImplantation(Model::Automaton::TotalVolume* volume,
     // front.
     pushOnlyImprovableNeighbours = true;
 }
-
-IonImplantation::~IonImplantation() = default;
 
 void IonImplantation::implant()
 {
@@ -171,16 +168,7 @@ inline auto IonImplantation::rule() const
     };
 }
 
-void IonImplantation::processSlab(unsigned x0, unsigned x1, unsigned slab)
-{
-    relaxSlab(x0, x1, slab, annealingDistanceSquared, rule());
-}
-
-void IonImplantation::processCell(unsigned cell, int x0, int x1, CellIndexSet& newFront,
-                                  unsigned slab)
-{
-    relaxCell(cell, annealingDistanceSquared, rule(), x0, x1, newFront, slab);
-}
+template class RelaxingStep<IonImplantation>;
 
 } // namespace Operations
 } // namespace Core

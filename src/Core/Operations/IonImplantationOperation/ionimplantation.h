@@ -1,7 +1,7 @@
 #pragma once
 
 #include "Core/Operations/IonImplantationOperation/ionimplantationparameters.h"
-#include "Core/Operations/abstractdistancecountingautomatonnofinalize.h"
+#include "Core/Operations/distancestep.h"
 #include "Core/Operations/materialset.h"
 
 #include <vector>
@@ -20,12 +20,11 @@ namespace Operations {
 // puts into the first front every free dopable cell next to a band cell. A
 // second pass writes the band's dopant once every slab has finished
 // reading, so no slab reads a cell that another slab is writing.
-class IonImplantation : public AbstractDistanceCountingAutomatonNoFinalize
+class IonImplantation : public RelaxingStep<IonImplantation>
 {
 public:
     IonImplantation(Model::Automaton::TotalVolume* volume,
                     const IonImplantationParameters& parameters);
-    ~IonImplantation() override;
 
     // The column scan, the band's dopant and then the distance step rule for
     // the annealing distance.
@@ -39,18 +38,16 @@ protected:
     // Never called: initSlab scans whole columns instead.
     void initCell(unsigned cell, unsigned slab) override;
     void completeInitSlab(unsigned x0, unsigned x1, unsigned slab) override;
-    void processSlab(unsigned x0, unsigned x1, unsigned slab) override;
-    void processCell(unsigned cell, int x0, int x1, CellIndexSet& newFront, unsigned slab) override;
 
 private:
-    // Whether a front cell may change, and the material a change writes:
-    // the cell rule of processSlab and processCell.
+    friend class RelaxingStep<IonImplantation>;
+
     auto rule() const;
+
     unsigned material;
     float implantationDepth;
     float verticalSpread;
     float annealingDistance;
-    float annealingDistanceSquared;
     MaterialSet dopable;
     // The half-width of the band, dz / 2 + spread.
     float band;
@@ -67,6 +64,8 @@ private:
 
     unsigned topAt(unsigned slab, unsigned x, unsigned y) const;
 };
+
+extern template class RelaxingStep<IonImplantation>;
 
 } // namespace Operations
 } // namespace Core

@@ -5,8 +5,8 @@ namespace Operations {
 
 IsotropicFilmDeposition::IsotropicFilmDeposition(
     Model::Automaton::TotalVolume* volume, const IsotropicFilmDepositionParameters& parameters)
-    : AbstractDistanceCountingAutomatonNoFinalize(volume), material(parameters.material),
-      thickness(parameters.thickness), thicknessSquared(thickness * thickness)
+    : DistanceStep(volume, parameters.thickness), material(parameters.material),
+      thickness(parameters.thickness)
 {
     computeNeighbourOffsets();
     propagationMaterials.insert(0);
@@ -16,8 +16,6 @@ IsotropicFilmDeposition::IsotropicFilmDeposition(
     // the front.
     pushOnlyImprovableNeighbours = true;
 }
-
-IsotropicFilmDeposition::~IsotropicFilmDeposition() = default;
 
 void IsotropicFilmDeposition::deposit()
 {
@@ -39,20 +37,6 @@ inline void IsotropicFilmDeposition::initCellAt(unsigned cell, unsigned x, unsig
         fronts[slab].insert(cell);
 }
 
-void IsotropicFilmDeposition::initSlab(unsigned x0, unsigned x1, unsigned slab)
-{
-    initSlabCells(x0, x1, slab, [this, slab](unsigned cell, unsigned x, unsigned y, unsigned z) {
-        initCellAt(cell, x, y, z, slab);
-    });
-}
-
-void IsotropicFilmDeposition::initCell(unsigned cell, unsigned slab)
-{
-    unsigned x, y, z;
-    getCellCoordinates(cell, x, y, z);
-    initCellAt(cell, x, y, z, slab);
-}
-
 inline auto IsotropicFilmDeposition::rule() const
 {
     return [this](const Model::Automaton::Voxel& voxel, unsigned& newMaterial) {
@@ -66,16 +50,8 @@ inline auto IsotropicFilmDeposition::rule() const
     };
 }
 
-void IsotropicFilmDeposition::processSlab(unsigned x0, unsigned x1, unsigned slab)
-{
-    relaxSlab(x0, x1, slab, thicknessSquared, rule());
-}
-
-void IsotropicFilmDeposition::processCell(unsigned cell, int x0, int x1, CellIndexSet& newFront,
-                                          unsigned slab)
-{
-    relaxCell(cell, thicknessSquared, rule(), x0, x1, newFront, slab);
-}
+template class RelaxingStep<IsotropicFilmDeposition>;
+template class DistanceStep<IsotropicFilmDeposition>;
 
 } // namespace Operations
 } // namespace Core

@@ -7,8 +7,7 @@ namespace Operations {
 
 IsotropicFilmEtching::IsotropicFilmEtching(Model::Automaton::TotalVolume* volume,
                                            const IsotropicFilmEtchingParameters& parameters)
-    : AbstractDistanceCountingAutomatonNoFinalize(volume), material(parameters.material),
-      depth(parameters.depth), depthSquared(depth * depth)
+    : DistanceStep(volume, parameters.depth), material(parameters.material), depth(parameters.depth)
 {
     computeNeighbourOffsets();
     propagationMaterials.insert(0);
@@ -18,8 +17,6 @@ IsotropicFilmEtching::IsotropicFilmEtching(Model::Automaton::TotalVolume* volume
     // the front.
     pushOnlyImprovableNeighbours = true;
 }
-
-IsotropicFilmEtching::~IsotropicFilmEtching() = default;
 
 unsigned IsotropicFilmEtching::getEtchStepCount(float depth, float smallestCellSize)
 {
@@ -49,20 +46,6 @@ inline void IsotropicFilmEtching::initCellAt(unsigned cell, unsigned x, unsigned
         fronts[slab].insert(cell);
 }
 
-void IsotropicFilmEtching::initSlab(unsigned x0, unsigned x1, unsigned slab)
-{
-    initSlabCells(x0, x1, slab, [this, slab](unsigned cell, unsigned x, unsigned y, unsigned z) {
-        initCellAt(cell, x, y, z, slab);
-    });
-}
-
-void IsotropicFilmEtching::initCell(unsigned cell, unsigned slab)
-{
-    unsigned x, y, z;
-    getCellCoordinates(cell, x, y, z);
-    initCellAt(cell, x, y, z, slab);
-}
-
 inline auto IsotropicFilmEtching::rule() const
 {
     return [this](const Model::Automaton::Voxel& voxel, unsigned& newMaterial) {
@@ -74,16 +57,8 @@ inline auto IsotropicFilmEtching::rule() const
     };
 }
 
-void IsotropicFilmEtching::processSlab(unsigned x0, unsigned x1, unsigned slab)
-{
-    relaxSlab(x0, x1, slab, depthSquared, rule());
-}
-
-void IsotropicFilmEtching::processCell(unsigned cell, int x0, int x1, CellIndexSet& newFront,
-                                       unsigned slab)
-{
-    relaxCell(cell, depthSquared, rule(), x0, x1, newFront, slab);
-}
+template class RelaxingStep<IsotropicFilmEtching>;
+template class DistanceStep<IsotropicFilmEtching>;
 
 } // namespace Operations
 } // namespace Core

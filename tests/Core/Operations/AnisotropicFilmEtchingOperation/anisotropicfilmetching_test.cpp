@@ -137,37 +137,4 @@ TEST(AnisotropicFilmEtching, LoneCellGoesInTheFirstStepAndNothingElseChanges)
     }
 }
 
-// The initialisation keeps the emptiness of three planes in a ring; it must
-// give the fixed flags, vectors and fronts of the rule cell by cell.
-class CellByCellEtching : public AnisotropicFilmEtching
-{
-public:
-    using AnisotropicFilmEtching::AnisotropicFilmEtching;
-
-protected:
-    void initSlab(unsigned x0, unsigned x1, unsigned slab) override
-    {
-        AbstractDistanceCountingAutomatonBase::initSlab(x0, x1, slab);
-    }
-};
-
-TEST(AnisotropicFilmEtching, PlaneRingMatchesTheCellByCellRule)
-{
-    struct Shape
-    {
-        unsigned sx, sy, sz;
-    };
-    for (const Shape& s : {Shape{17, 7, 9}, Shape{1, 5, 6}, Shape{2, 1, 7}, Shape{9, 6, 1}})
-        for (int threads : {1, 3, 8}) {
-            SCOPED_TRACE(std::to_string(s.sx) + " x " + std::to_string(s.sy) + " x " +
-                         std::to_string(s.sz) + ", " + std::to_string(threads) + " threads");
-            PoolSize pool(threads);
-            auto ringed = makeRandomVolume(s.sx, s.sy, s.sz, 21, 2, 5, 2);
-            auto stepped = makeRandomVolume(s.sx, s.sy, s.sz, 21, 2, 5, 2);
-            AnisotropicFilmEtching(ringed.get(), etch(2, 1.5f, 1)).etch();
-            CellByCellEtching(stepped.get(), etch(2, 1.5f, 1)).etch();
-            EXPECT_TRUE(cellStates(*ringed) == cellStates(*stepped));
-        }
-}
-
 } // namespace

@@ -2,11 +2,11 @@
 // fills, with which distance vectors, and what it leaves alone.
 
 #include "Core/Operations/IsotropicFilmDepositionOperation/isotropicfilmdeposition.h"
+#include "support/stepcounting.h"
 #include "support/testvolumes.h"
 
 #include <gtest/gtest.h>
 
-#include <atomic>
 #include <cmath>
 #include <limits>
 #include <string>
@@ -16,24 +16,7 @@ namespace {
 using namespace TestSupport;
 using Core::Operations::IsotropicFilmDeposition;
 
-// Counts the steps a run takes (slab 0 processes once per step).
-class StepCountingDeposition : public IsotropicFilmDeposition
-{
-public:
-    using IsotropicFilmDeposition::IsotropicFilmDeposition;
-    unsigned getStepsRun() const { return stepsRun.load(); }
-
-protected:
-    void processSlab(unsigned x0, unsigned x1, unsigned slab) override
-    {
-        if (slab == 0)
-            ++stepsRun;
-        IsotropicFilmDeposition::processSlab(x0, x1, slab);
-    }
-
-private:
-    std::atomic<unsigned> stepsRun{0};
-};
+using StepCountingDeposition = StepCounting<IsotropicFilmDeposition>;
 
 // Derivation of the expected counts around a single occupied cell (material
 // 1) in an empty volume, from the rules alone. Every candidate a cell is

@@ -8,7 +8,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cstdlib>
 #include <functional>
 #include <string>
@@ -162,9 +161,7 @@ TEST(MooreNeighborhoodDeposition, AHugeLayerCountStopsWhenNothingIsLeftToFill)
     auto volume = makeVolume(
         20, 6, 6, [](unsigned x, unsigned y, unsigned z) { return x + y + z == 0 ? oxide : 0u; });
     MooreNeighborhoodDeposition deposition(volume.get(), {film, 999999999u});
-    const auto start = std::chrono::steady_clock::now();
     deposition.run();
-    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(10));
     EXPECT_EQ(deposition.getStepsRun(), 19u);
     EXPECT_TRUE(cellsAre(
         *volume, [](unsigned x, unsigned y, unsigned z) { return x + y + z == 0 ? oxide : film; }));

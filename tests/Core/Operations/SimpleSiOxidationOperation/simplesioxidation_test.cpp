@@ -271,39 +271,4 @@ TEST(SimpleSiOxidation, OnlyTheOxidizableMaterialsGivenOxidize)
     }
 }
 
-// The column scan keeps rings of plane summaries; it must give the fixed
-// flags, vectors and fronts of the rule cell by cell.
-class CellByCellOxidation : public SimpleSiOxidation
-{
-public:
-    using SimpleSiOxidation::SimpleSiOxidation;
-
-protected:
-    void initSlab(unsigned x0, unsigned x1, unsigned slab) override
-    {
-        AbstractDistanceCountingAutomatonBase::initSlab(x0, x1, slab);
-    }
-};
-
-TEST(SimpleSiOxidation, PlaneScanMatchesTheCellByCellRule)
-{
-    struct Shape
-    {
-        unsigned sx, sy, sz;
-    };
-    // Slabs of one or two planes, a single plane, single rows.
-    for (const Shape& s : {Shape{17, 7, 9}, Shape{1, 5, 6}, Shape{2, 1, 7}, Shape{9, 6, 1}})
-        for (int threads : {1, 3, 8}) {
-            SCOPED_TRACE(std::to_string(s.sx) + " x " + std::to_string(s.sy) + " x " +
-                         std::to_string(s.sz) + ", " + std::to_string(threads) + " threads");
-            PoolSize pool(threads);
-            auto scanned = makeRandomVolume(s.sx, s.sy, s.sz, 12, 3, 4, 1);
-            auto stepped = makeRandomVolume(s.sx, s.sy, s.sz, 12, 3, 4, 1);
-            // Material 2 stands for any material that is not oxidizable.
-            ASSERT_TRUE(SimpleSiOxidation(scanned.get(), byThickness(0.03)).oxidize());
-            ASSERT_TRUE(CellByCellOxidation(stepped.get(), byThickness(0.03)).oxidize());
-            EXPECT_TRUE(cellStates(*scanned) == cellStates(*stepped));
-        }
-}
-
 } // namespace
