@@ -2,6 +2,7 @@
 
 #include "Model/Automaton/coplanarfacemerger.h"
 #include "Model/Automaton/triangle.h"
+#include "Model/Automaton/trianglemesh.h"
 #include "Model/Geometry/bsptree.h"
 #include "Model/Geometry/facearrays.h"
 #include "Model/Geometry/quadface.h"
@@ -41,7 +42,7 @@ struct FieldFaceRun
 // when first drawn), the opaque faces merged into larger
 // coplanar quads of one material (in the same way, from mergedArrayStarts),
 // and translucent faces (also in a BSP tree for back-to-front blending), or
-// the triangles of the marching cubes, and the range of the particle-count
+// the triangles of the marching cubes (also as indexed meshes), and the range of the particle-count
 // field the faces were coloured with.
 struct VolumeSurface
 {
@@ -56,6 +57,9 @@ struct VolumeSurface
     std::vector<std::size_t> mergedArrayStarts;
     boost::shared_ptr<Geometry::BSPTree> translucentTree;
     std::vector<Triangle> triangles;
+    // The marching cubes per slab: the triangles as drawn, each vertex once,
+    // and the builder's scratch.
+    std::vector<MarchingCubesSlab> marchingCubesSlabs;
     float fieldMinimum = 0.0f;
     float fieldMaximum = 1.0f;
 
@@ -91,6 +95,8 @@ struct VolumeSurface
         mergedArrayStarts.clear();
         translucentTree.reset();
         triangles.clear();
+        for (MarchingCubesSlab& slab : marchingCubesSlabs)
+            slab.mesh.clear();
         fieldMinimum = 0.0f;
         fieldMaximum = 1.0f;
     }
