@@ -14,7 +14,9 @@
 //   frames_ms   the repaints the step's update notifications ran, and their
 //               number,
 //   sim_ms      the simulation alone on the same cells in the same process,
-//   ratio       whole_ms / sim_ms.
+//   ratio       whole_ms / sim_ms,
+//   faults      the page faults of the process from the menu to the end
+//               (the dialog included).
 
 #include "Core/Operations/IsotropicFilmDepositionOperation/isotropicfilmdeposition.h"
 #include "Core/Operations/factoryids.h"
@@ -38,6 +40,8 @@
 #include <QThread>
 #include <QThreadPool>
 #include <QTimer>
+
+#include <sys/resource.h>
 
 #include <algorithm>
 #include <chrono>
@@ -97,6 +101,7 @@ struct Result
 {
     double whole, before, frames, sim;
     std::size_t repaints;
+    long faults;
 };
 
 Result runOnce(Ui::MainWindow& window, const std::vector<unsigned>& ids, Stamp& first, Stamp& last,
@@ -134,6 +139,8 @@ Result runOnce(Ui::MainWindow& window, const std::vector<unsigned>& ids, Stamp& 
         dialog->findChild<QDialogButtonBox*>("buttonBox")->button(QDialogButtonBox::Ok)->click();
     });
     poll.start();
+    rusage usage0{};
+    getrusage(RUSAGE_SELF, &usage0);
     window.getPresenter()->operationActivated(
         QString::number(Core::Operations::FactoryIds::IsotropicDeposition));
     // A repaint the step only scheduled happens once the event loop runs.
@@ -145,7 +152,10 @@ Result runOnce(Ui::MainWindow& window, const std::vector<unsigned>& ids, Stamp& 
         std::exit(1);
     }
 
+    rusage usage1{};
+    getrusage(RUSAGE_SELF, &usage1);
     Result result{};
+    result.faults = usage1.ru_minflt - usage0.ru_minflt;
     // The paint that ends the step is the last one after the closing line.
     Clock::time_point end = last.times.back();
     result.whole = ms(ok, std::max(end, finished.at));
@@ -199,8 +209,9 @@ int main(int argc, char** argv)
         for (int k = 0; k < repetitions; ++k) {
             const Result r = runOnce(window, ids, *first, *last, *finished);
             std::printf("threads %2d  whole_ms %7.1f  before_ms %7.1f  frames_ms %6.1f (%zu)  "
-                        "sim_ms %6.1f  ratio %.2f\n",
-                        threads, r.whole, r.before, r.frames, r.repaints, r.sim, r.whole / r.sim);
+                        "sim_ms %6.1f  ratio %.2f  faults %ld\n",
+                        threads, r.whole, r.before, r.frames, r.repaints, r.sim, r.whole / r.sim,
+                        r.faults);
             std::fflush(stdout);
         }
     }
