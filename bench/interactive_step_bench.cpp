@@ -14,12 +14,20 @@
 //   frames_ms   the repaints the step's update notifications ran, and their
 //               number,
 //   sim_ms      the simulation alone on the same cells in the same process,
+//   records_ms  and rebuild_ms: the undo and redo records and the surface
+//               rebuild of that simulation, as the step takes them,
+//   other_ms    whole_ms less the simulation, records, rebuild and frames;
+//               the phases timed alone run on a volume of their own, whose
+//               fresh pages and scratch files make them slower than inside
+//               the step on a loaded machine, so this can come out below 0,
 //   ratio       whole_ms / sim_ms,
 //   faults      the page faults of the process from the menu to the end
 //               (the dialog included).
 
 #include "Core/Operations/IsotropicFilmDepositionOperation/isotropicfilmdeposition.h"
+#include "Core/Operations/cellchangelog.h"
 #include "Core/Operations/factoryids.h"
+#include "Core/Operations/volumesnapshot.h"
 #include "Model/Automaton/totalvolume.h"
 #include "Model/document.h"
 #include "UI/applicationcontext.h"
@@ -99,7 +107,7 @@ public:
 
 struct Result
 {
-    double whole, before, frames, sim;
+    double whole, before, frames, sim, records, rebuild;
     std::size_t repaints;
     long faults;
 };
@@ -164,12 +172,27 @@ Result runOnce(Ui::MainWindow& window, const std::vector<unsigned>& ids, Stamp& 
         result.frames += ms(first.times[k], last.times[k]);
     result.repaints = first.times.size();
 
-    // The simulation alone on the same cells.
+    // The phases alone on the same cells, the records kept by a context of
+    // their own so the window's history stays as it is.
     TotalVolume alone(sizeX, sizeY, sizeZ, 1, 1, 1, Util::Vector3D(), ids);
-    const Clock::time_point start = Clock::now();
+    // Built and drawn once before, as the window's volume was.
+    alone.getPainter()->update();
+    ApplicationContext scratch;
+    VolumeSnapshot snapshot("IsotropicDeposition", &scratch);
+    Clock::time_point start = Clock::now();
+    Core::Operations::CellChangeLog* log = snapshot.startChangeLog(&alone);
+    result.records = ms(start, Clock::now());
+    start = Clock::now();
     Core::Operations::IsotropicFilmDeposition deposition(&alone, {film, float(thickness)});
+    deposition.setChangeLog(log);
     deposition.deposit();
     result.sim = ms(start, Clock::now());
+    start = Clock::now();
+    snapshot.recordRedoState(&alone);
+    result.records += ms(start, Clock::now());
+    start = Clock::now();
+    alone.getPainter()->update();
+    result.rebuild = ms(start, Clock::now());
     return result;
 }
 
@@ -208,10 +231,12 @@ int main(int argc, char** argv)
         runOnce(window, ids, *first, *last, *finished);
         for (int k = 0; k < repetitions; ++k) {
             const Result r = runOnce(window, ids, *first, *last, *finished);
-            std::printf("threads %2d  whole_ms %7.1f  before_ms %7.1f  frames_ms %6.1f (%zu)  "
-                        "sim_ms %6.1f  ratio %.2f  faults %ld\n",
-                        threads, r.whole, r.before, r.frames, r.repaints, r.sim, r.whole / r.sim,
-                        r.faults);
+            const double other = r.whole - r.sim - r.records - r.rebuild - r.frames;
+            std::printf("threads %2d  whole_ms %6.1f  before_ms %6.1f  frames_ms %5.1f (%zu)  "
+                        "sim_ms %6.1f  records_ms %5.1f  rebuild_ms %5.1f  other_ms %5.1f  "
+                        "ratio %.2f  faults %ld\n",
+                        threads, r.whole, r.before, r.frames, r.repaints, r.sim, r.records,
+                        r.rebuild, other, r.whole / r.sim, r.faults);
             std::fflush(stdout);
         }
     }
