@@ -15,6 +15,26 @@
 namespace Model {
 namespace Automaton {
 
+// The window of cell codes, ids and field values one slab of a cell-face
+// build reads its cells through, and the candidates of a row.
+struct CellFaceWindow
+{
+    std::vector<std::uint8_t> codes;
+    std::vector<std::uint32_t> ids;
+    std::vector<std::int32_t> values;
+    std::vector<std::uint16_t> candidates;
+};
+
+// Faces of one cell that take the colour of its field value, once the
+// field's range is known: `count` faces of a slab's opaque list from
+// `first` on.
+struct FieldFaceRun
+{
+    std::size_t first;
+    std::int32_t value;
+    unsigned count;
+};
+
 // VolumeSurface: what a surface builder leaves for the painter to draw:
 // opaque faces (also as vertex arrays, one part per slab; part i holds the
 // faces from opaqueArrayStarts[i]; a builder may leave them to be laid out
@@ -41,14 +61,14 @@ struct VolumeSurface
 
     // Scratch of the builders, one entry per slab, kept with its memory from
     // one rebuild to the next: the slabs' face lists before they are joined
-    // into the lists above, their face mergers and the windows of cell codes
-    // and ids the direct faces are found in.
+    // into the lists above, their face mergers, the windows the cell faces
+    // are found in and the runs of field-coloured faces.
     std::vector<std::vector<Geometry::QuadFace>> opaqueParts;
     std::vector<std::vector<Geometry::QuadFace>> translucentParts;
     std::vector<std::vector<Geometry::QuadFace>> mergedParts;
     std::vector<CoplanarFaceMerger> mergers;
-    std::vector<std::vector<std::uint8_t>> windowCodes;
-    std::vector<std::vector<std::uint32_t>> windowIds;
+    std::vector<CellFaceWindow> windows;
+    std::vector<std::vector<FieldFaceRun>> fieldRuns;
 
     // Lays out the opaque arrays when they are pending, one part per slab on
     // the global thread pool.
