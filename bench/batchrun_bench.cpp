@@ -33,13 +33,14 @@
 #include "UI/BatchRun/processexecutor.h"
 #include "UI/applicationcontext.h"
 
-#include <QCoreApplication>
 #include <QDir>
 #include <QEventLoop>
 #include <QObject>
 #include <QTemporaryDir>
 #include <QThreadPool>
 #include <benchmark/benchmark.h>
+
+#include "benchmain.h"
 
 #include <atomic>
 #include <chrono>
@@ -244,15 +245,5 @@ BENCHMARK(BM_TenStepList)
 
 int main(int argc, char** argv)
 {
-    // The catalogues live in the home folder; keep the user's own untouched.
-    QTemporaryDir home;
-    if (!home.isValid())
-        return 2;
-    qputenv("HOME", home.path().toLocal8Bit());
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    return 0;
+    return BenchMain::run(argc, argv, BenchMain::Application::Core);
 }

@@ -49,6 +49,8 @@
 #include <QThreadPool>
 #include <QTimer>
 
+#include "depositionsubstrate.h"
+
 #include <sys/resource.h>
 
 #include <algorithm>
@@ -63,18 +65,11 @@ namespace {
 using Model::Automaton::TotalVolume;
 using Clock = std::chrono::steady_clock;
 
-const unsigned sizeX = 256, sizeY = 256, sizeZ = 128;
+using DepositionSubstrate::sizeX;
+using DepositionSubstrate::sizeY;
+using DepositionSubstrate::sizeZ;
 const double thickness = 10;
 const unsigned film = 3;
-
-std::vector<unsigned> substrate()
-{
-    std::vector<unsigned> ids(static_cast<std::size_t>(sizeX) * sizeY * sizeZ, 0);
-    for (std::size_t column = 0; column < std::size_t(sizeX) * sizeY; ++column)
-        for (unsigned z = 0; z < sizeZ / 2; ++z)
-            ids[column * sizeZ + z] = 1;
-    return ids;
-}
 
 double ms(Clock::time_point from, Clock::time_point to)
 {
@@ -224,7 +219,7 @@ int main(int argc, char** argv)
     boost::shared_ptr<FinishedLine> finished(new FinishedLine(context->getConsoleInput()));
     context->getConsoleInput()->addObserver(finished);
 
-    const std::vector<unsigned> ids = substrate();
+    const std::vector<unsigned> ids = DepositionSubstrate::ids();
     for (int threads : {1, QThread::idealThreadCount()}) {
         QThreadPool::globalInstance()->setMaxThreadCount(threads);
         // One step unmeasured: the first volumes of the process.

@@ -12,10 +12,10 @@
 #include <QOffscreenSurface>
 #include <QOpenGLContext>
 #include <QOpenGLFramebufferObject>
-#include <QTemporaryDir>
 #include <QThreadPool>
 #include <benchmark/benchmark.h>
 
+#include "benchmain.h"
 #include "floors.h"
 #include "heapcounter.h"
 
@@ -304,20 +304,5 @@ BENCHMARK(BM_FirstFrame)
 
 int main(int argc, char** argv)
 {
-    // The catalogue lives in the home folder; keep the user's own untouched.
-    QTemporaryDir home;
-    if (!home.isValid())
-        return 2;
-    qputenv("HOME", home.path().toLocal8Bit());
-    // OpenGL needs a display; without one the drawing benchmarks skip.
-    std::unique_ptr<QCoreApplication> app;
-    if (qEnvironmentVariableIsEmpty("DISPLAY") && qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY"))
-        app.reset(new QCoreApplication(argc, argv));
-    else
-        app.reset(new QGuiApplication(argc, argv));
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    return 0;
+    return BenchMain::run(argc, argv, BenchMain::Application::GuiWhenDisplayed);
 }

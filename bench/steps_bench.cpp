@@ -48,6 +48,8 @@
 #include <benchmark/benchmark.h>
 #include <boost/pointer_cast.hpp>
 
+#include "depositionsubstrate.h"
+
 #include <QFile>
 #include <QFileInfo>
 
@@ -64,18 +66,11 @@ using Model::Automaton::TotalVolume;
 using Model::Automaton::Voxel;
 using Clock = std::chrono::steady_clock;
 
-const unsigned sizeX = 256, sizeY = 256, sizeZ = 128;
+using DepositionSubstrate::sizeX;
+using DepositionSubstrate::sizeY;
+using DepositionSubstrate::sizeZ;
 const float thickness = 10;
 const unsigned film = 3;
-
-std::vector<unsigned> substrate()
-{
-    std::vector<unsigned> ids(static_cast<std::size_t>(sizeX) * sizeY * sizeZ, 0);
-    for (std::size_t column = 0; column < std::size_t(sizeX) * sizeY; ++column)
-        for (unsigned z = 0; z < sizeZ / 2; ++z)
-            ids[column * sizeZ + z] = 1;
-    return ids;
-}
 
 void restore(TotalVolume& volume, const std::vector<unsigned>& ids)
 {
@@ -160,7 +155,7 @@ void BM_DepositionPhases(benchmark::State& state, bool noted)
     Frame frame;
     QThreadPool::globalInstance()->setMaxThreadCount(static_cast<int>(state.range(0)));
     ScratchFolder scratch;
-    const std::vector<unsigned> ids = substrate();
+    const std::vector<unsigned> ids = DepositionSubstrate::ids();
     TotalVolume volume(sizeX, sizeY, sizeZ, 1, 1, 1, Util::Vector3D(), ids);
     double simulation = 0, rebuild = 0, snapshots = 0, frames = 0, again = 0;
     for (auto _ : state) {
@@ -211,7 +206,8 @@ void BM_DepositionPhases(benchmark::State& state, bool noted)
 const std::vector<unsigned>& deposited()
 {
     static const std::vector<unsigned> result = [] {
-        TotalVolume volume(sizeX, sizeY, sizeZ, 1, 1, 1, Util::Vector3D(), substrate());
+        TotalVolume volume(sizeX, sizeY, sizeZ, 1, 1, 1, Util::Vector3D(),
+                           DepositionSubstrate::ids());
         IsotropicFilmDeposition deposition(&volume, {film, thickness});
         deposition.deposit();
         std::vector<unsigned> ids(volume.getCellCount());
@@ -252,7 +248,7 @@ void BM_Records(benchmark::State& state, bool fullVolume)
 {
     QThreadPool::globalInstance()->setMaxThreadCount(static_cast<int>(state.range(0)));
     ScratchFolder scratch;
-    const std::vector<unsigned> ids = substrate();
+    const std::vector<unsigned> ids = DepositionSubstrate::ids();
     TotalVolume volume(sizeX, sizeY, sizeZ, 1, 1, 1, Util::Vector3D(), ids);
     double fileBytes = 0;
     for (auto _ : state) {
@@ -300,7 +296,7 @@ void BM_Undo(benchmark::State& state, bool fullVolume)
     QThreadPool::globalInstance()->setMaxThreadCount(1);
     ScratchFolder scratch;
     const int history = static_cast<int>(state.range(0));
-    const std::vector<unsigned> ids = substrate();
+    const std::vector<unsigned> ids = DepositionSubstrate::ids();
     TotalVolume volume(sizeX, sizeY, sizeZ, 1, 1, 1, Util::Vector3D(), ids);
     ApplicationContext context;
     Model::Persistence::PersistenceRegistry* files = context.getPersistenceRegistry();
@@ -343,20 +339,19 @@ BENCHMARK_CAPTURE(BM_Undo, old, true)
     ->UseRealTime()
     ->Iterations(3);
 
-BENCHMARK_CAPTURE(BM_DepositionPhases, noted, true)
-    ->Arg(1)
-    ->Arg(8)
-    ->Arg(QThread::idealThreadCount())
-    ->Unit(benchmark::kMillisecond)
-    ->UseRealTime()
-    ->Iterations(3);
-BENCHMARK_CAPTURE(BM_DepositionPhases, compared, false)
-    ->Arg(1)
-    ->Arg(8)
-    ->Arg(QThread::idealThreadCount())
-    ->Unit(benchmark::kMillisecond)
-    ->UseRealTime()
-    ->Iterations(3);
+// One thread, eight and all: the step's runs at each.
+void atThreadCounts(benchmark::internal::Benchmark* b)
+{
+    b->Arg(1)
+        ->Arg(8)
+        ->Arg(QThread::idealThreadCount())
+        ->Unit(benchmark::kMillisecond)
+        ->UseRealTime()
+        ->Iterations(3);
+}
+
+BENCHMARK_CAPTURE(BM_DepositionPhases, noted, true)->Apply(atThreadCounts);
+BENCHMARK_CAPTURE(BM_DepositionPhases, compared, false)->Apply(atThreadCounts);
 
 // Answers the options dialog with the step's values.
 class FixedAnswer : public Util::IObserver
@@ -378,7 +373,7 @@ void BM_DepositionOperation(benchmark::State& state, bool noted)
 {
     QThreadPool::globalInstance()->setMaxThreadCount(static_cast<int>(state.range(0)));
     ScratchFolder scratch;
-    const std::vector<unsigned> ids = substrate();
+    const std::vector<unsigned> ids = DepositionSubstrate::ids();
     for (auto _ : state) {
         state.PauseTiming();
         {
@@ -402,20 +397,8 @@ void BM_DepositionOperation(benchmark::State& state, bool noted)
         state.ResumeTiming();
     }
 }
-BENCHMARK_CAPTURE(BM_DepositionOperation, noted, true)
-    ->Arg(1)
-    ->Arg(8)
-    ->Arg(QThread::idealThreadCount())
-    ->Unit(benchmark::kMillisecond)
-    ->UseRealTime()
-    ->Iterations(3);
-BENCHMARK_CAPTURE(BM_DepositionOperation, compared, false)
-    ->Arg(1)
-    ->Arg(8)
-    ->Arg(QThread::idealThreadCount())
-    ->Unit(benchmark::kMillisecond)
-    ->UseRealTime()
-    ->Iterations(3);
+BENCHMARK_CAPTURE(BM_DepositionOperation, noted, true)->Apply(atThreadCounts);
+BENCHMARK_CAPTURE(BM_DepositionOperation, compared, false)->Apply(atThreadCounts);
 
 } // namespace
 

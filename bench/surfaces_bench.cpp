@@ -14,11 +14,11 @@
 #include <QOffscreenSurface>
 #include <QOpenGLContext>
 #include <QOpenGLFramebufferObject>
-#include <QTemporaryDir>
 #include <QThread>
 #include <QThreadPool>
 #include <benchmark/benchmark.h>
 
+#include "benchmain.h"
 #include "floors.h"
 #include "heapcounter.h"
 
@@ -197,20 +197,5 @@ BENCHMARK(BM_FrameBox)->DenseRange(0, 3)->Unit(benchmark::kMillisecond)->UseReal
 
 int main(int argc, char** argv)
 {
-    // The catalogue lives in the home folder; keep the user's own untouched.
-    QTemporaryDir home;
-    if (!home.isValid())
-        return 2;
-    qputenv("HOME", home.path().toLocal8Bit());
-    // OpenGL needs a display; without one the frames skip.
-    std::unique_ptr<QCoreApplication> app;
-    if (qEnvironmentVariableIsEmpty("DISPLAY") && qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY"))
-        app.reset(new QCoreApplication(argc, argv));
-    else
-        app.reset(new QGuiApplication(argc, argv));
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    return 0;
+    return BenchMain::run(argc, argv, BenchMain::Application::GuiWhenDisplayed);
 }

@@ -43,6 +43,22 @@ const CubeEdge* cubeEdges()
     return edges;
 }
 
+// The unit normal of the triangle p0 p1 p2 (left as it is when the
+// triangle is degenerate).
+void faceNormal(const float* p0, const float* p1, const float* p2, float n[3])
+{
+    const float u[3] = {p1[0] - p0[0], p1[1] - p0[1], p1[2] - p0[2]};
+    const float w[3] = {p2[0] - p0[0], p2[1] - p0[1], p2[2] - p0[2]};
+    n[0] = u[1] * w[2] - u[2] * w[1];
+    n[1] = u[2] * w[0] - u[0] * w[2];
+    n[2] = u[0] * w[1] - u[1] * w[0];
+    const float length = std::sqrt(n[0] * n[0] + n[1] * n[1] + n[2] * n[2]);
+    if (length > 0) {
+        for (int c = 0; c < 3; ++c)
+            n[c] /= length;
+    }
+}
+
 } // namespace
 
 // One build: the request's range and sizes, read by the slab tasks.
@@ -281,18 +297,10 @@ void MarchingCubesBuilder::Pass::polygonizeSlab(unsigned xBegin, unsigned xEnd,
                 for (int i = 0; row[i] != -1; i += 3) {
                     const std::uint32_t v[3] = {edgeVertex[row[i]], edgeVertex[row[i + 1]],
                                                 edgeVertex[row[i + 2]]};
-                    const float* p0 = &mesh.positions[3 * std::size_t(v[0])];
-                    const float* p1 = &mesh.positions[3 * std::size_t(v[1])];
-                    const float* p2 = &mesh.positions[3 * std::size_t(v[2])];
-                    const float u[3] = {p1[0] - p0[0], p1[1] - p0[1], p1[2] - p0[2]};
-                    const float w[3] = {p2[0] - p0[0], p2[1] - p0[1], p2[2] - p0[2]};
-                    float n[3] = {u[1] * w[2] - u[2] * w[1], u[2] * w[0] - u[0] * w[2],
-                                  u[0] * w[1] - u[1] * w[0]};
-                    const float length = std::sqrt(n[0] * n[0] + n[1] * n[1] + n[2] * n[2]);
-                    if (length > 0) {
-                        for (float& c : n)
-                            c /= length;
-                    }
+                    float n[3];
+                    faceNormal(&mesh.positions[3 * std::size_t(v[0])],
+                               &mesh.positions[3 * std::size_t(v[1])],
+                               &mesh.positions[3 * std::size_t(v[2])], n);
                     for (int j = 0; j < 3; ++j) {
                         mesh.indices.push_back(v[j]);
                         MarchingCubesSlab::NormalSum& sum = slab.sums[slab.vertexSums[v[j]]];
@@ -344,18 +352,9 @@ void MarchingCubesBuilder::polygonizeCube(const float corners[8][3], const std::
             vertex.materialId = edgeMaterial[e];
             vertex.count = 0;
         }
-        const float* p0 = triangle.vertices[0].position;
-        const float* p1 = triangle.vertices[1].position;
-        const float* p2 = triangle.vertices[2].position;
-        const float u[3] = {p1[0] - p0[0], p1[1] - p0[1], p1[2] - p0[2]};
-        const float w[3] = {p2[0] - p0[0], p2[1] - p0[1], p2[2] - p0[2]};
-        float n[3] = {u[1] * w[2] - u[2] * w[1], u[2] * w[0] - u[0] * w[2],
-                      u[0] * w[1] - u[1] * w[0]};
-        const float length = std::sqrt(n[0] * n[0] + n[1] * n[1] + n[2] * n[2]);
-        if (length > 0) {
-            for (float& c : n)
-                c /= length;
-        }
+        float n[3];
+        faceNormal(triangle.vertices[0].position, triangle.vertices[1].position,
+                   triangle.vertices[2].position, n);
         for (TriangleVertex& vertex : triangle.vertices)
             std::copy(n, n + 3, vertex.normal);
         triangles.push_back(triangle);

@@ -2,7 +2,7 @@
 #include "Model/Automaton/marchingcubestables.h"
 #include "Model/Automaton/materialcolortable.h"
 #include "Model/Automaton/totalvolume.h"
-#include "Model/Materials/materialfactory.h"
+#include "support/testsurfaces.h"
 #include "support/testvolumes.h"
 
 #include <QThreadPool>
@@ -18,7 +18,6 @@
 using Model::Automaton::MarchingCubesBuilder;
 using Model::Automaton::MarchingCubesTables;
 using Model::Automaton::MaterialColorTable;
-using Model::Automaton::SurfaceRequest;
 using Model::Automaton::TotalVolume;
 using Model::Automaton::Triangle;
 using Model::Automaton::VolumeSurface;
@@ -33,10 +32,7 @@ class MarchingCubesTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        const float color[4] = {0.2f, 0.4f, 0.9f, 1};
-        Model::Materials::MaterialFactory::getInstance()->addMaterial(
-            Model::Materials::Material(int(Solid), "Solid", 1, 1, 0.3f, color));
-        colors.rebuild(*Model::Materials::MaterialFactory::getInstance());
+        TestSupport::addColoredMaterials("Solid", {{Solid, {0.2f, 0.4f, 0.9f, 1}}}, colors);
     }
     void TearDown() override { QThreadPool::globalInstance()->setMaxThreadCount(8); }
 
@@ -57,22 +53,8 @@ protected:
     {
         if (maximum == std::array<unsigned, 3>{0, 0, 0})
             maximum = {volume.getSizeX(), volume.getSizeY(), volume.getSizeZ()};
-        SurfaceRequest request;
-        request.cells = volume.lockVoxels();
-        request.sizeX = volume.getSizeX();
-        request.sizeY = volume.getSizeY();
-        request.sizeZ = volume.getSizeZ();
-        for (int axis = 0; axis < 3; ++axis) {
-            request.visibleMin[axis] = minimum[axis];
-            request.visibleMax[axis] = maximum[axis];
-        }
-        request.cellSize[0] = volume.getCellSizeX();
-        request.cellSize[1] = volume.getCellSizeY();
-        request.cellSize[2] = volume.getCellSizeZ();
-        request.colors = &colors;
-        request.threads = threads;
-        MarchingCubesBuilder().build(request, surface);
-        volume.unlockVoxels();
+        TestSupport::buildSurface(MarchingCubesBuilder(), volume, minimum, maximum, colors, threads,
+                                  surface);
     }
 
     MaterialColorTable colors;

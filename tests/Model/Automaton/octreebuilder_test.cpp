@@ -2,7 +2,7 @@
 #include "Model/Automaton/materialcolortable.h"
 #include "Model/Automaton/octreebuilder.h"
 #include "Model/Automaton/totalvolume.h"
-#include "Model/Materials/materialfactory.h"
+#include "support/testsurfaces.h"
 #include "support/testvolumes.h"
 
 #include <gtest/gtest.h>
@@ -35,36 +35,21 @@ class OctreeTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        struct Entry
-        {
-            unsigned id;
-            float color[4];
-        } entries[] = {{OpaqueA, {1, 0, 0, 1}},
-                       {OpaqueB, {0, 1, 0, 1}},
-                       {GlassA, {0, 0, 1, 0.5f}},
-                       {GlassB, {1, 1, 0, 0.5f}}};
-        for (const Entry& e : entries)
-            Model::Materials::MaterialFactory::getInstance()->addMaterial(
-                Model::Materials::Material(int(e.id), "Test", 1, 1, 0.3f, e.color));
-        colors.rebuild(*Model::Materials::MaterialFactory::getInstance());
+        TestSupport::addColoredMaterials("Test",
+                                         {{OpaqueA, {1, 0, 0, 1}},
+                                          {OpaqueB, {0, 1, 0, 1}},
+                                          {GlassA, {0, 0, 1, 0.5f}},
+                                          {GlassB, {1, 1, 0, 0.5f}}},
+                                         colors);
     }
 
     SurfaceRequest request(TotalVolume& volume, std::array<unsigned, 3> minimum,
                            std::array<unsigned, 3> maximum)
     {
-        SurfaceRequest r;
-        r.cells = volume.lockVoxels();
+        const Voxel* cells = volume.lockVoxels();
         volume.unlockVoxels();
-        r.sizeX = volume.getSizeX();
-        r.sizeY = volume.getSizeY();
-        r.sizeZ = volume.getSizeZ();
-        for (int axis = 0; axis < 3; ++axis) {
-            r.visibleMin[axis] = minimum[axis];
-            r.visibleMax[axis] = maximum[axis];
-        }
+        SurfaceRequest r = TestSupport::surfaceRequest(volume, cells, minimum, maximum, colors, 2);
         r.cellSize[0] = r.cellSize[1] = r.cellSize[2] = 1;
-        r.colors = &colors;
-        r.threads = 2;
         return r;
     }
 

@@ -10,7 +10,8 @@
 #include "Model/Automaton/materialcolortable.h"
 #include "Model/Automaton/octreebuilder.h"
 #include "Model/Automaton/totalvolume.h"
-#include "Model/Materials/materialfactory.h"
+#include "support/testdigest.h"
+#include "support/testsurfaces.h"
 #include "support/testvolumes.h"
 
 #include <QThreadPool>
@@ -27,12 +28,12 @@ using Model::Automaton::MarchingCubesBuilder;
 using Model::Automaton::MaterialColorTable;
 using Model::Automaton::OctreeBuilder;
 using Model::Automaton::SurfaceBuilder;
-using Model::Automaton::SurfaceRequest;
 using Model::Automaton::TotalVolume;
 using Model::Automaton::Triangle;
 using Model::Automaton::VolumeSurface;
 using Model::Automaton::Voxel;
 using Model::Geometry::QuadFace;
+using TestSupport::Digest;
 
 namespace {
 
@@ -40,25 +41,6 @@ const unsigned OpaqueA = 7301;
 const unsigned OpaqueB = 7302;
 const unsigned GlassA = 7303;
 const unsigned GlassB = 7304;
-
-// FNV-1a over the bytes of the records.
-class Digest
-{
-public:
-    void add(const void* data, std::size_t size)
-    {
-        const unsigned char* bytes = static_cast<const unsigned char*>(data);
-        for (std::size_t i = 0; i < size; ++i) {
-            value ^= bytes[i];
-            value *= 1099511628211ull;
-        }
-    }
-    template <typename T> void addValue(const T& v) { add(&v, sizeof v); }
-    std::uint64_t get() const { return value; }
-
-private:
-    std::uint64_t value = 14695981039346656037ull;
-};
 
 std::uint64_t digestOf(const std::vector<Triangle>& triangles)
 {
@@ -134,18 +116,12 @@ class RecordedSurfacesTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        struct Entry
-        {
-            unsigned id;
-            float color[4];
-        } entries[] = {{OpaqueA, {1, 0, 0, 1}},
-                       {OpaqueB, {0, 1, 0, 1}},
-                       {GlassA, {0, 0, 1, 0.5f}},
-                       {GlassB, {1, 1, 0, 0.25f}}};
-        for (const Entry& e : entries)
-            Model::Materials::MaterialFactory::getInstance()->addMaterial(
-                Model::Materials::Material(int(e.id), "Recorded", 1, 1, 0.3f, e.color));
-        colors.rebuild(*Model::Materials::MaterialFactory::getInstance());
+        TestSupport::addColoredMaterials("Recorded",
+                                         {{OpaqueA, {1, 0, 0, 1}},
+                                          {OpaqueB, {0, 1, 0, 1}},
+                                          {GlassA, {0, 0, 1, 0.5f}},
+                                          {GlassB, {1, 1, 0, 0.25f}}},
+                                         colors);
     }
     void TearDown() override { QThreadPool::globalInstance()->setMaxThreadCount(8); }
 
@@ -153,22 +129,7 @@ protected:
                unsigned threads, VolumeSurface& surface)
     {
         QThreadPool::globalInstance()->setMaxThreadCount(int(threads));
-        SurfaceRequest request;
-        request.cells = volume.lockVoxels();
-        request.sizeX = volume.getSizeX();
-        request.sizeY = volume.getSizeY();
-        request.sizeZ = volume.getSizeZ();
-        for (int axis = 0; axis < 3; ++axis) {
-            request.visibleMin[axis] = v.minimum[axis];
-            request.visibleMax[axis] = v.maximum[axis];
-        }
-        request.cellSize[0] = volume.getCellSizeX();
-        request.cellSize[1] = volume.getCellSizeY();
-        request.cellSize[2] = volume.getCellSizeZ();
-        request.colors = &colors;
-        request.threads = threads;
-        builder.build(request, surface);
-        volume.unlockVoxels();
+        TestSupport::buildSurface(builder, volume, v.minimum, v.maximum, colors, threads, surface);
     }
 
     MaterialColorTable colors;

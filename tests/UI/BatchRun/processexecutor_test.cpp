@@ -220,6 +220,37 @@ TEST(ProcessExecutor, ResultMessages)
     }
 }
 
+// A fresh program holding the sample volume, for steps that must be turned
+// down before anything changed.
+struct TurnedDown
+{
+    ApplicationContext context;
+    RecordingHost host{&context};
+    boost::shared_ptr<TotalVolume> volume = addSample(context);
+    const std::vector<unsigned> before = TestSupport::materialIds(*volume);
+
+    // The step `type` with its full parameters, `removed` taken out and
+    // `changed` set over them.
+    ProcessData step(int type, const std::vector<const char*>& removed,
+                     const std::vector<std::pair<const char*, QVariant>>& changed) const
+    {
+        Parameters parameters = fullParameters(type);
+        for (const char* key : removed)
+            parameters.erase(key);
+        for (const auto& change : changed)
+            parameters[change.first] = change.second;
+        return ::step(type, parameters);
+    }
+
+    // The cells as they were, no operation recorded, no volume made.
+    void expectUntouched()
+    {
+        EXPECT_EQ(TestSupport::materialIds(*volume), before);
+        EXPECT_EQ(context.getVolumeOperationRegistry()->getLastOperation(volume->getId()), -1);
+        EXPECT_FALSE(host.created);
+    }
+};
+
 // One row: a type, the change to its full parameters, the expected code.
 struct CodeCase
 {
@@ -300,23 +331,13 @@ TEST(ProcessExecutor, MissingInvalidAndUnknownStepsChangeNothing)
     };
     for (const CodeCase& c : cases) {
         SCOPED_TRACE(c.name);
-        ApplicationContext context;
-        RecordingHost host(&context);
-        auto volume = addSample(context);
-        const auto before = TestSupport::materialIds(*volume);
-        Parameters parameters = fullParameters(c.type);
-        for (const char* key : c.removed)
-            parameters.erase(key);
-        for (const auto& change : c.changed)
-            parameters[change.first] = change.second;
-        const ProcessData data = step(c.type, parameters);
+        TurnedDown run;
+        const ProcessData data = run.step(c.type, c.removed, c.changed);
 
-        EXPECT_EQ(ProcessExecutor(&data, volume, &host, &context).run(), c.expected);
-        EXPECT_EQ(TestSupport::materialIds(*volume), before);
-        EXPECT_EQ(context.getVolumeOperationRegistry()->getLastOperation(volume->getId()), -1);
-        EXPECT_FALSE(host.created);
-        EXPECT_TRUE(host.requested.isEmpty());
-        EXPECT_EQ(context.getDocument()->getObjects().size(), 1u);
+        EXPECT_EQ(ProcessExecutor(&data, run.volume, &run.host, &run.context).run(), c.expected);
+        run.expectUntouched();
+        EXPECT_TRUE(run.host.requested.isEmpty());
+        EXPECT_EQ(run.context.getDocument()->getObjects().size(), 1u);
     }
 }
 
@@ -355,21 +376,13 @@ TEST(ProcessExecutor, RefusedStepsSayWhy)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        ApplicationContext context;
-        RecordingHost host(&context);
-        auto volume = addSample(context);
-        const auto before = TestSupport::materialIds(*volume);
-        Parameters parameters = fullParameters(c.type);
-        for (const auto& change : c.changed)
-            parameters[change.first] = change.second;
-        const ProcessData data = step(c.type, parameters);
+        TurnedDown run;
+        const ProcessData data = run.step(c.type, {}, c.changed);
 
-        ProcessExecutor executor(&data, volume, &host, &context);
+        ProcessExecutor executor(&data, run.volume, &run.host, &run.context);
         EXPECT_EQ(executor.run(), ProcessExecutor::InvalidValue);
         EXPECT_EQ(executor.getRefusal(), QString(c.refusal));
-        EXPECT_EQ(TestSupport::materialIds(*volume), before);
-        EXPECT_EQ(context.getVolumeOperationRegistry()->getLastOperation(volume->getId()), -1);
-        EXPECT_FALSE(host.created);
+        run.expectUntouched();
     }
 }
 

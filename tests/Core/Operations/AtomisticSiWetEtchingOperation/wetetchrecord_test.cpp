@@ -14,6 +14,7 @@
 #include "Model/Automaton/siatom.h"
 #include "Model/Automaton/sicell.h"
 #include "Model/Automaton/silattice.h"
+#include "support/testdigest.h"
 #include "support/testvolumes.h"
 
 #include <gtest/gtest.h>
@@ -45,23 +46,6 @@ using Model::Automaton::SiLattice;
 const unsigned silicon = 1;
 const unsigned oxide = 3;
 
-// FNV-1a over the bytes of 64-bit words.
-class Digest
-{
-public:
-    void add(std::uint64_t word)
-    {
-        for (int b = 0; b < 8; ++b) {
-            value ^= (word >> (8 * b)) & 0xff;
-            value *= 1099511628211ull;
-        }
-    }
-    std::uint64_t get() const { return value; }
-
-private:
-    std::uint64_t value = 14695981039346656037ull;
-};
-
 std::uint64_t bitsOf(float value)
 {
     std::uint32_t bits;
@@ -84,24 +68,24 @@ std::string describe(const std::string& name, const LatticeWetEtchBase* etch, To
     for (const auto& entry : lattice.getCells())
         for (const auto& atom : entry.second->getAtoms()) {
             ++states[atom->getState() & 3];
-            atoms.add(std::uint64_t(atom->getState()));
-            atoms.add(std::uint64_t(atom->getVoxelIndex()));
-            atoms.add(bitsOf(atom->getMass()));
+            atoms.addWord(std::uint64_t(atom->getState()));
+            atoms.addWord(std::uint64_t(atom->getVoxelIndex()));
+            atoms.addWord(bitsOf(atom->getMass()));
             // Partners by unit cell and site; a virtual partner as ~1.
             for (unsigned k = 0; k < 4; ++k) {
                 const SiAtom* partner = atom->getBond(k);
                 const SiCell* cell = partner ? partner->getCell() : nullptr;
-                atoms.add(!partner ? ~0ull
-                          : !cell  ? ~1ull
-                                   : std::uint64_t(keyOf[cell]) * 8 +
-                                        std::uint64_t(cell->getSiteIndex(partner)));
+                atoms.addWord(!partner ? ~0ull
+                              : !cell  ? ~1ull
+                                       : std::uint64_t(keyOf[cell]) * 8 +
+                                            std::uint64_t(cell->getSiteIndex(partner)));
             }
         }
     Digest origins;
     for (const auto& entry : lattice.getCells()) {
-        origins.add(std::uint64_t(entry.first));
+        origins.addWord(std::uint64_t(entry.first));
         for (int d = 0; d < 3; ++d)
-            origins.add(bitsOf(entry.second->getOrigin()[d]));
+            origins.addWord(bitsOf(entry.second->getOrigin()[d]));
     }
 
     // Each virtual atom by the lattice atom and slot it closes. The list
@@ -123,18 +107,18 @@ std::string describe(const std::string& name, const LatticeWetEtchBase* etch, To
     }
     Digest virtualOrder;
     for (std::uint64_t code : closed)
-        virtualOrder.add(code);
+        virtualOrder.addWord(code);
     std::sort(closed.begin(), closed.end());
     Digest virtuals;
     for (std::uint64_t code : closed)
-        virtuals.add(code);
+        virtuals.addWord(code);
 
     Digest cells, counts;
     std::size_t siliconCells = 0;
     const Voxel* voxels = volume.lockVoxels();
     for (std::size_t i = 0; i < volume.getCellCount(); ++i) {
-        cells.add(voxels[i].getMaterialId());
-        counts.add(voxels[i].getAtomCount());
+        cells.addWord(voxels[i].getMaterialId());
+        counts.addWord(voxels[i].getAtomCount());
         siliconCells += voxels[i].getMaterialId() == silicon;
     }
     volume.unlockVoxels();
