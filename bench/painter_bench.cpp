@@ -7,17 +7,13 @@
 #include "Model/Automaton/totalvolumepainter.h"
 #include "Model/Materials/materialfactory.h"
 
-#include <QCoreApplication>
-#include <QGuiApplication>
-#include <QOffscreenSurface>
-#include <QOpenGLContext>
-#include <QOpenGLFramebufferObject>
 #include <QThreadPool>
 #include <benchmark/benchmark.h>
 
 #include "benchmain.h"
 #include "floors.h"
 #include "heapcounter.h"
+#include "offscreenframe.h"
 
 #include <GL/gl.h>
 
@@ -168,63 +164,9 @@ void BM_PlainPassBox(benchmark::State& state)
 }
 BENCHMARK(BM_PlainPassBox)->Arg(1)->Arg(8)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-// An offscreen context with a small frame buffer (so that the vertex work,
-// not the fill, dominates) and the view of BM_DrawBox, for the scope of a
-// benchmark; ok() is false (and the benchmark skipped) without OpenGL.
-class DrawingContext
-{
-public:
-    explicit DrawingContext(benchmark::State& state)
-    {
-        if (!qobject_cast<QGuiApplication*>(QCoreApplication::instance())) {
-            state.SkipWithError("needs a display for OpenGL");
-            return;
-        }
-        surface.create();
-        if (!context.create() || !context.makeCurrent(&surface)) {
-            state.SkipWithError("no OpenGL context");
-            return;
-        }
-        frameBuffer.reset(new QOpenGLFramebufferObject(64, 64, QOpenGLFramebufferObject::Depth));
-        frameBuffer->bind();
-        glViewport(0, 0, 64, 64);
-        glMatrixMode(GL_PROJECTION);
-        glLoadIdentity();
-        glOrtho(-300, 300, -300, 300, -1000, 1000);
-        glMatrixMode(GL_MODELVIEW);
-        glLoadIdentity();
-        glRotatef(-60, 1, 0, 0);
-        glRotatef(30, 0, 0, 1);
-        glTranslatef(-128, -128, -64);
-        glEnable(GL_DEPTH_TEST);
-        glEnable(GL_LIGHTING);
-        glEnable(GL_LIGHT0);
-        glEnable(GL_COLOR_MATERIAL);
-        ready = true;
-    }
-    ~DrawingContext()
-    {
-        if (frameBuffer)
-            frameBuffer->release();
-        frameBuffer.reset();
-        if (ready)
-            context.doneCurrent();
-    }
-    bool ok() const { return ready; }
-
-private:
-    QOffscreenSurface surface;
-    QOpenGLContext context;
-    std::unique_ptr<QOpenGLFramebufferObject> frameBuffer;
-    bool ready = false;
-};
-
-void paintOnce(TotalVolumePainter* painter)
-{
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-    painter->paintVolume(true, false, Util::Vector3D(0, 0, 1000));
-    glFinish();
-}
+// A small frame buffer (so that the vertex work, not the fill, dominates)
+// and the view of BM_DrawBox.
+const OffscreenFrame::View drawingView = {64, 64, 300, 300, false};
 
 // Drawing the box's opaque faces: as the painter draws them, from vertex
 // arrays (argument 1), and face by face in immediate mode (0); argument 2
@@ -232,7 +174,7 @@ void paintOnce(TotalVolumePainter* painter)
 // in the field mode and 4 the doped box in the cell-face mode.
 void BM_DrawBox(benchmark::State& state)
 {
-    DrawingContext drawing(state);
+    OffscreenFrame drawing(state, drawingView);
     if (!drawing.ok())
         return;
     const int which = int(state.range(0));
@@ -245,7 +187,7 @@ void BM_DrawBox(benchmark::State& state)
     painter->update();
     for (auto _ : state) {
         if (which >= 1) {
-            paintOnce(painter);
+            OffscreenFrame::paint(painter);
         } else {
             glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
             glBegin(GL_QUADS);
@@ -276,7 +218,7 @@ BENCHMARK(BM_DrawBox)
 // the thread count of the pool.
 void BM_FirstFrame(benchmark::State& state)
 {
-    DrawingContext drawing(state);
+    OffscreenFrame drawing(state, drawingView);
     if (!drawing.ok())
         return;
     const int which = int(state.range(0));
@@ -291,7 +233,7 @@ void BM_FirstFrame(benchmark::State& state)
         state.PauseTiming();
         painter->update();
         state.ResumeTiming();
-        paintOnce(painter);
+        OffscreenFrame::paint(painter);
     }
     painter->setRenderMode(0);
 }

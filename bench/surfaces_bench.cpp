@@ -9,11 +9,6 @@
 #include "Model/Automaton/totalvolumepainter.h"
 #include "Model/Materials/materialfactory.h"
 
-#include <QCoreApplication>
-#include <QGuiApplication>
-#include <QOffscreenSurface>
-#include <QOpenGLContext>
-#include <QOpenGLFramebufferObject>
 #include <QThread>
 #include <QThreadPool>
 #include <benchmark/benchmark.h>
@@ -21,8 +16,7 @@
 #include "benchmain.h"
 #include "floors.h"
 #include "heapcounter.h"
-
-#include <GL/gl.h>
+#include "offscreenframe.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -144,21 +138,11 @@ BENCHMARK(BM_PlainPassNoise)->Apply(threadCounts)->Unit(benchmark::kMillisecond)
 // lit, as the view draws it.
 void BM_FrameBox(benchmark::State& state)
 {
-    if (!qobject_cast<QGuiApplication*>(QCoreApplication::instance())) {
-        state.SkipWithError("needs a display for OpenGL");
-        return;
-    }
-    QOffscreenSurface surface;
-    surface.create();
-    QOpenGLContext context;
-    if (!context.create() || !context.makeCurrent(&surface)) {
-        state.SkipWithError("no OpenGL context");
-        return;
-    }
     const int width = 1024;
     const int height = 768;
-    QOpenGLFramebufferObject frameBuffer(width, height, QOpenGLFramebufferObject::Depth);
-    frameBuffer.bind();
+    OffscreenFrame frame(state, {width, height, width / 2.0, height / 2.0, true});
+    if (!frame.ok())
+        return;
     QThreadPool::globalInstance()->setMaxThreadCount(allThreads());
     TotalVolume& volume = boxVolume();
     TotalVolumePainter* painter = volume.getPainter();
@@ -167,29 +151,10 @@ void BM_FrameBox(benchmark::State& state)
     const unsigned all[3] = {volume.getSizeX(), volume.getSizeY(), volume.getSizeZ()};
     painter->setCutPlanes(none, all);
     painter->update();
-    glViewport(0, 0, width, height);
-    glMatrixMode(GL_PROJECTION);
-    glLoadIdentity();
-    glOrtho(-width / 2.0, width / 2.0, -height / 2.0, height / 2.0, -1000, 1000);
-    glMatrixMode(GL_MODELVIEW);
-    glLoadIdentity();
-    glRotatef(-60, 1, 0, 0);
-    glRotatef(30, 0, 0, 1);
-    glTranslatef(-128, -128, -64);
-    glEnable(GL_DEPTH_TEST);
-    glEnable(GL_CULL_FACE);
-    glEnable(GL_LIGHTING);
-    glEnable(GL_LIGHT0);
-    glEnable(GL_COLOR_MATERIAL);
-    for (auto _ : state) {
-        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-        painter->paintVolume(true, false, Util::Vector3D(0, 0, 1000));
-        glFinish();
-    }
+    for (auto _ : state)
+        OffscreenFrame::paint(painter);
     state.counters["fps"] =
         benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
-    frameBuffer.release();
-    context.doneCurrent();
 }
 BENCHMARK(BM_FrameBox)->DenseRange(0, 3)->Unit(benchmark::kMillisecond)->UseRealTime();
 
