@@ -207,6 +207,14 @@ protected:
         front.seal();
     }
 
+    // initSlabCells for a rule that asks hasFaceNeighbour(cell, x, y, z,
+    // occupied) with one fixed occupied: init(cell, x, y, z, near) is given
+    // that answer as near. It comes from one byte per cell (whether the cell
+    // is what the rule looks for) kept for the planes x - 1 to x + 1, so the
+    // pass reads every cell record about once instead of six neighbours'.
+    template <typename Init>
+    void initSlabFaces(unsigned x0, unsigned x1, unsigned slab, bool occupied, Init init);
+
     bool isPropagationMaterial(unsigned materialId) const
     {
         // Up to four ids sit in a fixed array padded with repeats of the
@@ -277,6 +285,9 @@ protected:
     // Whether the initialisation has a second pass (see completeInitSlab).
     // Off by default.
     bool completesInit;
+
+    // Per slab: the cell bytes of initSlabFaces.
+    std::vector<std::vector<std::uint8_t>> faceRings;
 
 private:
     using FixedDivisor = Relaxation::FixedDivisor;
@@ -362,6 +373,65 @@ private:
     std::unique_ptr<Util::SlabPassRunner> passRunner;
     bool setsPrepared;
 };
+
+template <typename Init>
+void AbstractDistanceCountingAutomatonBase::initSlabFaces(unsigned x0, unsigned x1, unsigned slab,
+                                                          bool occupied, Init init)
+{
+    CellIndexSet& front = fronts[slab];
+    front.clear();
+    const std::size_t plane = planeSize;
+    const unsigned nz = sizeZ;
+    // Three planes of cell bytes in a ring, a plane of zeros for what lies
+    // beyond the volume and one row of answers.
+    std::vector<std::uint8_t>& ring = faceRings[slab];
+    ring.assign(4 * plane + nz, 0);
+    std::uint8_t* const none = ring.data() + 3 * plane;
+    std::uint8_t* const near = none + plane;
+    const auto bytesOf = [&](long p) -> std::uint8_t* {
+        return p < 0 || p >= static_cast<long>(sizeX) ? none : ring.data() + (p % 3) * plane;
+    };
+    const auto fill = [&](long p) {
+        if (p < 0 || p >= static_cast<long>(sizeX))
+            return;
+        const Model::Automaton::Voxel* cells = voxels + static_cast<std::size_t>(p) * plane;
+        std::uint8_t* bytes = bytesOf(p);
+        for (std::size_t i = 0; i < plane; ++i)
+            bytes[i] = (cells[i].getMaterialId() != 0) == occupied;
+    };
+    fill(static_cast<long>(x0) - 1);
+    fill(static_cast<long>(x0));
+    unsigned cell = x0 * planeSize;
+    for (unsigned x = x0; x < x1; ++x) {
+        fill(static_cast<long>(x) + 1);
+        const std::uint8_t* const below = bytesOf(static_cast<long>(x) - 1);
+        const std::uint8_t* const here = bytesOf(static_cast<long>(x));
+        const std::uint8_t* const above = bytesOf(static_cast<long>(x) + 1);
+        for (unsigned y = 0; y < sizeY; ++y) {
+            const std::size_t row = static_cast<std::size_t>(y) * nz;
+            const std::uint8_t* const h = here + row;
+            const std::uint8_t* const b = below + row;
+            const std::uint8_t* const a = above + row;
+            const std::uint8_t* const left = y > 0 ? h - nz : none;
+            const std::uint8_t* const right = y + 1 < sizeY ? h + nz : none;
+            // The answers of a row at once: the inner cells in a loop the
+            // compiler vectorises, the two ends without their missing
+            // neighbour along z.
+            std::uint8_t* __restrict const out = near;
+            for (unsigned z = 1; z + 1 < nz; ++z)
+                out[z] = static_cast<std::uint8_t>(b[z] | a[z] | left[z] | right[z] | h[z - 1] |
+                                                   h[z + 1]);
+            out[0] =
+                static_cast<std::uint8_t>(b[0] | a[0] | left[0] | right[0] | (nz > 1 ? h[1] : 0));
+            if (nz > 1)
+                out[nz - 1] = static_cast<std::uint8_t>(b[nz - 1] | a[nz - 1] | left[nz - 1] |
+                                                        right[nz - 1] | h[nz - 2]);
+            for (unsigned z = 0; z < nz; ++z, ++cell)
+                init(cell, x, y, z, out[z] != 0);
+        }
+    }
+    front.seal();
+}
 
 } // namespace Operations
 } // namespace Core

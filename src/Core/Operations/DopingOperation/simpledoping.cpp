@@ -45,6 +45,19 @@ void SimpleDoping::pushNeighbours(unsigned cell, int x0, int x1, CellIndexSet& n
 inline void SimpleDoping::initCellAt(unsigned cell, unsigned x, unsigned y, unsigned z,
                                      unsigned slab)
 {
+    initCellNear(cell, hasFaceNeighbour(cell, x, y, z, false), slab);
+}
+
+void SimpleDoping::initSlab(unsigned x0, unsigned x1, unsigned slab)
+{
+    initSlabFaces(x0, x1, slab, false,
+                  [this, slab](unsigned cell, unsigned, unsigned, unsigned, bool near) {
+                      initCellNear(cell, near, slab);
+                  });
+}
+
+inline void SimpleDoping::initCellNear(unsigned cell, bool near, unsigned slab)
+{
     Model::Automaton::Voxel& voxel = voxels[cell];
     const unsigned current = voxel.getMaterialId();
     if (current == 0) {
@@ -58,7 +71,7 @@ inline void SimpleDoping::initCellAt(unsigned cell, unsigned x, unsigned y, unsi
         return;
     }
     voxel.setFixed(false);
-    if (hasFaceNeighbour(cell, x, y, z, false))
+    if (near)
         fronts[slab].insert(cell);
 }
 

@@ -31,6 +31,9 @@ public:
     }
 
 protected:
+    // The rule of initCellAt, with the empty face neighbours read from
+    // initSlabFaces's cell bytes.
+    void initSlab(unsigned x0, unsigned x1, unsigned slab) override;
     void pushNeighbours(unsigned cell, int x0, int x1, CellIndexSet& newFront,
                         unsigned slab) override;
 
@@ -39,6 +42,8 @@ private:
     friend class DistanceStep<SimpleDoping>;
 
     void initCellAt(unsigned cell, unsigned x, unsigned y, unsigned z, unsigned slab);
+    // The rule for a cell given whether it has an empty face neighbour.
+    void initCellNear(unsigned cell, bool near, unsigned slab);
     auto rule() const;
 
     unsigned material;

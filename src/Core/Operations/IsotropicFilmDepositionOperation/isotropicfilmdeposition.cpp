@@ -22,8 +22,7 @@ void IsotropicFilmDeposition::deposit()
     run(getDistanceStepCount(thickness, getSmallestCellSize()));
 }
 
-inline void IsotropicFilmDeposition::initCellAt(unsigned cell, unsigned x, unsigned y, unsigned z,
-                                                unsigned slab)
+inline void IsotropicFilmDeposition::initCellNear(unsigned cell, bool near, unsigned slab)
 {
     Model::Automaton::Voxel& voxel = voxels[cell];
     if (voxel.getMaterialId() != 0) {
@@ -33,8 +32,22 @@ inline void IsotropicFilmDeposition::initCellAt(unsigned cell, unsigned x, unsig
     }
     voxel.setFixed(false);
     voxel.setDistance(thickness, thickness, thickness);
-    if (hasFaceNeighbour(cell, x, y, z, true))
+    if (near)
         fronts[slab].insert(cell);
+}
+
+inline void IsotropicFilmDeposition::initCellAt(unsigned cell, unsigned x, unsigned y, unsigned z,
+                                                unsigned slab)
+{
+    initCellNear(cell, hasFaceNeighbour(cell, x, y, z, true), slab);
+}
+
+void IsotropicFilmDeposition::initSlab(unsigned x0, unsigned x1, unsigned slab)
+{
+    initSlabFaces(x0, x1, slab, true,
+                  [this, slab](unsigned cell, unsigned, unsigned, unsigned, bool near) {
+                      initCellNear(cell, near, slab);
+                  });
 }
 
 inline auto IsotropicFilmDeposition::rule() const

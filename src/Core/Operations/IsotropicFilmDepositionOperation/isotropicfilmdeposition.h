@@ -19,11 +19,18 @@ public:
     void deposit();
     void simulate() { deposit(); }
 
+protected:
+    // The rule of initCellAt, with the occupied face neighbours read from
+    // initSlabFaces's cell bytes.
+    void initSlab(unsigned x0, unsigned x1, unsigned slab) override;
+
 private:
     friend class RelaxingStep<IsotropicFilmDeposition>;
     friend class DistanceStep<IsotropicFilmDeposition>;
 
     void initCellAt(unsigned cell, unsigned x, unsigned y, unsigned z, unsigned slab);
+    // The rule for a cell given whether it has an occupied face neighbour.
+    void initCellNear(unsigned cell, bool near, unsigned slab);
     auto rule() const;
 
     unsigned material;

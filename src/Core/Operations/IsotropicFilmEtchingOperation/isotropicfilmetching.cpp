@@ -32,6 +32,19 @@ void IsotropicFilmEtching::etch()
 inline void IsotropicFilmEtching::initCellAt(unsigned cell, unsigned x, unsigned y, unsigned z,
                                              unsigned slab)
 {
+    initCellNear(cell, hasFaceNeighbour(cell, x, y, z, false), slab);
+}
+
+void IsotropicFilmEtching::initSlab(unsigned x0, unsigned x1, unsigned slab)
+{
+    initSlabFaces(x0, x1, slab, false,
+                  [this, slab](unsigned cell, unsigned, unsigned, unsigned, bool near) {
+                      initCellNear(cell, near, slab);
+                  });
+}
+
+inline void IsotropicFilmEtching::initCellNear(unsigned cell, bool near, unsigned slab)
+{
     Model::Automaton::Voxel& voxel = voxels[cell];
     const unsigned current = voxel.getMaterialId();
     if (current == 0) {
@@ -42,7 +55,7 @@ inline void IsotropicFilmEtching::initCellAt(unsigned cell, unsigned x, unsigned
     voxel.setFixed(current != material);
     voxel.setDistance(depth, depth, depth);
     // Fixed cells at the surface join the front too; processCell skips them.
-    if (hasFaceNeighbour(cell, x, y, z, false))
+    if (near)
         fronts[slab].insert(cell);
 }
 

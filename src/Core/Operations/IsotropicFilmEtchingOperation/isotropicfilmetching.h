@@ -24,11 +24,18 @@ public:
     // size) in double.
     static unsigned getEtchStepCount(float depth, float smallestCellSize);
 
+protected:
+    // The rule of initCellAt, with the empty face neighbours read from
+    // initSlabFaces's cell bytes.
+    void initSlab(unsigned x0, unsigned x1, unsigned slab) override;
+
 private:
     friend class RelaxingStep<IsotropicFilmEtching>;
     friend class DistanceStep<IsotropicFilmEtching>;
 
     void initCellAt(unsigned cell, unsigned x, unsigned y, unsigned z, unsigned slab);
+    // The rule for a cell given whether it has an empty face neighbour.
+    void initCellNear(unsigned cell, bool near, unsigned slab);
     auto rule() const;
 
     unsigned material;
