@@ -8,8 +8,11 @@
 
 #include <QMutex>
 
+#include <emmintrin.h>
+
 #include <array>
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <set>
 #include <utility>
@@ -207,13 +210,14 @@ protected:
         front.seal();
     }
 
-    // initSlabCells for a rule that asks hasFaceNeighbour(cell, x, y, z,
-    // occupied) with one fixed occupied: init(cell, x, y, z, near) is given
-    // that answer as near. It comes from one byte per cell (whether the cell
-    // is what the rule looks for) kept for the planes x - 1 to x + 1, so the
-    // pass reads every cell record about once instead of six neighbours'.
-    template <typename Init>
-    void initSlabFaces(unsigned x0, unsigned x1, unsigned slab, bool occupied, Init init);
+    // initSlabCells for a rule that joins a cell to the front when it has
+    // a face neighbour that is occupied (occupied true) or empty (false):
+    // rule(cell, voxel) sets the cell's fields and returns whether it joins
+    // the front with such a neighbour. Each cell record is read and written
+    // once; the neighbour tests then run on one byte per cell kept for the
+    // planes x - 1 to x + 1, a plane behind the records.
+    template <typename Rule>
+    void initSlabFaces(unsigned x0, unsigned x1, unsigned slab, bool occupied, Rule rule);
 
     bool isPropagationMaterial(unsigned materialId) const
     {
@@ -374,34 +378,43 @@ private:
     bool setsPrepared;
 };
 
-template <typename Init>
+template <typename Rule>
 void AbstractDistanceCountingAutomatonBase::initSlabFaces(unsigned x0, unsigned x1, unsigned slab,
-                                                          bool occupied, Init init)
+                                                          bool occupied, Rule rule)
 {
     CellIndexSet& front = fronts[slab];
     front.clear();
     const std::size_t plane = planeSize;
     const unsigned nz = sizeZ;
-    // Three planes of cell bytes in a ring, a plane of zeros for what lies
-    // beyond the volume and one row of answers.
+    // Per cell: bit 0 when a neighbour of it would count, bit 1 when it
+    // joins the front on such a neighbour. Three planes in a ring, a plane
+    // of zeros for what lies beyond the volume.
     std::vector<std::uint8_t>& ring = faceRings[slab];
-    ring.assign(4 * plane + nz, 0);
+    ring.assign(4 * plane, 0);
     std::uint8_t* const none = ring.data() + 3 * plane;
-    std::uint8_t* const near = none + plane;
     const auto bytesOf = [&](long p) -> std::uint8_t* {
         return p < 0 || p >= static_cast<long>(sizeX) ? none : ring.data() + (p % 3) * plane;
     };
     const auto fill = [&](long p) {
         if (p < 0 || p >= static_cast<long>(sizeX))
             return;
-        const Model::Automaton::Voxel* cells = voxels + static_cast<std::size_t>(p) * plane;
-        std::uint8_t* bytes = bytesOf(p);
-        for (std::size_t i = 0; i < plane; ++i)
-            bytes[i] = (cells[i].getMaterialId() != 0) == occupied;
+        const unsigned first = static_cast<unsigned>(p) * planeSize;
+        Model::Automaton::Voxel* const cells = voxels + first;
+        std::uint8_t* const bytes = bytesOf(p);
+        if (p < static_cast<long>(x0) || p >= static_cast<long>(x1)) {
+            // Another slab's plane: only its materials are read.
+            for (std::size_t i = 0; i < plane; ++i)
+                bytes[i] = (cells[i].getMaterialId() != 0) == occupied;
+            return;
+        }
+        for (std::size_t i = 0; i < plane; ++i) {
+            const bool counts = (cells[i].getMaterialId() != 0) == occupied;
+            const bool candidate = rule(first + static_cast<unsigned>(i), cells[i]);
+            bytes[i] = static_cast<std::uint8_t>(unsigned(counts) | unsigned(candidate) << 1);
+        }
     };
     fill(static_cast<long>(x0) - 1);
     fill(static_cast<long>(x0));
-    unsigned cell = x0 * planeSize;
     for (unsigned x = x0; x < x1; ++x) {
         fill(static_cast<long>(x) + 1);
         const std::uint8_t* const below = bytesOf(static_cast<long>(x) - 1);
@@ -414,20 +427,40 @@ void AbstractDistanceCountingAutomatonBase::initSlabFaces(unsigned x0, unsigned 
             const std::uint8_t* const a = above + row;
             const std::uint8_t* const left = y > 0 ? h - nz : none;
             const std::uint8_t* const right = y + 1 < sizeY ? h + nz : none;
-            // The answers of a row at once: the inner cells in a loop the
-            // compiler vectorises, the two ends without their missing
-            // neighbour along z.
-            std::uint8_t* __restrict const out = near;
-            for (unsigned z = 1; z + 1 < nz; ++z)
-                out[z] = static_cast<std::uint8_t>(b[z] | a[z] | left[z] | right[z] | h[z - 1] |
-                                                   h[z + 1]);
-            out[0] =
-                static_cast<std::uint8_t>(b[0] | a[0] | left[0] | right[0] | (nz > 1 ? h[1] : 0));
-            if (nz > 1)
-                out[nz - 1] = static_cast<std::uint8_t>(b[nz - 1] | a[nz - 1] | left[nz - 1] |
-                                                        right[nz - 1] | h[nz - 2]);
-            for (unsigned z = 0; z < nz; ++z, ++cell)
-                init(cell, x, y, z, out[z] != 0);
+            const unsigned rowCell = x * planeSize + static_cast<unsigned>(row);
+            // Whether the cell at z joins: bit 1 of its own byte and bit 0
+            // of a face neighbour's.
+            const auto joinsAt = [&](unsigned z) {
+                const unsigned along = (z > 0 ? h[z - 1] : 0u) | (z + 1 < nz ? h[z + 1] : 0u);
+                return ((b[z] | a[z] | left[z] | right[z] | along) & (h[z] >> 1) & 1u) != 0;
+            };
+            if (joinsAt(0))
+                front.insert(rowCell);
+            // The inner cells sixteen at a time; rows mostly have none.
+            unsigned z = 1;
+            const __m128i two = _mm_set1_epi8(2);
+            const auto load = [](const std::uint8_t* at) {
+                return _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
+            };
+            for (; z + 17 <= nz; z += 16) {
+                const __m128i counted =
+                    _mm_or_si128(_mm_or_si128(_mm_or_si128(load(b + z), load(a + z)),
+                                              _mm_or_si128(load(left + z), load(right + z))),
+                                 _mm_or_si128(load(h + z - 1), load(h + z + 1)));
+                // Doubling each byte moves the neighbours' bit 0 up to meet
+                // the cell's own bit 1.
+                const __m128i joined =
+                    _mm_and_si128(_mm_and_si128(_mm_add_epi8(counted, counted), load(h + z)), two);
+                unsigned mask =
+                    static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(joined, two)));
+                while (mask != 0) {
+                    front.insert(rowCell + z + static_cast<unsigned>(__builtin_ctz(mask)));
+                    mask &= mask - 1;
+                }
+            }
+            for (; z < nz; ++z)
+                if (joinsAt(z))
+                    front.insert(rowCell + z);
         }
     }
     front.seal();

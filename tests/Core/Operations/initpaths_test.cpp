@@ -79,8 +79,9 @@ TEST(FastInitialisation, MatchesTheCellByCellRule)
     {
         unsigned sx, sy, sz;
     };
-    // Slabs of one or two planes, a single plane, single rows.
-    const Shape shapes[] = {{17, 7, 9}, {1, 5, 6}, {2, 1, 7}, {9, 6, 1}};
+    // Slabs of one or two planes, a single plane, single rows, columns
+    // longer than sixteen cells (tested sixteen at a time).
+    const Shape shapes[] = {{17, 7, 9}, {1, 5, 6}, {2, 1, 7}, {9, 6, 1}, {5, 4, 37}};
     for (const InitCase& c : cases)
         for (const Shape& s : shapes)
             for (int threads : {1, 3, 8}) {

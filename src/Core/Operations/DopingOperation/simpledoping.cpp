@@ -45,34 +45,31 @@ void SimpleDoping::pushNeighbours(unsigned cell, int x0, int x1, CellIndexSet& n
 inline void SimpleDoping::initCellAt(unsigned cell, unsigned x, unsigned y, unsigned z,
                                      unsigned slab)
 {
-    initCellNear(cell, hasFaceNeighbour(cell, x, y, z, false), slab);
+    if (setCell(voxels[cell]) && hasFaceNeighbour(cell, x, y, z, false))
+        fronts[slab].insert(cell);
 }
 
 void SimpleDoping::initSlab(unsigned x0, unsigned x1, unsigned slab)
 {
     initSlabFaces(x0, x1, slab, false,
-                  [this, slab](unsigned cell, unsigned, unsigned, unsigned, bool near) {
-                      initCellNear(cell, near, slab);
-                  });
+                  [this](unsigned, Model::Automaton::Voxel& voxel) { return setCell(voxel); });
 }
 
-inline void SimpleDoping::initCellNear(unsigned cell, bool near, unsigned slab)
+inline bool SimpleDoping::setCell(Model::Automaton::Voxel& voxel) const
 {
-    Model::Automaton::Voxel& voxel = voxels[cell];
     const unsigned current = voxel.getMaterialId();
     if (current == 0) {
         voxel.setFixed(true);
         voxel.setDistance(0, 0, 0);
-        return;
+        return false;
     }
     voxel.setDistance(depth, depth, depth);
     if (!isDopable(current)) {
         voxel.setFixed(true);
-        return;
+        return false;
     }
     voxel.setFixed(false);
-    if (near)
-        fronts[slab].insert(cell);
+    return true;
 }
 
 inline auto SimpleDoping::rule() const

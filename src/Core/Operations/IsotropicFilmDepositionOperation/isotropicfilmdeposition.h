@@ -20,8 +20,7 @@ public:
     void simulate() { deposit(); }
 
 protected:
-    // The rule of initCellAt, with the occupied face neighbours read from
-    // initSlabFaces's cell bytes.
+    // The rule of initCellAt through initSlabFaces.
     void initSlab(unsigned x0, unsigned x1, unsigned slab) override;
 
 private:
@@ -29,8 +28,9 @@ private:
     friend class DistanceStep<IsotropicFilmDeposition>;
 
     void initCellAt(unsigned cell, unsigned x, unsigned y, unsigned z, unsigned slab);
-    // The rule for a cell given whether it has an occupied face neighbour.
-    void initCellNear(unsigned cell, bool near, unsigned slab);
+    // Sets a cell's fields; whether it joins the front next to an occupied
+    // cell.
+    bool setCell(Model::Automaton::Voxel& voxel) const;
     auto rule() const;
 
     unsigned material;

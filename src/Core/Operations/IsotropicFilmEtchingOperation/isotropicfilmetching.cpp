@@ -32,31 +32,28 @@ void IsotropicFilmEtching::etch()
 inline void IsotropicFilmEtching::initCellAt(unsigned cell, unsigned x, unsigned y, unsigned z,
                                              unsigned slab)
 {
-    initCellNear(cell, hasFaceNeighbour(cell, x, y, z, false), slab);
+    if (setCell(voxels[cell]) && hasFaceNeighbour(cell, x, y, z, false))
+        fronts[slab].insert(cell);
 }
 
 void IsotropicFilmEtching::initSlab(unsigned x0, unsigned x1, unsigned slab)
 {
     initSlabFaces(x0, x1, slab, false,
-                  [this, slab](unsigned cell, unsigned, unsigned, unsigned, bool near) {
-                      initCellNear(cell, near, slab);
-                  });
+                  [this](unsigned, Model::Automaton::Voxel& voxel) { return setCell(voxel); });
 }
 
-inline void IsotropicFilmEtching::initCellNear(unsigned cell, bool near, unsigned slab)
+inline bool IsotropicFilmEtching::setCell(Model::Automaton::Voxel& voxel) const
 {
-    Model::Automaton::Voxel& voxel = voxels[cell];
     const unsigned current = voxel.getMaterialId();
     if (current == 0) {
         voxel.setFixed(true);
         voxel.setDistance(0, 0, 0);
-        return;
+        return false;
     }
     voxel.setFixed(current != material);
     voxel.setDistance(depth, depth, depth);
     // Fixed cells at the surface join the front too; processCell skips them.
-    if (near)
-        fronts[slab].insert(cell);
+    return true;
 }
 
 inline auto IsotropicFilmEtching::rule() const

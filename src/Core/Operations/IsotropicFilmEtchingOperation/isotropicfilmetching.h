@@ -25,8 +25,7 @@ public:
     static unsigned getEtchStepCount(float depth, float smallestCellSize);
 
 protected:
-    // The rule of initCellAt, with the empty face neighbours read from
-    // initSlabFaces's cell bytes.
+    // The rule of initCellAt through initSlabFaces.
     void initSlab(unsigned x0, unsigned x1, unsigned slab) override;
 
 private:
@@ -34,8 +33,9 @@ private:
     friend class DistanceStep<IsotropicFilmEtching>;
 
     void initCellAt(unsigned cell, unsigned x, unsigned y, unsigned z, unsigned slab);
-    // The rule for a cell given whether it has an empty face neighbour.
-    void initCellNear(unsigned cell, bool near, unsigned slab);
+    // Sets a cell's fields; whether it joins the front next to an empty
+    // cell.
+    bool setCell(Model::Automaton::Voxel& voxel) const;
     auto rule() const;
 
     unsigned material;
