@@ -442,21 +442,31 @@ void AbstractDistanceCountingAutomatonBase::initSlabFaces(unsigned x0, unsigned 
             const auto load = [](const std::uint8_t* at) {
                 return _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
             };
-            for (; z + 17 <= nz; z += 16) {
+            const auto insertJoined = [&](unsigned at, unsigned skipped) {
                 const __m128i counted =
-                    _mm_or_si128(_mm_or_si128(_mm_or_si128(load(b + z), load(a + z)),
-                                              _mm_or_si128(load(left + z), load(right + z))),
-                                 _mm_or_si128(load(h + z - 1), load(h + z + 1)));
+                    _mm_or_si128(_mm_or_si128(_mm_or_si128(load(b + at), load(a + at)),
+                                              _mm_or_si128(load(left + at), load(right + at))),
+                                 _mm_or_si128(load(h + at - 1), load(h + at + 1)));
                 // Doubling each byte moves the neighbours' bit 0 up to meet
                 // the cell's own bit 1.
                 const __m128i joined =
-                    _mm_and_si128(_mm_and_si128(_mm_add_epi8(counted, counted), load(h + z)), two);
+                    _mm_and_si128(_mm_and_si128(_mm_add_epi8(counted, counted), load(h + at)), two);
                 unsigned mask =
                     static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(joined, two)));
+                mask &= ~((1u << skipped) - 1u);
                 while (mask != 0) {
-                    front.insert(rowCell + z + static_cast<unsigned>(__builtin_ctz(mask)));
+                    front.insert(rowCell + at + static_cast<unsigned>(__builtin_ctz(mask)));
                     mask &= mask - 1;
                 }
+            };
+            for (; z + 17 <= nz; z += 16)
+                insertJoined(z, 0);
+            // The rest of the inner cells in one last group that overlaps
+            // the one before; the cells already done are masked off.
+            if (z > 1 && z + 1 < nz) {
+                const unsigned at = nz - 17;
+                insertJoined(at, z - at);
+                z = nz - 1;
             }
             for (; z < nz; ++z)
                 if (joinsAt(z))
