@@ -146,18 +146,19 @@ void IonImplantation::initSlab(unsigned x0, unsigned x1, unsigned slab)
                 setPlain(voxels[own.first + z]);
             // Each cell's rule depends on its own depth: ascending z keeps the
             // front in cell order.
-            for (unsigned z = spanFirst; z < spanEnd; ++z) {
+            const auto ruleAt = [&](unsigned z) __attribute__((always_inline))
+            {
                 const int iz = static_cast<int>(z);
                 Model::Automaton::Voxel& voxel = voxels[own.first + z];
                 if (!isDopable(voxel.getMaterialId())) {
                     voxel.setFixed(true);
                     voxel.setDistance(a, a, a);
-                    continue;
+                    return;
                 }
                 if (inBandOf(own, iz)) {
                     voxel.setFixed(true);
                     voxel.setDistance(0, 0, 0);
-                    continue;
+                    return;
                 }
                 voxel.setFixed(false);
                 voxel.setDistance(a, a, a);
@@ -171,7 +172,24 @@ void IonImplantation::initSlab(unsigned x0, unsigned x1, unsigned slab)
                            isDopable(voxels[beside[k].first + z].getMaterialId());
                 if (next)
                     front.insert(own.first + z);
+            };
+            // The column's own band within the span: fixed cells, at no
+            // distance where dopable, never in the front.
+            const unsigned bandFrom = std::min(
+                spanEnd, static_cast<unsigned>(std::max(own.bandLow, static_cast<int>(spanFirst))));
+            const unsigned bandEnd =
+                std::max(bandFrom, static_cast<unsigned>(std::max(
+                                       std::min(own.bandHigh + 1, static_cast<int>(spanEnd)), 0)));
+            for (unsigned z = spanFirst; z < bandFrom; ++z)
+                ruleAt(z);
+            for (unsigned z = bandFrom; z < bandEnd; ++z) {
+                Model::Automaton::Voxel& voxel = voxels[own.first + z];
+                const float d = isDopable(voxel.getMaterialId()) ? 0.0f : a;
+                voxel.setFixed(true);
+                voxel.setDistance(d, d, d);
             }
+            for (unsigned z = bandEnd; z < spanEnd; ++z)
+                ruleAt(z);
             for (unsigned z = spanEnd; z < top; ++z)
                 setPlain(voxels[own.first + z]);
             for (unsigned z = top; z < sizeZ; ++z) {
