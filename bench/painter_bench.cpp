@@ -49,6 +49,35 @@ TotalVolume& boxVolume()
     return *volume;
 }
 
+// A 256 x 256 x 128 volume, silicon below z = 64, after a P-type doping
+// from its top: every silicon cell within 48 cells of the surface holds a
+// count that falls with depth, with cell-to-cell noise, in its staying
+// counter.
+TotalVolume& dopedBoxVolume()
+{
+    static std::unique_ptr<TotalVolume> volume;
+    if (!volume) {
+        const unsigned sx = 256, sy = 256, sz = 128;
+        std::vector<unsigned> ids(std::size_t(sx) * sy * sz);
+        for (std::size_t i = 0; i < ids.size(); ++i)
+            ids[i] = (i % sz) < sz / 2 ? 1u : 0u;
+        volume.reset(new TotalVolume(sx, sy, sz, 1, 1, 1, Util::Vector3D(), ids));
+        std::uint32_t* counters = volume->getOrCreateParticleCountField(
+            QStringLiteral("Random Walk Particle Count Type P"));
+        std::uint32_t noise = 12345;
+        for (std::size_t i = 0; i < ids.size(); ++i) {
+            const unsigned z = unsigned(i % sz);
+            if (ids[i] == 0 || z + 48 < sz / 2)
+                continue;
+            noise = noise * 1664525u + 1013904223u;
+            const unsigned depth = sz / 2 - 1 - z;
+            counters[i * TotalVolume::particleCountersPerCell + 6] =
+                (48 - depth) * 20 + (noise >> 27);
+        }
+    }
+    return *volume;
+}
+
 // A 128^3 volume of 16 alternating layers of two translucent materials.
 TotalVolume& layeredVolume()
 {
@@ -104,6 +133,27 @@ void BM_UpdateBoxFieldMode(benchmark::State& state)
 }
 BENCHMARK(BM_UpdateBoxFieldMode)->Arg(1)->Arg(8)->Unit(benchmark::kMillisecond)->UseRealTime();
 
+// The doped box in the field mode, coloured by its counts, and in the
+// cell-face mode for the ratio.
+void BM_UpdateDopedBoxFieldMode(benchmark::State& state)
+{
+    rebuild(state, dopedBoxVolume(), 3);
+    dopedBoxVolume().getPainter()->setRenderMode(0);
+}
+BENCHMARK(BM_UpdateDopedBoxFieldMode)->Arg(1)->Arg(8)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_UpdateDopedBox(benchmark::State& state)
+{
+    rebuild(state, dopedBoxVolume());
+}
+BENCHMARK(BM_UpdateDopedBox)->Arg(1)->Arg(8)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_PlainPassDopedBox(benchmark::State& state)
+{
+    Floors::readCells(state, dopedBoxVolume());
+}
+BENCHMARK(BM_PlainPassDopedBox)->Arg(1)->Arg(8)->Unit(benchmark::kMillisecond)->UseRealTime();
+
 void BM_UpdateTranslucentLayers(benchmark::State& state)
 {
     rebuild(state, layeredVolume());
@@ -118,52 +168,86 @@ void BM_PlainPassBox(benchmark::State& state)
 }
 BENCHMARK(BM_PlainPassBox)->Arg(1)->Arg(8)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-// Drawing the box's opaque faces into a small offscreen frame buffer (so that
-// the vertex work, not the fill, dominates): as the painter draws them, from
-// vertex arrays (argument 1), and face by face in immediate mode (0).
+// An offscreen context with a small frame buffer (so that the vertex work,
+// not the fill, dominates) and the view of BM_DrawBox, for the scope of a
+// benchmark; ok() is false (and the benchmark skipped) without OpenGL.
+class DrawingContext
+{
+public:
+    explicit DrawingContext(benchmark::State& state)
+    {
+        if (!qobject_cast<QGuiApplication*>(QCoreApplication::instance())) {
+            state.SkipWithError("needs a display for OpenGL");
+            return;
+        }
+        surface.create();
+        if (!context.create() || !context.makeCurrent(&surface)) {
+            state.SkipWithError("no OpenGL context");
+            return;
+        }
+        frameBuffer.reset(new QOpenGLFramebufferObject(64, 64, QOpenGLFramebufferObject::Depth));
+        frameBuffer->bind();
+        glViewport(0, 0, 64, 64);
+        glMatrixMode(GL_PROJECTION);
+        glLoadIdentity();
+        glOrtho(-300, 300, -300, 300, -1000, 1000);
+        glMatrixMode(GL_MODELVIEW);
+        glLoadIdentity();
+        glRotatef(-60, 1, 0, 0);
+        glRotatef(30, 0, 0, 1);
+        glTranslatef(-128, -128, -64);
+        glEnable(GL_DEPTH_TEST);
+        glEnable(GL_LIGHTING);
+        glEnable(GL_LIGHT0);
+        glEnable(GL_COLOR_MATERIAL);
+        ready = true;
+    }
+    ~DrawingContext()
+    {
+        if (frameBuffer)
+            frameBuffer->release();
+        frameBuffer.reset();
+        if (ready)
+            context.doneCurrent();
+    }
+    bool ok() const { return ready; }
+
+private:
+    QOffscreenSurface surface;
+    QOpenGLContext context;
+    std::unique_ptr<QOpenGLFramebufferObject> frameBuffer;
+    bool ready = false;
+};
+
+void paintOnce(TotalVolumePainter* painter)
+{
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    painter->paintVolume(true, false, Util::Vector3D(0, 0, 1000));
+    glFinish();
+}
+
+// Drawing the box's opaque faces: as the painter draws them, from vertex
+// arrays (argument 1), and face by face in immediate mode (0); argument 2
+// is the painter in the field mode (a volume's first mode), 3 the doped box
+// in the field mode and 4 the doped box in the cell-face mode.
 void BM_DrawBox(benchmark::State& state)
 {
-    if (!qobject_cast<QGuiApplication*>(QCoreApplication::instance())) {
-        state.SkipWithError("needs a display for OpenGL");
+    DrawingContext drawing(state);
+    if (!drawing.ok())
         return;
-    }
-    QOffscreenSurface surface;
-    surface.create();
-    QOpenGLContext context;
-    if (!context.create() || !context.makeCurrent(&surface)) {
-        state.SkipWithError("no OpenGL context");
-        return;
-    }
-    QOpenGLFramebufferObject frameBuffer(64, 64, QOpenGLFramebufferObject::Depth);
-    frameBuffer.bind();
-    TotalVolume& volume = boxVolume();
+    const int which = int(state.range(0));
+    TotalVolume& volume = which >= 3 ? dopedBoxVolume() : boxVolume();
     TotalVolumePainter* painter = volume.getPainter();
-    // 0: every cell face, face by face; 1: the painter in the cell-face
-    // mode; 2: the painter in the field mode (a volume's first mode).
-    painter->setRenderMode(state.range(0) == 2 ? 3 : 0);
+    painter->setRenderMode(which == 2 || which == 3 ? 3 : 0);
     const unsigned none[3] = {0, 0, 0};
     const unsigned all[3] = {volume.getSizeX(), volume.getSizeY(), volume.getSizeZ()};
     painter->setCutPlanes(none, all);
     painter->update();
-    const bool arrays = state.range(0) >= 1;
-    glViewport(0, 0, 64, 64);
-    glMatrixMode(GL_PROJECTION);
-    glLoadIdentity();
-    glOrtho(-300, 300, -300, 300, -1000, 1000);
-    glMatrixMode(GL_MODELVIEW);
-    glLoadIdentity();
-    glRotatef(-60, 1, 0, 0);
-    glRotatef(30, 0, 0, 1);
-    glTranslatef(-128, -128, -64);
-    glEnable(GL_DEPTH_TEST);
-    glEnable(GL_LIGHTING);
-    glEnable(GL_LIGHT0);
-    glEnable(GL_COLOR_MATERIAL);
     for (auto _ : state) {
-        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-        if (arrays) {
-            painter->paintVolume(true, false, Util::Vector3D(0, 0, 1000));
+        if (which >= 1) {
+            paintOnce(painter);
         } else {
+            glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
             glBegin(GL_QUADS);
             for (const Model::Geometry::QuadFace& face : painter->getOpaqueFaces()) {
                 glNormal3fv(face.getNormal());
@@ -172,15 +256,49 @@ void BM_DrawBox(benchmark::State& state)
                     glVertex3fv(face.getVertex(k));
             }
             glEnd();
+            glFinish();
         }
-        glFinish();
     }
     state.counters["faces"] = double(painter->getOpaqueFaces().size());
     painter->setRenderMode(0);
-    frameBuffer.release();
-    context.doneCurrent();
 }
-BENCHMARK(BM_DrawBox)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_DrawBox)
+    ->Arg(0)
+    ->Arg(1)
+    ->Arg(2)
+    ->Arg(3)
+    ->Arg(4)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+
+// The first frame after a rebuild, the rebuild itself not timed: the first
+// argument picks the volume and mode as in BM_DrawBox (1 to 4), the second
+// the thread count of the pool.
+void BM_FirstFrame(benchmark::State& state)
+{
+    DrawingContext drawing(state);
+    if (!drawing.ok())
+        return;
+    const int which = int(state.range(0));
+    QThreadPool::globalInstance()->setMaxThreadCount(int(state.range(1)));
+    TotalVolume& volume = which >= 3 ? dopedBoxVolume() : boxVolume();
+    TotalVolumePainter* painter = volume.getPainter();
+    painter->setRenderMode(which == 2 || which == 3 ? 3 : 0);
+    const unsigned none[3] = {0, 0, 0};
+    const unsigned all[3] = {volume.getSizeX(), volume.getSizeY(), volume.getSizeZ()};
+    painter->setCutPlanes(none, all);
+    for (auto _ : state) {
+        state.PauseTiming();
+        painter->update();
+        state.ResumeTiming();
+        paintOnce(painter);
+    }
+    painter->setRenderMode(0);
+}
+BENCHMARK(BM_FirstFrame)
+    ->ArgsProduct({{1, 2, 3, 4}, {1, 8}})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 } // namespace
 

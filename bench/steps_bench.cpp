@@ -8,6 +8,11 @@
 //   records_ms   the undo and redo records of the cells: noted, taken from
 //                the simulation's notes of the cells it wrote; compared,
 //                the volume's ids kept before the step and compared after.
+//   frame_ms     the first draw of the rebuilt volume into a 1024 x 768
+//                offscreen frame, finished (glFinish); only on a display,
+//                e.g. LIBGL_ALWAYS_SOFTWARE=1 xvfb-run -a bench_steps for
+//                Mesa's software renderer, else 0; again_ms the same
+//                draw repeated, without a rebuild before it.
 // BM_DepositionOperation/noted and /compared: the whole operation from its
 //   start step to the end of its finish step (the three phases plus the
 //   bookkeeping), with the records taken either way.
@@ -30,8 +35,13 @@
 #include "UI/applicationcontext.h"
 #include "Util/iobserver.h"
 
+#include <GL/gl.h>
 #include <QCoreApplication>
 #include <QDir>
+#include <QGuiApplication>
+#include <QOffscreenSurface>
+#include <QOpenGLContext>
+#include <QOpenGLFramebufferObject>
 #include <QTemporaryDir>
 #include <QThread>
 #include <QThreadPool>
@@ -43,6 +53,7 @@
 
 #include <charconv>
 #include <chrono>
+#include <memory>
 #include <vector>
 
 namespace {
@@ -92,13 +103,66 @@ private:
     QString saved;
 };
 
+// An offscreen 1024 x 768 frame the volume is drawn into as the view draws
+// it (the volume's painter under the fixed-function pipeline), or nothing
+// without a display.
+class Frame
+{
+public:
+    Frame()
+    {
+        if (!qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
+            return;
+        surface.create();
+        if (!context.create() || !context.makeCurrent(&surface))
+            return;
+        QOpenGLFramebufferObjectFormat format;
+        format.setAttachment(QOpenGLFramebufferObject::CombinedDepthStencil);
+        target.reset(new QOpenGLFramebufferObject(1024, 768, format));
+        ready = target->bind();
+    }
+
+    // The draw in milliseconds, finished; 0 without a display.
+    double draw(TotalVolume& volume)
+    {
+        if (!ready || !context.makeCurrent(&surface))
+            return 0;
+        const Clock::time_point start = Clock::now();
+        glViewport(0, 0, 1024, 768);
+        glClearColor(0, 0, 0, 0);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        glEnable(GL_DEPTH_TEST);
+        glEnable(GL_LIGHTING);
+        glEnable(GL_LIGHT0);
+        glEnable(GL_COLOR_MATERIAL);
+        glMatrixMode(GL_PROJECTION);
+        glLoadIdentity();
+        glOrtho(-512, 512, -384, 384, -1000, 1000);
+        glMatrixMode(GL_MODELVIEW);
+        glLoadIdentity();
+        glRotatef(-60, 1, 0, 0);
+        glRotatef(30, 0, 0, 1);
+        glTranslatef(-0.5f * sizeX, -0.5f * sizeY, -0.5f * sizeZ);
+        volume.getPainter()->paintVolume(true, false, Util::Vector3D(0, -500, 500));
+        glFinish();
+        return millisecondsSince(start);
+    }
+
+private:
+    QOffscreenSurface surface;
+    QOpenGLContext context;
+    std::unique_ptr<QOpenGLFramebufferObject> target;
+    bool ready = false;
+};
+
 void BM_DepositionPhases(benchmark::State& state, bool noted)
 {
+    Frame frame;
     QThreadPool::globalInstance()->setMaxThreadCount(static_cast<int>(state.range(0)));
     ScratchFolder scratch;
     const std::vector<unsigned> ids = substrate();
     TotalVolume volume(sizeX, sizeY, sizeZ, 1, 1, 1, Util::Vector3D(), ids);
-    double simulation = 0, rebuild = 0, snapshots = 0;
+    double simulation = 0, rebuild = 0, snapshots = 0, frames = 0, again = 0;
     for (auto _ : state) {
         state.PauseTiming();
         restore(volume, ids);
@@ -129,7 +193,10 @@ void BM_DepositionPhases(benchmark::State& state, bool noted)
             start = Clock::now();
             volume.getPainter()->update();
             rebuild += millisecondsSince(start);
+
+            frames += frame.draw(volume);
             state.PauseTiming();
+            again += frame.draw(volume);
         }
         state.ResumeTiming();
     }
@@ -137,6 +204,8 @@ void BM_DepositionPhases(benchmark::State& state, bool noted)
     state.counters["sim_ms"] = simulation / n;
     state.counters["rebuild_ms"] = rebuild / n;
     state.counters["records_ms"] = snapshots / n;
+    state.counters["frame_ms"] = frames / n;
+    state.counters["again_ms"] = again / n;
 }
 // The deposited cells of the step, computed once.
 const std::vector<unsigned>& deposited()
@@ -357,7 +426,12 @@ int main(int argc, char** argv)
     if (!home.isValid())
         return 2;
     qputenv("HOME", home.path().toLocal8Bit());
-    QCoreApplication app(argc, argv);
+    // With a display the phases include the first frame.
+    std::unique_ptr<QCoreApplication> app;
+    if (qEnvironmentVariableIsSet("DISPLAY"))
+        app.reset(new QGuiApplication(argc, argv));
+    else
+        app.reset(new QCoreApplication(argc, argv));
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;

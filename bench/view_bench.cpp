@@ -3,6 +3,7 @@
 // camera turns. BM_RotateRough: the same box with a rough top (a one-cell
 // pillar on every other column, chosen at random). BM_RotateDeposited: the
 // 256 x 256 x 128 substrate after the isotropic deposition of thickness 10.
+// BM_GridFrame: a small substrate with the ground grid off and on.
 // The argument 1 draws the merged quads, 0 every cell face (as before they
 // were merged), in the same run. Run it on a display, e.g. under
 //   LIBGL_ALWAYS_SOFTWARE=1 xvfb-run -a -s "-screen 0 1600x1200x24" bench_view
@@ -39,7 +40,9 @@ enum class Kind
     Empty,
     Box,
     Rough,
-    Deposited
+    Deposited,
+    // A 64 x 64 x 32 box of silicon, drawn in a moment.
+    Substrate
 };
 
 // One main window's view with the document holding the box, or nothing.
@@ -54,7 +57,15 @@ struct Scene
         window.show();
         if (!QTest::qWaitForWindowExposed(&window))
             std::fprintf(stderr, "the view's window was not exposed\n");
-        if (withBox) {
+        if (kind == Kind::Substrate) {
+            constexpr unsigned small = 64;
+            volume.reset(
+                new TotalVolume(small, small, small / 2, 1, 1, 1,
+                                Util::Vector3D(-0.5 * small, -0.5 * small, -0.25 * small),
+                                std::vector<unsigned>(std::size_t(small) * small * small / 2, 1)));
+            volume->getPainter()->update();
+            presenter.getDocument()->addObject(volume);
+        } else if (withBox) {
             const unsigned height = kind == Kind::Deposited ? side / 2 : side;
             std::vector<unsigned> ids(std::size_t(side) * side * height, 0);
             std::mt19937 engine(2024);
@@ -94,7 +105,7 @@ struct Scene
 };
 
 // Built on first use and freed before the application object goes.
-std::unique_ptr<Scene> scenes[4];
+std::unique_ptr<Scene> scenes[5];
 
 Scene& scene(Kind kind)
 {
@@ -170,6 +181,24 @@ void BM_RotateEmpty(benchmark::State& state)
     rotations(state, emptyScene());
 }
 BENCHMARK(BM_RotateEmpty)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// One repaint of a small substrate with the grid off (argument 0), on at its
+// default spacing 10 (1) and on at 0.0001 (2), which asks for six million
+// lines across the grid's 600 units: drawn at the finest spacing that keeps
+// to a hundred lines along each axis.
+void BM_GridFrame(benchmark::State& state)
+{
+    Scene& shown = scene(Kind::Substrate);
+    shown.view->setRenderGrid(state.range(0) != 0);
+    shown.view->getGrid().setSpacing(state.range(0) == 2 ? 0.0001f : 10.0f);
+    for (auto _ : state)
+        shown.frame();
+    state.counters["fps"] =
+        benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
+    shown.view->setRenderGrid(false);
+    shown.view->getGrid().setSpacing(10.0f);
+}
+BENCHMARK(BM_GridFrame)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // A left drag in circles: every move turns the camera and repaints.
 void BM_DragBox(benchmark::State& state)

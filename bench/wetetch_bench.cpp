@@ -10,8 +10,13 @@
 //   time per removed atom; rules_share is the share of the run spent in the
 //   judging halves of the passes (the etch rules), outside_share the rest
 //   (set-up with the map walk and virtual atoms, removals, cell counts,
-//   hand-offs and front sorting, final clearing).
+//   hand-offs and front sorting, final clearing); setup_atoms is the number
+//   of atoms the set-up took, virtual_atoms those it closed bonds with.
+// BM_SweepUnderWindow: the plain parallel sweep of bench/floors.h over the
+//   same cells, the speed-up the shared cores allow the build.
 // The argument is the thread count of the global pool.
+
+#include "floors.h"
 
 #include "Core/Operations/AtomisticSiWetEtchingOperation/atomicstructuresimplesiwetetch.h"
 #include "Model/Automaton/silattice.h"
@@ -111,12 +116,21 @@ BENCHMARK(BM_LatticeBuildUnderWindow)
     ->UseRealTime()
     ->Iterations(3);
 
+void BM_SweepUnderWindow(benchmark::State& state)
+{
+    const int threads = static_cast<int>(state.range(0));
+    QThreadPool::globalInstance()->setMaxThreadCount(threads);
+    TotalVolume volume(sizeX, sizeY, sizeZ, 1, 1, 1, Util::Vector3D(), maskedSilicon());
+    Floors::sweepCells(state, volume, Util::SlabPassRunner::computeSlabBounds(sizeX, threads));
+}
+BENCHMARK(BM_SweepUnderWindow)->Arg(1)->Arg(8)->Unit(benchmark::kMillisecond)->UseRealTime();
+
 void BM_LatticeEtchUnderWindow(benchmark::State& state)
 {
     QThreadPool::globalInstance()->setMaxThreadCount(static_cast<int>(state.range(0)));
     const std::vector<unsigned> ids = maskedSilicon();
     double seconds = 0, rules = 0, setup = 0, applying = 0, finishing = 0, peak = 0;
-    std::uint64_t removed = 0, passes = 0;
+    std::uint64_t removed = 0, passes = 0, taken = 0, virtuals = 0;
     for (auto _ : state) {
         state.PauseTiming();
         TotalVolume volume(sizeX, sizeY, sizeZ, 1, 1, 1, Util::Vector3D(), ids);
@@ -141,9 +155,13 @@ void BM_LatticeEtchUnderWindow(benchmark::State& state)
         finishing += etch.getPhaseTimes().finishing;
         removed += etch.getRemovedAtomCount();
         passes = etch.getPassesRun();
+        taken = etch.getAtomsTaken();
+        virtuals = volume.getSiLattice()->getVirtualAtoms().size();
         state.ResumeTiming();
     }
     state.counters["passes"] = double(passes);
+    state.counters["setup_atoms"] = double(taken);
+    state.counters["virtual_atoms"] = double(virtuals);
     state.counters["removed_atoms"] = double(removed) / double(state.iterations());
     state.counters["atoms_per_s"] = double(removed) / seconds;
     state.counters["ns_per_atom"] = seconds * 1e9 / double(removed);

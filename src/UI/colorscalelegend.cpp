@@ -6,10 +6,13 @@
 #include "Util/colorpalette.h"
 
 #include <QFont>
+#include <QFontMetrics>
 
 #include <GL/gl.h>
 
 #include <boost/pointer_cast.hpp>
+
+#include <algorithm>
 
 namespace Ui {
 
@@ -42,18 +45,38 @@ bool ColorScaleLegend::mergeRange()
     return found;
 }
 
-ColorScaleLegend::Label ColorScaleLegend::minimumLabel(const ColorScale& scale, int width,
-                                                       int height, int left, int top)
+namespace {
+
+// The text renderer takes the view's own pixels, so the view spans 0 to
+// width whatever its place in the parent.
+int insideView(int x, int textWidth, int width)
 {
-    const QString text = QString::number(double(scale.getMin()), 'e', 6);
-    return Label{text, int(0.05 * width + left) - 5 * text.size(), int(0.95 * height + top)};
+    return std::max(0, std::min(x, width - textWidth));
 }
 
-ColorScaleLegend::Label ColorScaleLegend::maximumLabel(const ColorScale& scale, int width,
-                                                       int height, int left, int top)
+} // namespace
+
+QFont ColorScaleLegend::labelFont()
+{
+    return QFont(QStringLiteral("Courier New"), 12);
+}
+
+ColorScaleLegend::Label
+ColorScaleLegend::minimumLabel(const ColorScale& scale, int width, int height, int left, int top,
+                               const std::function<int(const QString&)>& textWidth)
+{
+    const QString text = QString::number(double(scale.getMin()), 'e', 6);
+    const int x = int(0.05 * width + left) - 5 * text.size();
+    return Label{text, insideView(x, textWidth(text), width), int(0.95 * height + top)};
+}
+
+ColorScaleLegend::Label
+ColorScaleLegend::maximumLabel(const ColorScale& scale, int width, int height, int left, int top,
+                               const std::function<int(const QString&)>& textWidth)
 {
     const QString text = QString::number(double(scale.getMax()), 'e', 6);
-    return Label{text, int(0.95 * width + left) - 5 * text.size(), int(0.95 * height + top)};
+    const int x = int(0.95 * width + left) - 5 * text.size();
+    return Label{text, insideView(x, textWidth(text), width), int(0.95 * height + top)};
 }
 
 void ColorScaleLegend::draw()
@@ -68,10 +91,14 @@ void ColorScaleLegend::draw()
     const int width = view->width();
     const int height = view->height();
     const QPoint place = view->pos();
-    const Label low = minimumLabel(scale, width, height, place.x(), place.y());
-    const Label high = maximumLabel(scale, width, height, place.x(), place.y());
-    view->renderText(low.x, low.y, low.text, QFont(QStringLiteral("Courier New"), 12));
-    view->renderText(high.x, high.y, high.text, QFont(QStringLiteral("Courier New"), 12));
+    const QFontMetrics metrics(labelFont(), view);
+    const auto textWidth = [&metrics](const QString& text) {
+        return metrics.horizontalAdvance(text);
+    };
+    const Label low = minimumLabel(scale, width, height, place.x(), place.y(), textWidth);
+    const Label high = maximumLabel(scale, width, height, place.x(), place.y(), textWidth);
+    view->renderText(low.x, low.y, low.text, labelFont());
+    view->renderText(high.x, high.y, high.text, labelFont());
 
     glLoadIdentity();
     glPushAttrib(0xFFFFF);

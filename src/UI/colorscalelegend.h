@@ -4,6 +4,10 @@
 
 #include <QString>
 
+#include <functional>
+
+class QFont;
+
 namespace Model {
 class Document;
 }
@@ -42,9 +46,14 @@ public:
     const ColorScale& getColorScale() const { return scale; }
 
     // The minimum and maximum labels for a view of width x height pixels at
-    // (left, top) in its parent.
-    static Label minimumLabel(const ColorScale& scale, int width, int height, int left, int top);
-    static Label maximumLabel(const ColorScale& scale, int width, int height, int left, int top);
+    // (left, top) in its parent. textWidth gives a text's width in pixels in
+    // the label font; a label that would reach past the view's left or right
+    // edge is moved inward just enough to lie wholly inside it.
+    static Label minimumLabel(const ColorScale& scale, int width, int height, int left, int top,
+                              const std::function<int(const QString&)>& textWidth);
+    static Label maximumLabel(const ColorScale& scale, int width, int height, int left, int top,
+                              const std::function<int(const QString&)>& textWidth);
+    static QFont labelFont();
 
 private:
     GLWidget* view;

@@ -4,6 +4,7 @@
 
 #include <GL/gl.h>
 
+#include <algorithm>
 #include <cmath>
 
 Grid::Grid(float xmin, float ymin, float xmax, float ymax, float spacing)
@@ -20,10 +21,23 @@ void Grid::setBounds(float newXmin, float newYmin, float newXmax, float newYmax)
     ymax = newYmax;
 }
 
+float Grid::getDrawnSpacing() const
+{
+    // A spacing that is not positive would ask for endless lines.
+    if (!(spacing > 0))
+        return 0;
+    const double extent = std::max(double(xmax) - xmin, double(ymax) - ymin);
+    // Every drawn line is one of the spacing's own lines. A typed spacing is
+    // seldom exact as a float, so a factor a hair above a whole number is
+    // taken as that number (0.0001 over 600 is every 60000th line, not
+    // every 60001st).
+    const double factor = std::ceil(extent / spacing / maxLinesPerAxis * (1 - 1e-6));
+    return factor > 1 ? float(factor * spacing) : spacing;
+}
+
 void Grid::draw()
 {
-    const float s = spacing;
-    // A spacing that is not positive would ask for endless lines.
+    const float s = getDrawnSpacing();
     if (!(s > 0))
         return;
     const int nx = int(std::ceil((xmax - xmin) / s));

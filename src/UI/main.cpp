@@ -1,5 +1,6 @@
 #include "UI/mainwindow.h"
 #include "UI/startup.h"
+#include "UI/waitcursor.h"
 #include "UI/windowicon.h"
 
 #include <QApplication>
@@ -11,6 +12,7 @@ int main(int argc, char* argv[])
 
     QApplication app(argc, argv);
     app.setWindowIcon(QIcon(Ui::loadWindowIconPixmap()));
+    Ui::installWaitCursor();
 
     // The window deletes itself when closed; the loop ends with the last one.
     Ui::MainWindow* window = new Ui::MainWindow;

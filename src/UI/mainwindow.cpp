@@ -7,6 +7,7 @@
 #include "UI/changegridspacingdialog.h"
 #include "UI/glwidget.h"
 #include "UI/viewproperties.h"
+#include "Util/writabletarget.h"
 #include "ui_mainwindow.h"
 
 #include <GL/gl.h>
@@ -305,7 +306,17 @@ void MainWindow::changeGridSpacing()
     Input::ChangeGridSpacingDialog dialog(this, view()->getGrid().getSpacing());
     if (dialog.exec() != QDialog::Accepted)
         return;
-    view()->getGrid().setSpacing(dialog.getSpacing());
+    Grid& grid = view()->getGrid();
+    grid.setSpacing(dialog.getSpacing());
+    // The spacing stays as chosen; the console tells when the view shows a
+    // coarser grid.
+    if (grid.getDrawnSpacing() > grid.getSpacing())
+        presenter.getApplicationContext()->printMessage(
+            QStringLiteral("Grid Spacing: %1 is finer than the view can show; the grid is drawn "
+                           "every %2.")
+                .arg(double(grid.getSpacing()))
+                .arg(double(grid.getDrawnSpacing()))
+                .toStdString());
     view()->updateGL();
 }
 
@@ -333,6 +344,8 @@ void MainWindow::saveImage(QString filename)
 
 bool MainWindow::writeScreenshot(const QString& filename)
 {
+    if (!Util::WritableTarget::problem(filename).isEmpty())
+        return false;
     const QImage image = grabView();
     // A path is only remembered once it holds the picture.
     if (!image.save(filename))

@@ -141,6 +141,11 @@ void* LargePages::allocate(std::size_t bytes)
     // aligned block, so the block starts on a large-page boundary.
     const std::size_t mapped = size + pageSize;
     void* raw = mmap(nullptr, mapped, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (raw == MAP_FAILED && keptBlocks().bytes() != 0) {
+        // The blocks kept for reuse may be what stands in the way.
+        keptBlocks().clear();
+        raw = mmap(nullptr, mapped, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    }
     if (raw == MAP_FAILED)
         throw std::bad_alloc();
     const std::uintptr_t start = reinterpret_cast<std::uintptr_t>(raw);

@@ -57,10 +57,12 @@ TEST(ColorScaleLegendTest, GathersTheRangeOfTheFieldVolumes)
     EXPECT_EQ(10.0f, legend.getColorScale().getMax());
 }
 
-TEST(ColorScaleLegendTest, LabelsInScientificNotationNearTheBottomCorners)
+TEST(ColorScaleLegendTest, LabelsInScientificNotationNearTheBottomCornersInsideTheView)
 {
     // x = int(0.05 W + left) - 5 * length for the minimum, int(0.95 W +
-    // left) - 5 * length for the maximum; y = int(0.95 H + top).
+    // left) - 5 * length for the maximum, each then moved inward as far as
+    // needed to lie within 0 to W (the text renderer takes the view's own
+    // pixels); y = int(0.95 H + top). Texts here are 10 pixels a character.
     struct Case
     {
         float minimum, maximum;
@@ -71,19 +73,27 @@ TEST(ColorScaleLegendTest, LabelsInScientificNotationNearTheBottomCorners)
         int maximumX;
         int y;
     } cases[] = {
-        // 32 - 5 * 13 = -33; 608 - 5 * 12 = 548; 0.95 * 480 = 456.
-        {-5, 10, 640, 480, 0, 0, "-5.000000e+00", -33, "1.000000e+01", 548, 456},
-        // 51 + 10 - 5 * 12 = 1; 969 + 10 - 5 * 13 = 914; 729.6 + 20 = 749.6
-        // truncated to 749.
-        {12.5f, -0.25f, 1020, 768, 10, 20, "1.250000e+01", 1, "-2.500000e-01", 914, 749},
+        // 32 - 5 * 13 = -33, moved to 0; 608 - 5 * 12 = 548 would end at
+        // 668, moved to 640 - 120 = 520; 0.95 * 480 = 456.
+        {-5, 10, 640, 480, 0, 0, "-5.000000e+00", 0, "1.000000e+01", 520, 456},
+        // 51 + 10 - 5 * 12 = 1 stays; 969 + 10 - 5 * 13 = 914 would end at
+        // 1044, moved to 1020 - 130 = 890; 729.6 + 20 = 749.6 truncated.
+        {12.5f, -0.25f, 1020, 768, 10, 20, "1.250000e+01", 1, "-2.500000e-01", 890, 749},
+        // The new volume's 0 to 1 in an 800-pixel view: 40 - 60 = -20 moved
+        // to 0; 760 - 60 = 700 would end at 820, moved to 680.
+        {0, 1, 800, 600, 0, 0, "0.000000e+00", 0, "1.000000e+00", 680, 570},
+        // Wide enough for both: 100 - 60 = 40 and 1900 - 60 = 1840 (ends at
+        // 1960) stay.
+        {0, 1, 2000, 600, 0, 0, "0.000000e+00", 40, "1.000000e+00", 1840, 570},
     };
+    const auto tenPerCharacter = [](const QString& text) { return 10 * text.size(); };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.minimumText);
         ColorScale scale(c.minimum, c.maximum, 0);
-        const auto low =
-            Ui::ColorScaleLegend::minimumLabel(scale, c.width, c.height, c.left, c.top);
-        const auto high =
-            Ui::ColorScaleLegend::maximumLabel(scale, c.width, c.height, c.left, c.top);
+        const auto low = Ui::ColorScaleLegend::minimumLabel(scale, c.width, c.height, c.left, c.top,
+                                                            tenPerCharacter);
+        const auto high = Ui::ColorScaleLegend::maximumLabel(scale, c.width, c.height, c.left,
+                                                             c.top, tenPerCharacter);
         EXPECT_EQ(QString(c.minimumText), low.text);
         EXPECT_EQ(c.minimumX, low.x);
         EXPECT_EQ(c.y, low.y);

@@ -5,6 +5,7 @@
 #include "Model/Automaton/totalvolume.h"
 #include "Model/Materials/materialfactory.h"
 #include "Model/document.h"
+#include "UI/colorscalelegend.h"
 #include "UI/glwidget.h"
 #include "UI/interactionstate.h"
 #include "UI/mainwindowpresenter.h"
@@ -13,6 +14,7 @@
 
 #include <GL/gl.h>
 #include <QApplication>
+#include <QFontMetrics>
 #include <QImage>
 #include <QMainWindow>
 #include <QMouseEvent>
@@ -258,6 +260,54 @@ TEST_F(GLWidgetTest, LegendBarRunsAlongTheBottomWhileAVolumeShowsItsField)
     volume->getPainter()->setRenderMode(0);
     const QImage none = w.screenshot("no-legend.png");
     EXPECT_TRUE(closeTo(none.pixel(int(width * 0.92), row), backgroundColour()));
+}
+
+// In an 800-pixel view the labels of a new volume's 0 to 1 field are 12
+// characters long; the formula alone would start the minimum left of the
+// view and end the maximum right of it. Measured in the label font, both lie
+// wholly inside, and the screenshot shows each beside the bar, which spans
+// 5 % to 95 % of the width and is drawn over the labels' inner ends.
+TEST_F(GLWidgetTest, LegendLabelsLieWhollyInsideTheView)
+{
+    w.window.resize(800, 600);
+    QApplication::processEvents();
+    ASSERT_EQ(w.view->width(), 800);
+    w.addBox(8, 8, 4);
+    w.view->setShowAxis(false);
+    const QImage shown = w.screenshot("legend-labels.png");
+    const int width = shown.width();
+
+    const QFontMetrics metrics(Ui::ColorScaleLegend::labelFont(), w.view);
+    const auto textWidth = [&metrics](const QString& text) {
+        return metrics.horizontalAdvance(text);
+    };
+    const ColorScale& scale = w.view->getColorScaleLegend().getColorScale();
+    const QPoint place = w.view->pos();
+    for (const auto& label : {Ui::ColorScaleLegend::minimumLabel(scale, width, shown.height(),
+                                                                 place.x(), place.y(), textWidth),
+                              Ui::ColorScaleLegend::maximumLabel(
+                                  scale, width, shown.height(), place.x(), place.y(), textWidth)}) {
+        SCOPED_TRACE(label.text.toStdString());
+        EXPECT_EQ(label.text.size(), 12);
+        EXPECT_GE(label.x, 0);
+        EXPECT_LE(label.x + textWidth(label.text), width);
+    }
+    EXPECT_EQ(Ui::ColorScaleLegend::minimumLabel(scale, width, shown.height(), place.x(), place.y(),
+                                                 textWidth)
+                  .x,
+              0)
+        << "moved inward only as far as needed";
+
+    const Util::Vector4D o = Util::ColorPalette::getColor(Util::ColorPalette::OutlineColor,
+                                                          Util::ColorPalette::getCurrentScheme());
+    const QRgb text = rgbOf(o.x, o.y, o.z);
+    ASSERT_FALSE(closeTo(text, backgroundColour(), 40));
+    const int baseline = int(0.95 * shown.height());
+    const auto textPixels = [&](int left, int columns) {
+        return countPixels(shown.copy(left, baseline - 20, columns, 26), text, 60);
+    };
+    EXPECT_GT(textPixels(0, int(0.05 * width) - 2), 20);
+    EXPECT_GT(textPixels(int(0.95 * width) + 2, int(0.05 * width) - 2), 20);
 }
 
 TEST_F(GLWidgetTest, GridAndLampIconsFollowTheirSwitches)

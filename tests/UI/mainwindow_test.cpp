@@ -7,6 +7,7 @@
 #include "UI/startup.h"
 #include "Util/colorpalette.h"
 #include "modalhelper.h"
+#include "support/filenodes.h"
 #include "testoperations.h"
 
 #include <GL/gl.h>
@@ -884,6 +885,22 @@ TEST_F(MainWindowTest, GridSpacingDialogShowsAndStoresTheSpacing)
     action("actionGrid_Spacing")->trigger();
     ASSERT_TRUE(reject.handled());
     EXPECT_FLOAT_EQ(view()->getGrid().getSpacing(), 2.5f);
+
+    // Finer than the view can show: stored as typed, drawn at the finest
+    // spacing of at most 100 lines over the 600 wide grid, which the
+    // console tells (6,000,000 lines of 0.0001 -> every 60000th, 6).
+    ModalAnswer fine([](QWidget* modal) {
+        modal->findChild<QDoubleSpinBox*>("doubleSpinBox")->setValue(0.0001);
+        qobject_cast<QDialog*>(modal)->accept();
+    });
+    action("actionGrid_Spacing")->trigger();
+    ASSERT_TRUE(fine.handled());
+    EXPECT_FLOAT_EQ(view()->getGrid().getSpacing(), 0.0001f);
+    const QString console =
+        presenter->getConsoleWindow()->findChild<QPlainTextEdit*>("plainTextEdit")->toPlainText();
+    EXPECT_TRUE(console.endsWith("Grid Spacing: 0.0001 is finer than the view can show; the grid "
+                                 "is drawn every 6."))
+        << console.toStdString();
 }
 
 TEST_F(MainWindowTest, WindowColoursDialogAppliesOnlyWhenAccepted)
@@ -1013,6 +1030,24 @@ TEST_F(MainWindowTest, ScreenshotsAreSavedAndTheirPathProposedNext)
     ASSERT_TRUE(error.handled());
     EXPECT_EQ(errorTitle, "Error writing to file");
     EXPECT_FALSE(QFile::exists(broken));
+
+    // Nor is a pipe at the path, which stays as it was.
+    {
+        const QString pipePath = folder.filePath("pipe.png");
+        TestSupport::Pipe pipe(pipePath);
+        ASSERT_TRUE(pipe.ready());
+        QString pipeTitle;
+        ModalAnswer refused([&](QWidget* modal) {
+            QMessageBox* box = qobject_cast<QMessageBox*>(modal);
+            ASSERT_NE(box, nullptr);
+            pipeTitle = box->windowTitle();
+            box->accept();
+        });
+        window->saveImage(pipePath);
+        ASSERT_TRUE(refused.handled());
+        EXPECT_EQ(pipeTitle, "Error writing to file");
+        EXPECT_TRUE(pipe.untouched());
+    }
 
     ModalAnswer again([&](QWidget* modal) {
         QFileDialog* dialog = qobject_cast<QFileDialog*>(modal);

@@ -1,8 +1,11 @@
 #include "UI/changecolorsdialog.h"
 #include "UI/changegridspacingdialog.h"
+#include "UI/waitcursor.h"
+#include "Util/busyscope.h"
 #include "Util/colorpalette.h"
 #include "modalhelper.h"
 
+#include <QApplication>
 #include <QColorDialog>
 #include <QDialogButtonBox>
 #include <QDoubleSpinBox>
@@ -305,3 +308,29 @@ TEST_F(ChangeColorsDialogTest, CancelledColourDialogChangesNothing)
 }
 
 } // namespace
+
+// The program's busy time shows the wait cursor over its windows; a
+// question asked in the middle of it gets the normal cursor back.
+TEST(WaitCursorTest, BusyWorkShowsTheWaitCursor)
+{
+    Ui::installWaitCursor();
+    const auto shape = []() -> int {
+        return QApplication::overrideCursor() ? int(QApplication::overrideCursor()->shape()) : -1;
+    };
+    EXPECT_EQ(shape(), -1);
+    {
+        Util::BusyScope busy;
+        EXPECT_EQ(shape(), int(Qt::WaitCursor));
+        {
+            Ui::NormalCursor asking;
+            EXPECT_EQ(shape(), int(Qt::ArrowCursor));
+        }
+        EXPECT_EQ(shape(), int(Qt::WaitCursor));
+    }
+    EXPECT_EQ(shape(), -1);
+    {
+        Ui::NormalCursor outsideBusyWork;
+        EXPECT_EQ(shape(), -1);
+    }
+    Util::BusyScope::setHandlers(nullptr, nullptr);
+}

@@ -4,6 +4,7 @@
 #include "Core/Operations/operationcontext.h"
 #include "Core/Operations/substrateblueprint.h"
 #include "Model/Automaton/totalvolume.h"
+#include "Util/busyscope.h"
 #include "Util/iobserver.h"
 
 #include <QString>
@@ -87,6 +88,8 @@ void CreateSubstrateOperation::finish()
         context->operationCanceled();
         return;
     }
+    // Building and drawing a large volume takes a while.
+    Util::BusyScope busy;
     SubstrateBlueprint substrate =
         spherical ? SubstrateBlueprint::sphere(materialId, sizeX, sizeY, sizeZ, corner, centerX,
                                                centerY, centerZ, radius)

@@ -8,6 +8,7 @@
 #include "Model/Persistence/documentreader.h"
 #include "Model/Persistence/documentwriter.h"
 #include "Model/Persistence/materialresolver.h"
+#include "Util/busyscope.h"
 
 #include <QStringList>
 #include <boost/pointer_cast.hpp>
@@ -93,7 +94,12 @@ bool loadDocumentFromFile(const QString& path, OperationContext* context, Docume
 
     // Only the objects of this read are checked for unknown ids.
     const std::list<boost::shared_ptr<Model::Object>> before = context->getDocument()->getObjects();
-    const bool loaded = reader.loadFromFile(path, *context->getDocument());
+    bool loaded = false;
+    {
+        // Reading and drawing a large document takes a while.
+        Util::BusyScope busy;
+        loaded = reader.loadFromFile(path, *context->getDocument());
+    }
     for (const QString& warning : reader.getWarnings())
         printLine(context, warning);
     if (!loaded) {

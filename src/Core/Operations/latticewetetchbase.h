@@ -59,6 +59,10 @@ public:
     unsigned getSlabCount() const { return slabCount; }
     // How many atoms the last run removed.
     std::uint64_t getRemovedAtomCount() const { return removedAtoms; }
+    // How many atoms the last run's set-up took, and whether it took every
+    // atom of the lattice that lies in a cell.
+    std::uint64_t getAtomsTaken() const { return atomsTaken; }
+    bool tookEveryAtom() const { return walkedEveryAtom; }
 
     // Wall-clock seconds of the last run's phases: the set-up, the judging
     // halves of all passes (the etch rules), the applying halves (removals,
@@ -88,8 +92,11 @@ protected:
     // that removes and changes nothing ends the etch, since every later pass
     // would find the same.
     virtual Verdict judge(Model::Automaton::SiAtom& atom, unsigned slab) = 0;
-    // Called for every atom the set-up takes.
+    // Called for every atom the set-up takes. A subclass that prepares
+    // atoms sets preparesEveryAtom, so that its set-up takes every atom of
+    // a silicon cell rather than only those that can take part.
     virtual void prepareAtom(Model::Automaton::SiAtom&) {}
+    bool preparesEveryAtom = false;
     // Called after both halves of every pass.
     virtual void afterPass() {}
 
@@ -101,10 +108,18 @@ private:
         Model::Automaton::SiAtom* atom;
         int key;
         int site;
+        bool operator<(const AtomPlace& other) const { return atom < other.atom; }
+        bool operator==(const AtomPlace& other) const { return atom == other.atom; }
     };
 
     void initSlabs();
-    void sortIntoSlabs(unsigned chunk);
+    // True when the cells have the classes the lattice's etch record
+    // holds, so that the set-up may take only the atoms it marks.
+    bool recordMatchesCells();
+    void sortIntoSlabs(unsigned chunk, bool everyAtom);
+    // After the passes: marks the atoms the run had on a front or removed
+    // in the lattice's etch record.
+    void recordTouchedAtoms(bool everyAtom);
     void resetStates(unsigned slab);
     void initSlab(unsigned slab);
     void classifyAtom(const AtomPlace& place, unsigned slab);
@@ -115,7 +130,7 @@ private:
     bool stepSlabs();
     void judgeSlab(unsigned slab);
     void applySlab(unsigned slab);
-    void handOffNeighbours(Model::Automaton::SiAtom& atom, unsigned slab);
+    void handOffNeighbours(const AtomPlace& place, unsigned slab);
     void finalizeSlabs();
     void clearSlab(unsigned slab);
     unsigned slabOfCell(int cell) const;
@@ -136,7 +151,12 @@ private:
     unsigned slabWidth;
     unsigned planeSize;
     std::vector<std::unique_ptr<Slab>> slabs;
-    std::vector<std::pair<int, Model::Automaton::SiCell*>> unitCells;
+    // The key offset of the partner in slot k of each site.
+    int partnerKeyOffsets[8][4];
+    bool walkedEveryAtom;
+    // The classes of the etch record, kept up to date as cells empty.
+    std::uint8_t* cellClasses;
+    std::uint64_t atomsTaken;
     std::unique_ptr<Util::SlabPassRunner> runner;
     std::vector<std::pair<unsigned, unsigned>> runnerBounds;
     std::uint64_t passesRun;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Core/Operations/completeparameters.h"
 #include "Core/Operations/undoableprocessstepoperation.h"
 
 #include <optional>
@@ -43,9 +44,9 @@ protected:
             this->setSimulationNotesChanges(true);
     }
 
-    // The step's own check of the given values, run once before the
-    // simulation; it may complete them (ids read from a catalogue). False
-    // cancels the step.
+    // The menu's own check of the given values, run once before the
+    // simulation and before completeParameters (shared with the batch
+    // executor) completes or refuses them. False cancels the step.
     virtual bool validate(Parameters&) { return true; }
 
     std::optional<Parameters> parameters;
@@ -55,7 +56,17 @@ private:
         std::is_base_of<UndoableProcessStepOperation, Base>::value &&
         NotesChanges<Simulation>::value;
 
-    bool valuesGiven() final { return parameters && validate(*parameters); }
+    bool valuesGiven() final
+    {
+        if (!parameters || !validate(*parameters))
+            return false;
+        QString refusal;
+        if (completeParameters(*parameters, &refusal))
+            return true;
+        if (!refusal.isEmpty())
+            this->printMessage(": " + refusal.toStdString() + ".");
+        return false;
+    }
     void runSimulation(Model::Automaton::TotalVolume* target) final
     {
         Simulation simulation(target, *parameters);

@@ -2,8 +2,6 @@
 
 #include "Model/Automaton/surfacebuilder.h"
 
-#include <vector>
-
 namespace Model {
 namespace Automaton {
 
@@ -12,14 +10,12 @@ namespace Automaton {
 // field's range over all unfixed cells of the volume becomes the range of
 // the colour scale; cells with particles take the scale's (opaque) colour,
 // the others their material colour. Translucent cells show faces only
-// toward cells of invisible colour and the edge of the range.
+// toward cells of invisible colour and the edge of the range. The faces are
+// found by a CellFacePass, with or without field values.
 class FieldFacesBuilder : public SurfaceBuilder
 {
 public:
     void build(const SurfaceRequest& request, VolumeSurface& surface) const override;
-
-private:
-    class Pass;
 };
 
 } // namespace Automaton

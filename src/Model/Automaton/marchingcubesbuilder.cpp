@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
+#include <cstring>
 
 namespace Model {
 namespace Automaton {
@@ -14,84 +15,32 @@ namespace {
 
 using Tables = MarchingCubesTables;
 
-// Sums of normals per grid point, in an open-addressing hash keyed by the
-// point's index in the volume's corner grid ((sizeX + 1) x (sizeY + 1) x
-// (sizeZ + 1) points, 64 bits wide), so that no volume size overflows the
-// keys and the table only grows with the surface, not with the volume.
-class NormalSums
+const std::uint32_t none = 0xFFFFFFFFu;
+
+// Per cube edge: its axis and the offset of its low grid point from the
+// cube's low corner.
+struct CubeEdge
 {
-public:
-    struct Entry
-    {
-        std::uint64_t key; // grid index + 1; 0 marks a free slot
-        float sum[3];
-        int count;
-    };
-
-    explicit NormalSums(std::size_t expected)
-    {
-        std::size_t capacity = 64;
-        while (capacity < expected * 2)
-            capacity *= 2;
-        entries.assign(capacity, Entry{0, {0, 0, 0}, 0});
-    }
-
-    Entry& at(std::uint64_t gridIndex)
-    {
-        if ((used + 1) * 2 > entries.size())
-            grow();
-        Entry* entry = slot(gridIndex + 1);
-        if (entry->key == 0) {
-            entry->key = gridIndex + 1;
-            ++used;
-        }
-        return *entry;
-    }
-
-    Entry* find(std::uint64_t gridIndex)
-    {
-        Entry* entry = slot(gridIndex + 1);
-        return entry->key == 0 ? nullptr : entry;
-    }
-
-    std::vector<Entry>& all() { return entries; }
-
-private:
-    Entry* slot(std::uint64_t key)
-    {
-        const std::size_t mask = entries.size() - 1;
-        // Neighbouring grid points go to neighbouring slots: vertices come in
-        // grid order, so the table is walked nearly in order.
-        std::size_t i = std::size_t(key ^ (key >> 29)) & mask;
-        while (entries[i].key != 0 && entries[i].key != key)
-            i = (i + 1) & mask;
-        return &entries[i];
-    }
-
-    void grow()
-    {
-        std::vector<Entry> old(entries.size() * 2, Entry{0, {0, 0, 0}, 0});
-        old.swap(entries);
-        for (const Entry& entry : old) {
-            if (entry.key != 0)
-                *slot(entry.key) = entry;
-        }
-    }
-
-    std::vector<Entry> entries;
-    std::size_t used = 0;
+    int axis;
+    unsigned offset[3];
 };
 
-std::uint64_t gridKey(const float* position, const float cellSize[3], unsigned sizeY,
-                      unsigned sizeZ)
+const CubeEdge* cubeEdges()
 {
-    // The nearest grid point, halves rounded up.
-    const std::int64_t i = std::int64_t(std::floor(position[0] / cellSize[0] + 0.5f));
-    const std::int64_t j = std::int64_t(std::floor(position[1] / cellSize[1] + 0.5f));
-    const std::int64_t k = std::int64_t(std::floor(position[2] / cellSize[2] + 0.5f));
-    return (std::uint64_t(i) * (std::uint64_t(sizeY) + 1) + std::uint64_t(j)) *
-               (std::uint64_t(sizeZ) + 1) +
-           std::uint64_t(k);
+    static const CubeEdge* edges = [] {
+        static CubeEdge table[12];
+        for (int e = 0; e < 12; ++e) {
+            const int* a = Tables::cornerOffsets[Tables::edgeCorners[e][0]];
+            const int* b = Tables::cornerOffsets[Tables::edgeCorners[e][1]];
+            for (int c = 0; c < 3; ++c) {
+                if (a[c] != b[c])
+                    table[e].axis = c;
+                table[e].offset[c] = unsigned(std::min(a[c], b[c]));
+            }
+        }
+        return table;
+    }();
+    return edges;
 }
 
 } // namespace
@@ -108,9 +57,28 @@ public:
           cellSize{request.cellSize[0], request.cellSize[1], request.cellSize[2]},
           yEnd(std::min(maximum[1] + 1, sizeY)), zEnd(std::min(maximum[2] + 1, sizeZ))
     {
+        const unsigned sizes[3] = {sizeX, sizeY, sizeZ};
+        for (int axis = 0; axis < 3; ++axis) {
+            const unsigned n = sizes[axis];
+            points[axis].resize(std::size_t(n) + 1);
+            midpoints[axis].resize(n);
+            midpointKeysUp[axis].resize(n);
+            // A coordinate that is not cut is the midpoint of a point and
+            // itself, which is the point.
+            for (unsigned i = 0; i <= n; ++i)
+                points[axis][i] = float(i) * cellSize[axis];
+            for (unsigned i = 0; i < n; ++i) {
+                midpoints[axis][i] = (points[axis][i] + points[axis][i + 1]) * 0.5f;
+                midpointKeysUp[axis][i] =
+                    std::floor(midpoints[axis][i] / cellSize[axis] + 0.5f) > float(i);
+            }
+        }
     }
 
-    void polygonizeSlab(unsigned xBegin, unsigned xEnd, std::vector<Triangle>& triangles) const;
+    // The cubes of [xBegin, xEnd) into the slab's mesh, each cut edge's
+    // vertex once, with the normal sums of its grid points taken in the
+    // order the triangles come in.
+    void polygonizeSlab(unsigned xBegin, unsigned xEnd, MarchingCubesSlab& slab) const;
 
 private:
     static bool inRange(unsigned i, unsigned low, unsigned high, unsigned size)
@@ -119,7 +87,8 @@ private:
     }
     // The values of the grid points j in [minimum y, yEnd], k in [minimum z,
     // zEnd] of grid plane x.
-    void fillPlane(unsigned x, std::uint32_t* values) const;
+    // and whether each is inside (1) or not (0).
+    void fillPlane(unsigned x, std::uint32_t* values, std::uint8_t* inside) const;
 
     const Voxel* cells;
     unsigned sizeX;
@@ -130,36 +99,70 @@ private:
     float cellSize[3];
     unsigned yEnd; // cubes run over y in [minimum y, yEnd)
     unsigned zEnd;
+    // Per axis and grid index i: the coordinate of grid point i, of the
+    // midpoint of the edge from i to i + 1, and the grid index that
+    // midpoint keys to on that axis (i or i + 1), all as a vertex of a cube
+    // computes them. A vertex that is not cut on an axis keys to its own
+    // index there: the coordinate i times the cell size, divided by it,
+    // lies within i times 2^-23 of i, and it rounds to i for every index a
+    // volume can have. So does a midpoint to i or i + 1, and each vertex
+    // keys to one of its edge's two grid points.
+    std::vector<float> points[3];
+    std::vector<float> midpoints[3];
+    std::vector<std::uint8_t> midpointKeysUp[3];
 };
 
-void MarchingCubesBuilder::Pass::fillPlane(unsigned x, std::uint32_t* values) const
+void MarchingCubesBuilder::Pass::fillPlane(unsigned x, std::uint32_t* values,
+                                           std::uint8_t* inside) const
 {
+    const std::size_t rowLength = zEnd - minimum[2] + 1;
+    // The grid points of a row that can be inside: minimum z < k <= maximum
+    // z, k < size z.
+    const unsigned kFirst = minimum[2] + 1;
+    const unsigned kEnd = std::min(std::min(maximum[2], zEnd), sizeZ == 0 ? 0 : sizeZ - 1) + 1;
     const bool xInside = inRange(x, minimum[0], maximum[0], sizeX);
-    for (unsigned j = minimum[1]; j <= yEnd; ++j) {
-        const bool yInside = xInside && inRange(j, minimum[1], maximum[1], sizeY);
-        const Voxel* column = yInside ? cells + (std::size_t(x) * sizeY + j) * sizeZ : nullptr;
-        for (unsigned k = minimum[2]; k <= zEnd; ++k) {
-            std::uint32_t value = 0;
-            if (column && inRange(k, minimum[2], maximum[2], sizeZ) && !column[k].isCut())
-                value = column[k].getMaterialId();
-            *values++ = value;
+    for (unsigned j = minimum[1]; j <= yEnd; ++j, values += rowLength, inside += rowLength) {
+        std::fill(values, values + rowLength, 0u);
+        std::fill(inside, inside + rowLength, std::uint8_t(0));
+        if (!xInside || !inRange(j, minimum[1], maximum[1], sizeY))
+            continue;
+        const Voxel* column = cells + (std::size_t(x) * sizeY + j) * sizeZ;
+        for (unsigned k = kFirst; k < kEnd; ++k) {
+            const std::uint32_t value = column[k].isCut() ? 0u : column[k].getMaterialId();
+            values[k - minimum[2]] = value;
+            inside[k - minimum[2]] = value != 0;
         }
     }
 }
 
 void MarchingCubesBuilder::Pass::polygonizeSlab(unsigned xBegin, unsigned xEnd,
-                                                std::vector<Triangle>& triangles) const
+                                                MarchingCubesSlab& slab) const
 {
+    TriangleMesh& mesh = slab.mesh;
+    mesh.clear();
+    slab.vertexSums.clear();
+    slab.sums.clear();
+    slab.faceNormals.clear();
+    slab.firstPlaneSums.clear();
+    slab.hasLastPlane = false;
     if (xBegin >= xEnd || minimum[1] >= yEnd || minimum[2] >= zEnd)
         return;
     const std::size_t rowLength = zEnd - minimum[2] + 1;
     const std::size_t planeSize = std::size_t(yEnd - minimum[1] + 1) * rowLength;
-    std::vector<std::uint32_t> storage(2 * planeSize);
-    std::uint32_t* low = storage.data();
-    std::uint32_t* high = storage.data() + planeSize;
-    fillPlane(xBegin, low);
-    // Offset of each corner's value from the cube's low corner in the pair
-    // of planes it lies in.
+    for (int parity = 0; parity < 2; ++parity) {
+        slab.planeSums[parity].assign(planeSize, none);
+        slab.yEdges[parity].assign(planeSize, none);
+        slab.zEdges[parity].assign(planeSize, none);
+    }
+    slab.xEdges.assign(planeSize, none);
+    slab.values.resize(2 * planeSize);
+    slab.codes.resize(rowLength);
+    slab.inside.resize(2 * planeSize);
+    std::uint32_t* low = slab.values.data();
+    std::uint32_t* high = low + planeSize;
+    std::uint8_t* lowInside = slab.inside.data();
+    std::uint8_t* highInside = lowInside + planeSize;
+    fillPlane(xBegin, low, lowInside);
     std::size_t cornerAt[8];
     bool cornerHigh[8];
     for (int k = 0; k < 8; ++k) {
@@ -167,44 +170,146 @@ void MarchingCubesBuilder::Pass::polygonizeSlab(unsigned xBegin, unsigned xEnd,
         cornerHigh[k] = offset[0] != 0;
         cornerAt[k] = std::size_t(offset[1]) * rowLength + std::size_t(offset[2]);
     }
-    float corners[8][3];
+    const CubeEdge* edges = cubeEdges();
+    // The counts of vertices and sums when the first cube layer of a plane
+    // of that parity started: older entries of its windows are stale.
+    std::uint32_t planeVertices[2] = {0, 0};
+    std::uint32_t planeSums[2] = {0, 0};
     std::uint32_t values[8];
+    std::uint32_t edgeVertex[12];
     for (unsigned x = xBegin; x < xEnd; ++x) {
-        fillPlane(x + 1, high);
+        fillPlane(x + 1, high, highInside);
+        const unsigned next = (x + 1) & 1;
+        planeVertices[next] = std::uint32_t(mesh.vertexCount());
+        planeSums[next] = std::uint32_t(slab.sums.size());
+        const std::uint32_t layerVertices = std::uint32_t(mesh.vertexCount());
         for (unsigned y = minimum[1]; y < yEnd; ++y) {
             const std::size_t rowAt = std::size_t(y - minimum[1]) * rowLength;
-            const std::uint32_t* low0 = low + rowAt;
-            const std::uint32_t* low1 = low0 + rowLength;
-            const std::uint32_t* high0 = high + rowAt;
-            const std::uint32_t* high1 = high0 + rowLength;
-            // Bits 0 to 3 of a cube's index come from the four corners at its
-            // low z, bits 4 to 7 from those at its high z: the same four
+            // Bits 0 to 3 of a cube's index come from the four corners at
+            // its low z, bits 4 to 7 from those at its high z: the same four
             // bits of the next layer.
-            auto layerBits = [&](std::size_t k) {
-                return unsigned(low1[k] != 0) | unsigned(high1[k] != 0) << 1 |
-                       unsigned(high0[k] != 0) << 2 | unsigned(low0[k] != 0) << 3;
-            };
-            unsigned lowBits = layerBits(0);
+            std::uint8_t* codes = slab.codes.data();
+            const std::uint8_t* in0 = lowInside + rowAt;
+            const std::uint8_t* in1 = in0 + rowLength;
+            const std::uint8_t* in2 = highInside + rowAt;
+            const std::uint8_t* in3 = in2 + rowLength;
+            // Eight points at once: each byte is 0 or 1, so the shifted
+            // bytes do not run into each other.
+            std::size_t k = 0;
+            for (; k + 8 <= rowLength; k += 8) {
+                std::uint64_t l0, l1, h0, h1;
+                std::memcpy(&l0, in0 + k, 8);
+                std::memcpy(&l1, in1 + k, 8);
+                std::memcpy(&h0, in2 + k, 8);
+                std::memcpy(&h1, in3 + k, 8);
+                const std::uint64_t word = l1 | h1 << 1 | h0 << 2 | l0 << 3;
+                std::memcpy(codes + k, &word, 8);
+            }
+            for (; k < rowLength; ++k)
+                codes[k] = std::uint8_t(in1[k] | in3[k] << 1 | in2[k] << 2 | in0[k] << 3);
             for (unsigned z = minimum[2]; z < zEnd; ++z) {
                 const std::size_t k = z - minimum[2];
-                const unsigned highBits = layerBits(k + 1);
-                const unsigned cubeIndex = lowBits | highBits << 4;
-                lowBits = highBits;
+                // Eight cubes at once when they are all outside or all
+                // inside: nine equal codes, all 0 or all 15.
+                if (k + 9 <= rowLength) {
+                    std::uint64_t here;
+                    std::uint64_t ahead;
+                    std::memcpy(&here, codes + k, 8);
+                    std::memcpy(&ahead, codes + k + 1, 8);
+                    if (here == ahead && (here == 0 || here == 0x0F0F0F0F0F0F0F0Full)) {
+                        z += 7;
+                        continue;
+                    }
+                }
+                const unsigned cubeIndex = unsigned(codes[k]) | unsigned(codes[k + 1]) << 4;
                 if (cubeIndex == 0 || cubeIndex == 255)
                     continue;
                 const std::size_t at = rowAt + k;
-                for (int c = 0; c < 8; ++c) {
+                for (int c = 0; c < 8; ++c)
                     values[c] = (cornerHigh[c] ? high : low)[at + cornerAt[c]];
-                    const int* offset = Tables::cornerOffsets[c];
-                    corners[c][0] = float(x + unsigned(offset[0])) * cellSize[0];
-                    corners[c][1] = float(y + unsigned(offset[1])) * cellSize[1];
-                    corners[c][2] = float(z + unsigned(offset[2])) * cellSize[2];
+                const unsigned cut = Tables::edgeTable[cubeIndex];
+                for (int e = 0; e < 12; ++e) {
+                    if (!(cut & (1u << e)))
+                        continue;
+                    const CubeEdge& edge = edges[e];
+                    const unsigned point[3] = {x + edge.offset[0], y + edge.offset[1],
+                                               z + edge.offset[2]};
+                    const std::size_t inPlane =
+                        std::size_t(point[1] - minimum[1]) * rowLength + (point[2] - minimum[2]);
+                    std::uint32_t* window;
+                    std::uint32_t current;
+                    if (edge.axis == 0) {
+                        window = &slab.xEdges[inPlane];
+                        current = layerVertices;
+                    } else {
+                        window =
+                            &(edge.axis == 1 ? slab.yEdges : slab.zEdges)[point[0] & 1][inPlane];
+                        current = planeVertices[point[0] & 1];
+                    }
+                    if (*window != none && *window >= current) {
+                        edgeVertex[e] = *window;
+                        continue;
+                    }
+                    // A new vertex: the edge's midpoint, the material of its
+                    // inside corner, the sum of the grid point it keys to.
+                    const std::uint32_t vertex = std::uint32_t(mesh.vertexCount());
+                    *window = vertex;
+                    edgeVertex[e] = vertex;
+                    unsigned key[3] = {point[0], point[1], point[2]};
+                    for (int c = 0; c < 3; ++c) {
+                        if (c == edge.axis) {
+                            mesh.positions.push_back(midpoints[c][point[c]]);
+                            key[c] += midpointKeysUp[c][point[c]];
+                        } else {
+                            mesh.positions.push_back(points[c][point[c]]);
+                        }
+                    }
+                    const std::uint32_t a = values[Tables::edgeCorners[e][0]];
+                    mesh.materials.push_back(a != 0 ? a : values[Tables::edgeCorners[e][1]]);
+                    const std::size_t keyInPlane =
+                        std::size_t(key[1] - minimum[1]) * rowLength + (key[2] - minimum[2]);
+                    std::uint32_t& sum = slab.planeSums[key[0] & 1][keyInPlane];
+                    if (sum == none || sum < planeSums[key[0] & 1]) {
+                        sum = std::uint32_t(slab.sums.size());
+                        slab.sums.push_back(MarchingCubesSlab::NormalSum{{0, 0, 0}, 0});
+                        if (key[0] == xBegin)
+                            slab.firstPlaneSums.emplace_back(std::uint32_t(keyInPlane), sum);
+                    }
+                    slab.vertexSums.push_back(sum);
                 }
-                polygonizeCube(corners, values, triangles);
+                const std::int8_t* row = Tables::triangleTable[cubeIndex];
+                for (int i = 0; row[i] != -1; i += 3) {
+                    const std::uint32_t v[3] = {edgeVertex[row[i]], edgeVertex[row[i + 1]],
+                                                edgeVertex[row[i + 2]]};
+                    const float* p0 = &mesh.positions[3 * std::size_t(v[0])];
+                    const float* p1 = &mesh.positions[3 * std::size_t(v[1])];
+                    const float* p2 = &mesh.positions[3 * std::size_t(v[2])];
+                    const float u[3] = {p1[0] - p0[0], p1[1] - p0[1], p1[2] - p0[2]};
+                    const float w[3] = {p2[0] - p0[0], p2[1] - p0[1], p2[2] - p0[2]};
+                    float n[3] = {u[1] * w[2] - u[2] * w[1], u[2] * w[0] - u[0] * w[2],
+                                  u[0] * w[1] - u[1] * w[0]};
+                    const float length = std::sqrt(n[0] * n[0] + n[1] * n[1] + n[2] * n[2]);
+                    if (length > 0) {
+                        for (float& c : n)
+                            c /= length;
+                    }
+                    for (int j = 0; j < 3; ++j) {
+                        mesh.indices.push_back(v[j]);
+                        MarchingCubesSlab::NormalSum& sum = slab.sums[slab.vertexSums[v[j]]];
+                        for (int c = 0; c < 3; ++c)
+                            sum.sum[c] += n[c];
+                        ++sum.count;
+                    }
+                    slab.faceNormals.insert(slab.faceNormals.end(), n, n + 3);
+                }
             }
         }
         std::swap(low, high);
+        std::swap(lowInside, highInside);
     }
+    slab.hasLastPlane = true;
+    slab.lastPlane = xEnd;
+    slab.lastPlaneSumsStart = planeSums[xEnd & 1];
 }
 
 void MarchingCubesBuilder::polygonizeCube(const float corners[8][3], const std::uint32_t values[8],
@@ -257,79 +362,64 @@ void MarchingCubesBuilder::polygonizeCube(const float corners[8][3], const std::
     }
 }
 
-void MarchingCubesBuilder::smoothNormals(std::vector<std::vector<Triangle>>& parts,
-                                         const std::vector<unsigned>& firstPlanes,
-                                         const float cellSize[3], unsigned sizeY, unsigned sizeZ)
-{
-    const std::uint64_t planeSize = (std::uint64_t(sizeY) + 1) * (std::uint64_t(sizeZ) + 1);
-    // The grid points of each part's first plane, the only ones it can
-    // share with the part before.
-    std::vector<std::vector<std::uint64_t>> shared(parts.size());
-    const std::size_t count = parts.size();
-    std::vector<NormalSums> sums;
-    sums.reserve(count);
-    for (const std::vector<Triangle>& part : parts)
-        // A grid point gathers up to six vertices of a smooth surface.
-        sums.emplace_back(part.size() * 3 / 4 + 1);
-    std::vector<Slab> tasks(count);
-    for (std::size_t i = 0; i < count; ++i)
-        tasks[i] = Slab{unsigned(i), unsigned(i + 1)};
+namespace {
 
-    runSlabs(tasks, [&](std::size_t i) {
-        for (const Triangle& triangle : parts[i]) {
-            for (const TriangleVertex& vertex : triangle.vertices) {
-                const std::uint64_t key = gridKey(vertex.position, cellSize, sizeY, sizeZ);
-                NormalSums::Entry& entry = sums[i].at(key);
-                if (entry.count == 0 && key / planeSize == firstPlanes[i])
-                    shared[i].push_back(key);
-                for (int c = 0; c < 3; ++c)
-                    entry.sum[c] += vertex.normal[c];
-                ++entry.count;
-            }
-        }
-    });
-    // A grid point on the plane between two slabs collects vertices of both.
-    for (std::size_t i = 1; i < count; ++i) {
-        for (std::uint64_t key : shared[i]) {
-            NormalSums::Entry& entry = *sums[i].find(key);
-            NormalSums::Entry* other = sums[i - 1].find(key);
-            if (!other)
+// The unit mean of a grid point's normals; a count of 0 when they cancel
+// out, which leaves the vertices their own.
+void normalize(MarchingCubesSlab::NormalSum& entry)
+{
+    float mean[3];
+    for (int c = 0; c < 3; ++c)
+        mean[c] = entry.sum[c] / float(entry.count);
+    const float length = std::sqrt(mean[0] * mean[0] + mean[1] * mean[1] + mean[2] * mean[2]);
+    if (length > 0) {
+        for (int c = 0; c < 3; ++c)
+            entry.sum[c] = mean[c] / length;
+    } else {
+        entry.count = 0;
+    }
+}
+
+// Writes the slab's triangles, from `first` on in the list, with their
+// smoothed normals, and gives the mesh its normals; a vertex of a grid point
+// whose normals cancel out is drawn apart for each triangle, with the
+// triangle's own normal.
+void finishSlab(MarchingCubesSlab& slab, Triangle* first)
+{
+    TriangleMesh& mesh = slab.mesh;
+    const std::size_t vertices = mesh.vertexCount();
+    mesh.normals.resize(3 * vertices);
+    for (std::size_t v = 0; v < vertices; ++v) {
+        const MarchingCubesSlab::NormalSum& sum = slab.sums[slab.vertexSums[v]];
+        for (int c = 0; c < 3; ++c)
+            mesh.normals[3 * v + c] = sum.count > 0 ? sum.sum[c] : 0.0f;
+    }
+    const std::size_t triangles = mesh.indices.size() / 3;
+    for (std::size_t t = 0; t < triangles; ++t) {
+        const float* faceNormal = &slab.faceNormals[3 * t];
+        for (int j = 0; j < 3; ++j) {
+            std::uint32_t& index = mesh.indices[3 * t + std::size_t(j)];
+            TriangleVertex& vertex = first[t].vertices[j];
+            const float* position = &mesh.positions[3 * std::size_t(index)];
+            std::copy(position, position + 3, vertex.position);
+            vertex.materialId = mesh.materials[index];
+            vertex.count = 0;
+            const MarchingCubesSlab::NormalSum& sum = slab.sums[slab.vertexSums[index]];
+            if (sum.count > 0) {
+                std::copy(sum.sum, sum.sum + 3, vertex.normal);
                 continue;
-            for (int c = 0; c < 3; ++c) {
-                const float total = other->sum[c] + entry.sum[c];
-                other->sum[c] = total;
-                entry.sum[c] = total;
             }
-            other->count = entry.count = other->count + entry.count;
+            std::copy(faceNormal, faceNormal + 3, vertex.normal);
+            const std::uint32_t apart = std::uint32_t(mesh.vertexCount());
+            mesh.positions.insert(mesh.positions.end(), vertex.position, vertex.position + 3);
+            mesh.normals.insert(mesh.normals.end(), faceNormal, faceNormal + 3);
+            mesh.materials.push_back(vertex.materialId);
+            index = apart;
         }
     }
-    runSlabs(tasks, [&](std::size_t i) {
-        for (NormalSums::Entry& entry : sums[i].all()) {
-            if (entry.key == 0)
-                continue;
-            float mean[3];
-            for (int c = 0; c < 3; ++c)
-                mean[c] = entry.sum[c] / float(entry.count);
-            const float length =
-                std::sqrt(mean[0] * mean[0] + mean[1] * mean[1] + mean[2] * mean[2]);
-            // Opposite normals that cancel out leave the vertices theirs.
-            if (length > 0) {
-                for (int c = 0; c < 3; ++c)
-                    entry.sum[c] = mean[c] / length;
-            } else {
-                entry.count = 0;
-            }
-        }
-        for (Triangle& triangle : parts[i]) {
-            for (TriangleVertex& vertex : triangle.vertices) {
-                const NormalSums::Entry* entry =
-                    sums[i].find(gridKey(vertex.position, cellSize, sizeY, sizeZ));
-                if (entry && entry->count > 0)
-                    std::copy(entry->sum, entry->sum + 3, vertex.normal);
-            }
-        }
-    });
 }
+
+} // namespace
 
 void MarchingCubesBuilder::build(const SurfaceRequest& request, VolumeSurface& surface) const
 {
@@ -342,25 +432,45 @@ void MarchingCubesBuilder::build(const SurfaceRequest& request, VolumeSurface& s
         slabs.push_back(Slab{0, request.sizeX});
     else
         slabs.back().end = request.sizeX;
-    std::vector<std::vector<Triangle>> parts(slabs.size());
+    // Slabs beyond those of this build keep their memory for a later one
+    // on more threads, with empty meshes.
+    std::vector<MarchingCubesSlab>& parts = surface.marchingCubesSlabs;
+    const std::size_t count = slabs.size();
+    if (parts.size() < count)
+        parts.resize(count);
+    for (std::size_t i = count; i < parts.size(); ++i)
+        parts[i].mesh.clear();
     runSlabs(slabs,
              [&](std::size_t i) { pass.polygonizeSlab(slabs[i].begin, slabs[i].end, parts[i]); });
-    std::vector<unsigned> firstPlanes;
-    for (const Slab& slab : slabs)
-        firstPlanes.push_back(slab.begin);
-    smoothNormals(parts, firstPlanes, request.cellSize, request.sizeY, request.sizeZ);
-    if (parts.size() == 1) {
-        surface.triangles.swap(parts[0]);
-        return;
+    // A grid point on the plane between two slabs collects vertices of both.
+    for (std::size_t i = 1; i < count; ++i) {
+        const MarchingCubesSlab& before = parts[i - 1];
+        if (!before.hasLastPlane || before.lastPlane != slabs[i].begin)
+            continue;
+        const std::vector<std::uint32_t>& window = before.planeSums[before.lastPlane & 1];
+        for (const auto& shared : parts[i].firstPlaneSums) {
+            const std::uint32_t at = window[shared.first];
+            if (at == none || at < before.lastPlaneSumsStart)
+                continue;
+            MarchingCubesSlab::NormalSum& other = parts[i - 1].sums[at];
+            MarchingCubesSlab::NormalSum& entry = parts[i].sums[shared.second];
+            for (int c = 0; c < 3; ++c) {
+                const float total = other.sum[c] + entry.sum[c];
+                other.sum[c] = total;
+                entry.sum[c] = total;
+            }
+            other.count = entry.count = other.count + entry.count;
+        }
     }
-    std::size_t total = 0;
-    for (const std::vector<Triangle>& part : parts)
-        total += part.size();
-    surface.triangles.reserve(total);
-    for (std::vector<Triangle>& part : parts) {
-        surface.triangles.insert(surface.triangles.end(), part.begin(), part.end());
-        std::vector<Triangle>().swap(part);
-    }
+    std::vector<std::size_t> firsts(count + 1, 0);
+    for (std::size_t i = 0; i < count; ++i)
+        firsts[i + 1] = firsts[i] + parts[i].mesh.indices.size() / 3;
+    surface.triangles.resize(firsts.back());
+    runSlabs(slabs, [&](std::size_t i) {
+        for (MarchingCubesSlab::NormalSum& entry : parts[i].sums)
+            normalize(entry);
+        finishSlab(parts[i], surface.triangles.data() + firsts[i]);
+    });
 }
 
 } // namespace Automaton

@@ -15,7 +15,11 @@ namespace Automaton {
 // the range, open at the minimum and closed at the maximum (so the surface
 // closes at the low faces of the volume and of a cut), and is empty
 // otherwise. Edge vertices are edge midpoints; the normals are then smoothed
-// over the vertices that round to one grid point.
+// over the vertices that round to one grid point. Besides the list of
+// triangles, each slab leaves an indexed mesh of the same triangles with the
+// vertex of each cut edge once, which the painter draws; the sums of the
+// normals are kept per grid point while the cubes are walked, so no vertex is
+// looked up by its position.
 class MarchingCubesBuilder : public SurfaceBuilder
 {
 public:
@@ -25,14 +29,6 @@ public:
     // value (material id, 0 empty) values[k].
     static void polygonizeCube(const float corners[8][3], const std::uint32_t values[8],
                                std::vector<Triangle>& triangles);
-    // Replaces every vertex normal by the unit mean of the normals of all
-    // vertices that round to the same grid point. The parts are the
-    // triangles of consecutive x slabs, part i starting at grid plane
-    // firstPlanes[i]; a grid point of that plane may collect vertices of the
-    // part before too.
-    static void smoothNormals(std::vector<std::vector<Triangle>>& parts,
-                              const std::vector<unsigned>& firstPlanes, const float cellSize[3],
-                              unsigned sizeY, unsigned sizeZ);
 
 private:
     class Pass;

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <cstdint>
 
 namespace Model {
@@ -34,10 +35,11 @@ const int rootSides[6] = {1, 0, 5, 4, 3, 2};
 class FaceCollector
 {
 public:
-    FaceCollector(const SurfaceRequest& request, VolumeSurface& surface)
+    FaceCollector(const SurfaceRequest& request, std::vector<QuadFace>& opaqueFaces,
+                  std::vector<QuadFace>& translucentFaces)
         : colors(*request.colors), cellSize{request.cellSize[0], request.cellSize[1],
                                             request.cellSize[2]},
-          surface(surface)
+          opaqueFaces(opaqueFaces), translucentFaces(translucentFaces)
     {
     }
 
@@ -104,37 +106,79 @@ private:
                     cellSize[axis];
         }
         std::vector<QuadFace>& list =
-            alpha > OctreeBuilder::opaqueAlpha ? surface.opaqueFaces : surface.translucentFaces;
+            alpha > OctreeBuilder::opaqueAlpha ? opaqueFaces : translucentFaces;
         list.emplace_back(vertices[0], vertices[1], vertices[2], vertices[3], side, color, color,
                           material);
     }
 
     const MaterialColorTable& colors;
     float cellSize[3];
-    VolumeSurface& surface;
+    std::vector<QuadFace>& opaqueFaces;
+    std::vector<QuadFace>& translucentFaces;
 };
 
 } // namespace
 
-OctreeBuilder::Tree::Tree() : groupsUsed(0), nodeCount(1), request(nullptr)
+OctreeBuilder::Tree::Tree() : levels(0), request(nullptr)
 {
     root = OctreeNode{0, nullptr, nullptr, {0, 0, 0}, 1, true};
 }
 
-// Groups of eight are handed out like a stack, so that fill can give back
-// the last group; blocks stay allocated for reuse until the tree goes.
-OctreeNode* OctreeBuilder::Tree::allocateChildren()
+std::size_t OctreeBuilder::Tree::getNodeCount() const
+{
+    std::ptrdiff_t count = 1;
+    for (const Arena& arena : arenas)
+        count += arena.nodes;
+    return std::size_t(count);
+}
+
+OctreeNode* OctreeBuilder::Tree::Arena::allocateChildren()
 {
     if (groupsUsed == blocks.size() * groupsPerBlock)
         blocks.emplace_back(new OctreeNode[groupsPerBlock * 8]);
-    nodeCount += 8;
+    nodes += 8;
     OctreeNode* group =
         blocks[groupsUsed / groupsPerBlock].get() + 8 * (groupsUsed % groupsPerBlock);
     ++groupsUsed;
     return group;
 }
 
-bool OctreeBuilder::Tree::fill(OctreeNode& node)
+void OctreeBuilder::Tree::Arena::giveBackChildren()
+{
+    --groupsUsed;
+    nodes -= 8;
+}
+
+namespace {
+
+// The eight children of node in group, leaves of the node's material.
+void initChildren(OctreeNode& node, OctreeNode* children)
+{
+    const int half = node.size / 2;
+    for (int k = 0; k < 8; ++k)
+        children[k] =
+            OctreeNode{node.material,
+                       &node,
+                       nullptr,
+                       {node.origin[0] + half * ((k >> 2) & 1),
+                        node.origin[1] + half * ((k >> 1) & 1), node.origin[2] + half * (k & 1)},
+                       half,
+                       true};
+}
+
+// Whether a split node with these children merges into a leaf of their
+// material: all leaves of one material that is not empty.
+bool childrenMerge(const OctreeNode* children)
+{
+    return children[0].material != 0 &&
+           std::all_of(children, children + 8, [&](const OctreeNode& child) {
+               return child.leaf && !child.children && child.material == children[0].material;
+           });
+}
+
+} // namespace
+
+bool OctreeBuilder::Tree::fill(OctreeNode& node, Arena& arena) const
 {
     const SurfaceRequest& range = *request;
     const unsigned sizes[3] = {0, range.sizeY, range.sizeZ};
@@ -186,33 +230,19 @@ bool OctreeBuilder::Tree::fill(OctreeNode& node)
         return first != 0;
     }
 
-    OctreeNode* children = allocateChildren();
-    const int half = node.size / 2;
+    OctreeNode* children = arena.allocateChildren();
+    initChildren(node, children);
     bool any = false;
     for (int k = 0; k < 8; ++k) {
-        OctreeNode& child = children[k];
-        child =
-            OctreeNode{node.material,
-                       &node,
-                       nullptr,
-                       {node.origin[0] + half * ((k >> 2) & 1),
-                        node.origin[1] + half * ((k >> 1) & 1), node.origin[2] + half * (k & 1)},
-                       half,
-                       true};
-        if (fill(child))
+        if (fill(children[k], arena))
             any = true;
     }
     // Every subtree that merged or stayed empty gave its nodes back, so the
     // children are the last group allocated when this cube merges or is
     // empty: give them back too.
-    const bool merges =
-        any && children[0].material != 0 &&
-        std::all_of(children, children + 8, [&](const OctreeNode& child) {
-            return child.leaf && !child.children && child.material == children[0].material;
-        });
+    const bool merges = any && childrenMerge(children);
     if (!any || merges) {
-        --groupsUsed;
-        nodeCount -= 8;
+        arena.giveBackChildren();
         node.material = merges ? children[0].material : 0;
         node.leaf = true;
         return any;
@@ -222,11 +252,52 @@ bool OctreeBuilder::Tree::fill(OctreeNode& node)
     return true;
 }
 
+void OctreeBuilder::Tree::split(OctreeNode& node, int below, std::vector<OctreeNode*>& lowest)
+{
+    if (below == 0) {
+        lowest.push_back(&node);
+        return;
+    }
+    OctreeNode* children = arenas[0].allocateChildren();
+    initChildren(node, children);
+    node.children = children;
+    for (int k = 0; k < 8; ++k)
+        split(children[k], below - 1, lowest);
+}
+
+// What fill does after filling the children, for a node whose children were
+// filled apart: a cube that is uniform as a whole merges (or stays empty)
+// here, since its children are then uniform too.
+bool OctreeBuilder::Tree::join(OctreeNode& node, int below, const std::vector<char>& filled,
+                               std::size_t& next)
+{
+    if (below == 0)
+        return filled[next++] != 0;
+    OctreeNode* children = node.children;
+    bool any = false;
+    for (int k = 0; k < 8; ++k) {
+        if (join(children[k], below - 1, filled, next))
+            any = true;
+    }
+    const bool merges = any && childrenMerge(children);
+    if (!any || merges) {
+        // The group stays in the arena, which is not its top; the tree no
+        // longer holds it.
+        arenas[0].nodes -= 8;
+        node.children = nullptr;
+        node.material = merges ? children[0].material : 0;
+        node.leaf = true;
+        return any;
+    }
+    node.leaf = false;
+    return true;
+}
+
 void OctreeBuilder::Tree::build(const SurfaceRequest& range)
 {
     request = &range;
-    groupsUsed = 0;
-    nodeCount = 1;
+    arenas.clear();
+    levels = 0;
     unsigned extent = 0;
     for (int axis = 0; axis < 3; ++axis) {
         if (range.visibleMax[axis] > range.visibleMin[axis])
@@ -239,8 +310,40 @@ void OctreeBuilder::Tree::build(const SurfaceRequest& range)
         0,       nullptr,
         nullptr, {int(range.visibleMin[0]), int(range.visibleMin[1]), int(range.visibleMin[2])},
         edge,    true};
-    if (extent > 0)
-        fill(root);
+    const unsigned threads = std::max(1u, range.threads);
+    // Split down to the level with some subtrees per thread (uneven ones
+    // even out), but not to single cells.
+    std::size_t subtrees = 1;
+    while (threads > 1 && subtrees < 4 * std::size_t(threads) && (edge >> levels) > 4) {
+        ++levels;
+        subtrees *= 8;
+    }
+    arenas.resize(levels == 0 ? 1 : std::min<std::size_t>(threads, subtrees) + 1);
+    if (extent == 0) {
+        request = nullptr;
+        return;
+    }
+    if (levels == 0) {
+        fill(root, arenas[0]);
+        request = nullptr;
+        return;
+    }
+    std::vector<OctreeNode*> lowest;
+    lowest.reserve(subtrees);
+    split(root, levels, lowest);
+    // The tasks take the subtrees in turn, each with an arena of its own.
+    std::vector<char> filled(lowest.size(), 0);
+    std::atomic<std::size_t> nextSubtree(0);
+    std::vector<Slab> tasks(arenas.size() - 1);
+    for (std::size_t i = 0; i < tasks.size(); ++i)
+        tasks[i] = Slab{unsigned(i), unsigned(i + 1)};
+    runSlabs(tasks, [&](std::size_t task) {
+        Arena& arena = arenas[task + 1];
+        for (std::size_t i = nextSubtree++; i < lowest.size(); i = nextSubtree++)
+            filled[i] = fill(*lowest[i], arena) ? 1 : 0;
+    });
+    std::size_t next = 0;
+    join(root, levels, filled, next);
     request = nullptr;
 }
 
@@ -273,17 +376,77 @@ const OctreeNode* OctreeBuilder::Tree::findNeighbour(const OctreeNode* node, int
     return current;
 }
 
+void OctreeBuilder::Tree::listSubtrees(std::vector<const OctreeNode*>& subtrees) const
+{
+    subtrees.clear();
+    if (levels == 0) {
+        subtrees.push_back(&root);
+        return;
+    }
+    // In the order the collection walks the tree: the split cubes pass on to
+    // their children, anything else (a subtree filled apart, or a cube that
+    // merged or stayed empty above them) is one part.
+    struct Step
+    {
+        const OctreeNode* node;
+        int depth;
+    };
+    std::vector<Step> pending{{&root, 0}};
+    while (!pending.empty()) {
+        const Step step = pending.back();
+        pending.pop_back();
+        if (step.depth == levels || step.node->leaf) {
+            subtrees.push_back(step.node);
+            continue;
+        }
+        for (int k = 7; k >= 0; --k)
+            pending.push_back(Step{&step.node->children[k], step.depth + 1});
+    }
+}
+
 void OctreeBuilder::build(const SurfaceRequest& request, VolumeSurface& surface) const
 {
     Tree tree;
     tree.build(request);
-    FaceCollector collector(request, surface);
-    collector.collectFaces(tree.getRoot());
+    std::vector<const OctreeNode*> subtrees;
+    tree.listSubtrees(subtrees);
+    if (subtrees.size() == 1) {
+        FaceCollector collector(request, surface.opaqueFaces, surface.translucentFaces);
+        collector.collectFaces(*subtrees[0]);
+    } else {
+        // Each task walks a run of consecutive parts into lists of its own,
+        // kept across rebuilds; joined in the order of the tasks they are the
+        // faces of one walk over the whole tree.
+        const std::size_t taskCount =
+            std::min<std::size_t>(std::max(1u, request.threads), subtrees.size());
+        surface.opaqueParts.resize(taskCount);
+        surface.translucentParts.resize(taskCount);
+        std::vector<Slab> tasks(taskCount);
+        for (std::size_t i = 0; i < taskCount; ++i)
+            tasks[i] = Slab{unsigned(i * subtrees.size() / taskCount),
+                            unsigned((i + 1) * subtrees.size() / taskCount)};
+        runSlabs(tasks, [&](std::size_t task) {
+            surface.opaqueParts[task].clear();
+            surface.translucentParts[task].clear();
+            FaceCollector collector(request, surface.opaqueParts[task],
+                                    surface.translucentParts[task]);
+            for (unsigned i = tasks[task].begin; i < tasks[task].end; ++i)
+                collector.collectFaces(*subtrees[i]);
+        });
+        appendParts(surface.opaqueFaces, surface.opaqueParts);
+        appendParts(surface.translucentFaces, surface.translucentParts);
+    }
+    FaceCollector collector(request, surface.opaqueFaces, surface.translucentFaces);
     for (int side : rootSides)
         collector.emitSideFaces(&tree.getRoot(), side, true);
-    surface.opaqueArrays.resize(1);
-    surface.opaqueArrays[0].assign(surface.opaqueFaces);
-    surface.opaqueArrayStarts.assign(1, 0);
+    // The vertex arrays in one part per thread, laid out on the pool.
+    const std::size_t parts = std::max(1u, request.threads);
+    surface.opaqueArrays.resize(parts);
+    surface.opaqueArrayStarts.resize(parts);
+    for (std::size_t i = 0; i < parts; ++i)
+        surface.opaqueArrayStarts[i] = i * surface.opaqueFaces.size() / parts;
+    surface.opaqueArraysPending = true;
+    surface.layOutOpaqueArrays();
 }
 
 } // namespace Automaton

@@ -31,7 +31,8 @@ struct OctreeNode
 // is emitted per side between a material cube and an empty or translucent
 // cube next to it, at the size of the smaller of the two. Opaque faces are
 // those of alpha above 0.999; faces of translucent materials are emitted
-// only toward empty space. The build runs on the calling thread.
+// only toward empty space. The tree's parts are filled, and their faces
+// collected, on the pool; joined in order they are the faces of one walk.
 class OctreeBuilder : public SurfaceBuilder
 {
 public:
@@ -44,7 +45,10 @@ public:
 };
 
 // OctreeBuilder::Tree: the nodes of one build, allocated in blocks and
-// freed with the tree.
+// freed with the tree. The cubes a few levels below the root are filled as
+// disjoint subtrees on the pool, each task with nodes of its own; the levels
+// above are then joined bottom-up as a fill on one thread would have left
+// them, so the tree is the same at every thread count.
 class OctreeBuilder::Tree
 {
 public:
@@ -52,25 +56,46 @@ public:
     Tree(const Tree&) = delete;
     Tree& operator=(const Tree&) = delete;
 
-    // Builds the tree over the range of the request.
+    // Builds the tree over the range of the request, on request.threads
+    // threads of the pool.
     void build(const SurfaceRequest& request);
     const OctreeNode& getRoot() const { return root; }
-    std::size_t getNodeCount() const { return nodeCount; }
+    std::size_t getNodeCount() const;
+    // Disjoint parts of the tree that cover it, in the order a walk over
+    // the tree visits them: the root alone when the tree was filled on one
+    // thread.
+    void listSubtrees(std::vector<const OctreeNode*>& subtrees) const;
 
     // The neighbour across side t of node: a node of its edge, a larger
     // leaf, or null on the root's boundary.
     static const OctreeNode* findNeighbour(const OctreeNode* node, int side);
 
 private:
-    OctreeNode* allocateChildren();
+    // Groups of eight nodes handed out like a stack, so that a fill can give
+    // back the last group; blocks stay allocated for reuse until the tree
+    // goes. One per task.
+    struct Arena
+    {
+        OctreeNode* allocateChildren();
+        void giveBackChildren();
+
+        std::vector<std::unique_ptr<OctreeNode[]>> blocks;
+        std::size_t groupsUsed = 0; // groups of eight handed out, over all blocks
+        std::ptrdiff_t nodes = 0;   // nodes held, less those given back
+    };
+
     // Fills the subtree of node; false when it holds no material at all, in
     // which case nothing was allocated for it.
-    bool fill(OctreeNode& node);
+    bool fill(OctreeNode& node, Arena& arena) const;
+    // Splits the nodes down to `below` levels below node into groups of the
+    // calling thread's arena and lists the nodes of the lowest level.
+    void split(OctreeNode& node, int below, std::vector<OctreeNode*>& lowest);
+    // Decides the nodes split above the filled subtrees, from the bottom up.
+    bool join(OctreeNode& node, int below, const std::vector<char>& filled, std::size_t& next);
 
     static const std::size_t groupsPerBlock = 1024;
-    std::vector<std::unique_ptr<OctreeNode[]>> blocks;
-    std::size_t groupsUsed; // groups of eight handed out, over all blocks
-    std::size_t nodeCount;
+    std::vector<Arena> arenas;
+    int levels; // of the nodes split above the subtrees filled apart
     OctreeNode root;
     const SurfaceRequest* request;
 };

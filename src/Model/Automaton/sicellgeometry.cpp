@@ -65,35 +65,49 @@ SiCellGeometry::SiCellGeometry() : points(unturnedPoints()) {}
 
 void SiCellGeometry::rotate(float angleX, float angleY, float angleZ)
 {
+    const Turn turn(angleX, angleY, angleZ);
     for (SiPoint& point : points)
-        rotatePoint(point, angleX, angleY, angleZ);
+        rotatePoint(point, turn);
+}
+
+SiCellGeometry::Turn::Turn(float angleX, float angleY, float angleZ)
+{
+    const float angles[3] = {angleX, angleY, angleZ};
+    for (int axis = 0; axis < 3; ++axis) {
+        about[axis] = std::fabs(angles[axis]) > 1e-6f;
+        const double theta = about[axis] ? angles[axis] * degreesToRadians() : 0.0;
+        cosine[axis] = std::cos(theta);
+        sine[axis] = std::sin(theta);
+    }
 }
 
 void SiCellGeometry::rotatePoint(SiPoint& point, float angleX, float angleY, float angleZ)
 {
+    rotatePoint(point, Turn(angleX, angleY, angleZ));
+}
+
+void SiCellGeometry::rotatePoint(SiPoint& point, const Turn& turn)
+{
     double x = point[0];
     double y = point[1];
     double z = point[2];
-    if (std::fabs(angleX) > 1e-6f) {
-        const double theta = angleX * degreesToRadians();
-        const double c = std::cos(theta);
-        const double s = std::sin(theta);
+    if (turn.about[0]) {
+        const double c = turn.cosine[0];
+        const double s = turn.sine[0];
         const double ny = y * c - z * s;
         z = y * s + z * c;
         y = ny;
     }
-    if (std::fabs(angleY) > 1e-6f) {
-        const double theta = angleY * degreesToRadians();
-        const double c = std::cos(theta);
-        const double s = std::sin(theta);
+    if (turn.about[1]) {
+        const double c = turn.cosine[1];
+        const double s = turn.sine[1];
         const double nx = z * s + x * c;
         z = z * c - x * s;
         x = nx;
     }
-    if (std::fabs(angleZ) > 1e-6f) {
-        const double theta = angleZ * degreesToRadians();
-        const double c = std::cos(theta);
-        const double s = std::sin(theta);
+    if (turn.about[2]) {
+        const double c = turn.cosine[2];
+        const double s = turn.sine[2];
         const double nx = x * c - y * s;
         y = x * s + y * c;
         x = nx;

@@ -28,11 +28,22 @@ public:
     // The unturned points of a cubic cell of edge 1.4.
     SiCellGeometry();
 
+    // The cosines and sines of a turn about x, then y, then z, worked out
+    // once for turning many points alike; angles not above 1e-6 in
+    // magnitude are skipped.
+    struct Turn
+    {
+        Turn(float angleX, float angleY, float angleZ);
+        bool about[3];
+        double cosine[3];
+        double sine[3];
+    };
+
     // Turns every point by the angles in degrees, about x, then y, then z.
     void rotate(float angleX, float angleY, float angleZ);
-    // Turns one point the same way; angles not above 1e-6 in magnitude are
-    // skipped.
+    // Turns one point the same way.
     static void rotatePoint(SiPoint& point, float angleX, float angleY, float angleZ);
+    static void rotatePoint(SiPoint& point, const Turn& turn);
 
     const SiPoint& getPoint(int i) const { return points[static_cast<unsigned>(i)]; }
     // The atom's cell origin plus its site offset; 0, 0, 0 for an atom

@@ -55,7 +55,7 @@ TotalVolumePainter::TotalVolumePainter(TotalVolume* volume)
                                                                          volume->getSizeZ()},
       rowStride(static_cast<int>(volume->getSizeY())),
       columnStride(static_cast<int>(volume->getSizeZ())), latticePainter(volume, &clipRegion),
-      triangleColorsSelected(false)
+      trianglesIndexed(true), triangleColorsSelected(false)
 {
 }
 
@@ -178,24 +178,8 @@ void TotalVolumePainter::rebuildFaces()
         field.scale.setMax(surface.fieldMaximum);
         field.scale.setMin(surface.fieldMinimum);
     }
-    trianglePositions.clear();
-    triangleNormals.clear();
-    triangleColors.clear();
+    // The triangles take their colours afresh at their next paint.
     triangleColorsOf.clear();
-    if (!surface.triangles.empty()) {
-        trianglePositions.resize(surface.triangles.size() * 9);
-        triangleNormals.resize(surface.triangles.size() * 9);
-        float* position = trianglePositions.data();
-        float* normal = triangleNormals.data();
-        for (const Triangle& triangle : surface.triangles) {
-            for (const TriangleVertex& vertex : triangle.vertices) {
-                for (int c = 0; c < 3; ++c) {
-                    *position++ = vertex.position[c];
-                    *normal++ = vertex.normal[c];
-                }
-            }
-        }
-    }
     // Freshly built faces carry the plain material colours, so a selected
     // volume is highlighted at its next paint, whenever it was selected.
     selectionSeen = false;
@@ -459,33 +443,60 @@ void TotalVolumePainter::drawFieldFaces(bool renderEdges, bool opaque)
 
 // The triangles' colours come from the catalogue at every paint, so a
 // changed material colour or selection shows without a rebuild; the colour
-// array is refilled only when they changed.
+// arrays are refilled only when they changed. Each slab's mesh is drawn with
+// every vertex once.
 void TotalVolumePainter::drawTriangles()
 {
-    if (trianglePositions.empty())
+    if (surface.triangles.empty())
         return;
     rebuildColorMap();
     const bool selected = volume->isSelected();
     const std::map<int, std::array<float, 4>>& colors = colorTable.getColorMap();
-    if (triangleColors.empty() || selected != triangleColorsSelected ||
+    if (triangleColorsOf.empty() || selected != triangleColorsSelected ||
         colors != triangleColorsOf) {
         std::map<int, std::array<float, 4>> shown = colors;
         if (selected) {
             for (auto& entry : shown)
                 Util::ColorPalette::highlightColor(entry.second.data());
         }
-        triangleColors.resize(trianglePositions.size());
-        // A vertex of a material without a colour keeps the one before.
-        const float* previous = unknownMaterialColor;
-        float* out = triangleColors.data();
-        for (const Triangle& triangle : surface.triangles) {
-            for (const TriangleVertex& vertex : triangle.vertices) {
-                const auto found = shown.find(int(vertex.materialId));
-                if (found != shown.end())
-                    previous = found->second.data();
-                *out++ = previous[0];
-                *out++ = previous[1];
-                *out++ = previous[2];
+        const std::vector<MarchingCubesSlab>& slabs = surface.marchingCubesSlabs;
+        triangleColors.resize(slabs.size());
+        trianglesIndexed = true;
+        for (std::size_t i = 0; i < slabs.size() && trianglesIndexed; ++i) {
+            const std::vector<std::uint32_t>& materials = slabs[i].mesh.materials;
+            std::vector<float>& out = triangleColors[i];
+            out.resize(3 * materials.size());
+            // Runs of one material look their colour up once.
+            std::uint32_t last = 0;
+            const float* color = nullptr;
+            for (std::size_t v = 0; v < materials.size(); ++v) {
+                if (!color || materials[v] != last) {
+                    const auto found = shown.find(int(materials[v]));
+                    if (found == shown.end()) {
+                        // Such a vertex keeps the colour of the vertex drawn
+                        // before it, which only drawing the list in order
+                        // gives.
+                        trianglesIndexed = false;
+                        break;
+                    }
+                    last = materials[v];
+                    color = found->second.data();
+                }
+                std::copy(color, color + 3, out.data() + 3 * v);
+            }
+        }
+        if (!trianglesIndexed) {
+            triangleColors.assign(1, std::vector<float>());
+            std::vector<float>& out = triangleColors[0];
+            out.reserve(surface.triangles.size() * 9);
+            const float* previous = unknownMaterialColor;
+            for (const Triangle& triangle : surface.triangles) {
+                for (const TriangleVertex& vertex : triangle.vertices) {
+                    const auto found = shown.find(int(vertex.materialId));
+                    if (found != shown.end())
+                        previous = found->second.data();
+                    out.insert(out.end(), previous, previous + 3);
+                }
             }
         }
         triangleColorsOf = colors;
@@ -494,10 +505,26 @@ void TotalVolumePainter::drawTriangles()
     glEnableClientState(GL_VERTEX_ARRAY);
     glEnableClientState(GL_NORMAL_ARRAY);
     glEnableClientState(GL_COLOR_ARRAY);
-    glVertexPointer(3, GL_FLOAT, 0, trianglePositions.data());
-    glNormalPointer(GL_FLOAT, 0, triangleNormals.data());
-    glColorPointer(3, GL_FLOAT, 0, triangleColors.data());
-    glDrawArrays(GL_TRIANGLES, 0, GLsizei(trianglePositions.size() / 3));
+    if (trianglesIndexed) {
+        const std::vector<MarchingCubesSlab>& slabs = surface.marchingCubesSlabs;
+        for (std::size_t i = 0; i < slabs.size(); ++i) {
+            const TriangleMesh& mesh = slabs[i].mesh;
+            if (mesh.indices.empty())
+                continue;
+            glVertexPointer(3, GL_FLOAT, 0, mesh.positions.data());
+            glNormalPointer(GL_FLOAT, 0, mesh.normals.data());
+            glColorPointer(3, GL_FLOAT, 0, triangleColors[i].data());
+            glDrawElements(GL_TRIANGLES, GLsizei(mesh.indices.size()), GL_UNSIGNED_INT,
+                           mesh.indices.data());
+        }
+    } else {
+        const Triangle* triangles = surface.triangles.data();
+        const GLsizei stride = GLsizei(sizeof(TriangleVertex));
+        glVertexPointer(3, GL_FLOAT, stride, triangles->vertices[0].position);
+        glNormalPointer(GL_FLOAT, stride, triangles->vertices[0].normal);
+        glColorPointer(3, GL_FLOAT, 0, triangleColors[0].data());
+        glDrawArrays(GL_TRIANGLES, 0, GLsizei(surface.triangles.size() * 3));
+    }
     glDisableClientState(GL_COLOR_ARRAY);
     glDisableClientState(GL_NORMAL_ARRAY);
     glDisableClientState(GL_VERTEX_ARRAY);

@@ -201,12 +201,13 @@ private:
     QVariant nProperty;
     QVariant pProperty;
     SiLatticePainter latticePainter;
-    // The triangles as vertex arrays, and the colours they were last drawn
-    // in (material id to RGB, and whether highlighted).
-    std::vector<float> trianglePositions;
-    std::vector<float> triangleNormals;
-    std::vector<float> triangleColors;
+    // The colours of the triangles' vertices per slab mesh (or, when some
+    // material has no colour, of the list's vertices in order), and the
+    // colours they were last drawn in (material id to RGB, and whether
+    // highlighted); none until the first paint after a rebuild.
+    std::vector<std::vector<float>> triangleColors;
     std::map<int, std::array<float, 4>> triangleColorsOf;
+    bool trianglesIndexed;
     bool triangleColorsSelected;
 };
 

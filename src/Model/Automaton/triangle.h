@@ -18,6 +18,10 @@ struct TriangleVertex
 // Triangle: a plain value record of three vertices, in drawing order.
 struct Triangle
 {
+    // Left unset, so that a list about to be overwritten grows without
+    // being cleared first.
+    Triangle() {}
+
     TriangleVertex vertices[3];
 };
 

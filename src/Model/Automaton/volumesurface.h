@@ -2,6 +2,7 @@
 
 #include "Model/Automaton/coplanarfacemerger.h"
 #include "Model/Automaton/triangle.h"
+#include "Model/Automaton/trianglemesh.h"
 #include "Model/Geometry/bsptree.h"
 #include "Model/Geometry/facearrays.h"
 #include "Model/Geometry/quadface.h"
@@ -15,13 +16,33 @@
 namespace Model {
 namespace Automaton {
 
+// The window of cell codes, ids and field values one slab of a cell-face
+// build reads its cells through, and the candidates of a row.
+struct CellFaceWindow
+{
+    std::vector<std::uint8_t> codes;
+    std::vector<std::uint32_t> ids;
+    std::vector<std::int32_t> values;
+    std::vector<std::uint16_t> candidates;
+};
+
+// Faces of one cell that take the colour of its field value, once the
+// field's range is known: `count` faces of a slab's opaque list from
+// `first` on.
+struct FieldFaceRun
+{
+    std::size_t first;
+    std::int32_t value;
+    unsigned count;
+};
+
 // VolumeSurface: what a surface builder leaves for the painter to draw:
 // opaque faces (also as vertex arrays, one part per slab; part i holds the
 // faces from opaqueArrayStarts[i]; a builder may leave them to be laid out
 // when first drawn), the opaque faces merged into larger
 // coplanar quads of one material (in the same way, from mergedArrayStarts),
 // and translucent faces (also in a BSP tree for back-to-front blending), or
-// the triangles of the marching cubes, and the range of the particle-count
+// the triangles of the marching cubes (also as indexed meshes), and the range of the particle-count
 // field the faces were coloured with.
 struct VolumeSurface
 {
@@ -36,19 +57,22 @@ struct VolumeSurface
     std::vector<std::size_t> mergedArrayStarts;
     boost::shared_ptr<Geometry::BSPTree> translucentTree;
     std::vector<Triangle> triangles;
+    // The marching cubes per slab: the triangles as drawn, each vertex once,
+    // and the builder's scratch.
+    std::vector<MarchingCubesSlab> marchingCubesSlabs;
     float fieldMinimum = 0.0f;
     float fieldMaximum = 1.0f;
 
     // Scratch of the builders, one entry per slab, kept with its memory from
     // one rebuild to the next: the slabs' face lists before they are joined
-    // into the lists above, their face mergers and the windows of cell codes
-    // and ids the direct faces are found in.
+    // into the lists above, their face mergers, the windows the cell faces
+    // are found in and the runs of field-coloured faces.
     std::vector<std::vector<Geometry::QuadFace>> opaqueParts;
     std::vector<std::vector<Geometry::QuadFace>> translucentParts;
     std::vector<std::vector<Geometry::QuadFace>> mergedParts;
     std::vector<CoplanarFaceMerger> mergers;
-    std::vector<std::vector<std::uint8_t>> windowCodes;
-    std::vector<std::vector<std::uint32_t>> windowIds;
+    std::vector<CellFaceWindow> windows;
+    std::vector<std::vector<FieldFaceRun>> fieldRuns;
 
     // Lays out the opaque arrays when they are pending, one part per slab on
     // the global thread pool.
@@ -71,6 +95,8 @@ struct VolumeSurface
         mergedArrayStarts.clear();
         translucentTree.reset();
         triangles.clear();
+        for (MarchingCubesSlab& slab : marchingCubesSlabs)
+            slab.mesh.clear();
         fieldMinimum = 0.0f;
         fieldMaximum = 1.0f;
     }

@@ -1,5 +1,7 @@
 #include "Model/Materials/cataloguefile.h"
 
+#include "Util/writabletarget.h"
+
 #include <QBuffer>
 #include <QDir>
 #include <QFile>
@@ -149,6 +151,12 @@ void CatalogueFile::write(const QString& path, const QByteArray& text)
 {
     // Written to a temporary file and renamed over the old one, so a failed
     // write never leaves a half-written catalogue.
+    const QString problem = Util::WritableTarget::problem(path);
+    if (!problem.isEmpty()) {
+        QMessageLogger(__FILE__, __LINE__, Q_FUNC_INFO)
+            .debug("Writing %s failed: %s", qUtf8Printable(path), qUtf8Printable(problem));
+        return;
+    }
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly | QIODevice::Text))
         return;

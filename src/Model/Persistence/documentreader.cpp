@@ -4,9 +4,15 @@
 #include "Model/Persistence/objectarchiver.h"
 #include "Model/document.h"
 #include "Model/object.h"
+#include "Util/largepages.h"
+#include "Util/physicalmemory.h"
 
 #include <QFile>
+#include <QLocale>
 #include <QXmlStreamReader>
+
+#include <algorithm>
+#include <limits>
 
 namespace Model {
 namespace Persistence {
@@ -35,15 +41,74 @@ void DocumentReader::setMaterialHandler(MaterialHandler handler)
     materialHandler = std::move(handler);
 }
 
+void DocumentReader::setMemoryLimit(std::uint64_t bytes)
+{
+    memoryLimitSet = true;
+    memoryLimit = bytes;
+}
+
+std::uint64_t DocumentReader::bytesToRead(QXmlStreamReader* reader)
+{
+    // The same walk as readDocument, passing over every object's contents.
+    std::uint64_t total = 0;
+    while (readToStartElement(reader)) {
+        if (reader->name() != QLatin1String("Object"))
+            continue;
+        bool ok = false;
+        const unsigned type =
+            reader->attributes().value(QLatin1String("object-type")).toUInt(&ok, 10);
+        const boost::shared_ptr<ObjectArchiver> archiver =
+            ok ? archiverFactory.getArchiver(type) : boost::shared_ptr<ObjectArchiver>();
+        if (archiver) {
+            archiver->setReader(reader);
+            const std::uint64_t bytes = archiver->getBytesToRead();
+            archiver->setReader(nullptr);
+            total = bytes > std::numeric_limits<std::uint64_t>::max() - total
+                        ? std::numeric_limits<std::uint64_t>::max()
+                        : total + bytes;
+        }
+        reader->skipCurrentElement();
+    }
+    return total;
+}
+
 bool DocumentReader::loadFromFile(const QString& path, Document& document)
 {
+    materialIdMap.clear();
+    warnings.clear();
+    leftOutObjects = 0;
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly | QIODevice::Text)) {
-        materialIdMap.clear();
-        warnings.clear();
-        leftOutObjects = 0;
         errorMessage = QStringLiteral("Cannot open %1: %2").arg(path, file.errorString());
         return false;
+    }
+    // Each object is checked against the memory on its own as it is read;
+    // the file as a whole is checked here, before any of them is built.
+    // A broken file is left to the read below to report.
+    std::uint64_t limit = memoryLimitSet ? memoryLimit : Util::PhysicalMemory::getAvailableBytes();
+    if (limit != 0) {
+        QXmlStreamReader scan(&file);
+        const std::uint64_t needed = bytesToRead(&scan);
+        if (needed > limit && !memoryLimitSet && Util::LargePages::keptBytes() != 0) {
+            // Blocks kept for reuse count as taken; give them back first.
+            Util::LargePages::releaseKept();
+            limit = Util::PhysicalMemory::getAvailableBytes();
+        }
+        if (needed > limit) {
+            const QLocale locale = QLocale::c();
+            const auto size = [&locale](std::uint64_t bytes) {
+                return locale.formattedDataSize(static_cast<qint64>(
+                    std::min<std::uint64_t>(bytes, std::numeric_limits<qint64>::max())));
+            };
+            errorMessage = QStringLiteral("%1 was not loaded: its objects need %2 of memory, "
+                                          "more than the %3 this machine can give now.")
+                               .arg(path, size(needed), size(limit));
+            return false;
+        }
+        if (!file.seek(0)) {
+            errorMessage = QStringLiteral("Cannot read %1: %2").arg(path, file.errorString());
+            return false;
+        }
     }
     QXmlStreamReader reader(&file);
     if (!readDocument(&reader, document))

@@ -4,6 +4,7 @@
 #include <QStringList>
 #include <boost/shared_ptr.hpp>
 
+#include <cstdint>
 #include <functional>
 #include <list>
 #include <map>
@@ -44,8 +45,13 @@ public:
     void setMaterialHandler(MaterialHandler handler);
 
     // Opens the file and reads it; on success the document's file name
-    // becomes the path, unless objects were left out.
+    // becomes the path, unless objects were left out. Before any object is
+    // built, what all objects of the file need is added up; a file that
+    // needs more memory than the limit is refused as a whole.
     bool loadFromFile(const QString& path, Document& document);
+    // Bytes all objects of a file may take together: by default what the
+    // machine can give when the read starts; 0 for no bound.
+    void setMemoryLimit(std::uint64_t bytes);
     bool readDocument(QXmlStreamReader* reader, Document& document);
     // Reads the "Object" element the reader stands on through the archiver
     // of its "object-type"; object stays empty when no archiver serves it.
@@ -61,6 +67,9 @@ public:
 
 private:
     bool fail(QXmlStreamReader* reader, const QString& message);
+    // What the objects of the document on the reader need, added up
+    // without building any.
+    std::uint64_t bytesToRead(QXmlStreamReader* reader);
 
     ArchiverFactory& archiverFactory;
     MaterialHandler materialHandler;
@@ -68,6 +77,8 @@ private:
     QString errorMessage;
     QStringList warnings;
     int leftOutObjects = 0;
+    bool memoryLimitSet = false;
+    std::uint64_t memoryLimit = 0;
 };
 
 } // namespace Persistence

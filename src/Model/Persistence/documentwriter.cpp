@@ -6,8 +6,8 @@
 #include "Model/Persistence/objectarchiver.h"
 #include "Model/document.h"
 #include "Model/object.h"
+#include "Util/writabletarget.h"
 
-#include <QFileInfo>
 #include <QSaveFile>
 #include <QXmlStreamWriter>
 
@@ -23,11 +23,9 @@ DocumentWriter::DocumentWriter(ArchiverFactory& archiverFactory,
 bool DocumentWriter::saveToFile(const QString& path, Document& document)
 {
     errorMessage.clear();
-    // The temporary file would be renamed over a device or a pipe and put a
-    // regular file in its place; only regular files are replaced.
-    const QFileInfo target(path);
-    if (target.exists() && !target.isFile()) {
-        errorMessage = QStringLiteral("Cannot write %1: it is not a regular file").arg(path);
+    const QString problem = Util::WritableTarget::problem(path);
+    if (!problem.isEmpty()) {
+        errorMessage = QStringLiteral("Cannot write %1: %2").arg(path, problem);
         return false;
     }
     // The document goes to a temporary file that replaces the target only
@@ -39,8 +37,9 @@ bool DocumentWriter::saveToFile(const QString& path, Document& document)
         return false;
     }
     QXmlStreamWriter writer(&file);
-    if (!writeDocument(&writer, document) || !file.flush()) {
-        errorMessage = QStringLiteral("Cannot write %1: %2").arg(path, file.errorString());
+    if (!writeDocument(&writer, document) || !Util::WritableTarget::flush(file)) {
+        errorMessage = QStringLiteral("Cannot write %1: %2")
+                           .arg(path, Util::WritableTarget::failureReason(file));
         file.cancelWriting();
         return false;
     }

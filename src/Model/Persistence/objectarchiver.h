@@ -3,6 +3,7 @@
 #include <QStringList>
 #include <boost/shared_ptr.hpp>
 
+#include <cstdint>
 #include <map>
 
 class QXmlStreamReader;
@@ -32,6 +33,10 @@ public:
     virtual boost::shared_ptr<Object> read() = 0;
     // Where read() appends one line per object it had to skip, or none.
     virtual void setWarningList(QStringList* warnings) = 0;
+    // Memory that reading the "Object" element the reader stands on would
+    // take, told from its attributes alone (the reader does not move); 0
+    // for an element that would be left out or takes next to nothing.
+    virtual std::uint64_t getBytesToRead() const { return 0; }
 };
 
 } // namespace Persistence

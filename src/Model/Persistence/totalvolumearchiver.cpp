@@ -168,6 +168,34 @@ void TotalVolumeArchiver::readState(std::vector<unsigned>& ids)
     }
 }
 
+std::uint64_t TotalVolumeArchiver::getBytesToRead() const
+{
+    if (!reader)
+        return 0;
+    static const char* const sizeNames[3] = {"size-x", "size-y", "size-z"};
+    std::uint64_t size[3] = {0, 0, 0};
+    const QXmlStreamAttributes attributes = reader->attributes();
+    for (const QXmlStreamAttribute& attribute : attributes) {
+        for (int axis = 0; axis < 3; ++axis) {
+            if (attribute.name() != QLatin1String(sizeNames[axis]))
+                continue;
+            bool ok = false;
+            const qulonglong value = attribute.value().toULongLong(&ok, 10);
+            size[axis] = ok ? value : 0;
+        }
+    }
+    const std::uint64_t limit =
+        std::min<std::uint64_t>(maxCellCount, std::numeric_limits<std::uint32_t>::max());
+    if (size[0] == 0 || size[1] == 0 || size[2] == 0 || size[0] > limit || size[1] > limit ||
+        size[2] > limit || size[0] * size[1] > limit / size[2])
+        return 0;
+    const std::uint64_t cells = size[0] * size[1] * size[2];
+    // Refused on its own, it takes nothing.
+    if (memoryLimit != 0 && cells > memoryLimit / getBytesPerCell())
+        return 0;
+    return cells * getBytesPerCell();
+}
+
 boost::shared_ptr<Object> TotalVolumeArchiver::read()
 {
     boost::shared_ptr<Object> none;

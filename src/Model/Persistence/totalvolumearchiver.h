@@ -38,6 +38,9 @@ public:
     void setWarningList(QStringList* warnings) override;
     bool write(boost::shared_ptr<Object> object) override;
     boost::shared_ptr<Object> read() override;
+    // The cell count of the element's sizes times getBytesPerCell, or 0
+    // when read would skip the element for its sizes or its memory alone.
+    std::uint64_t getBytesToRead() const override;
 
     void writeState(const Automaton::Voxel* cells, std::size_t cellCount);
     // Fills ids (sized to the cell count, all 0) from the text of the "State"

@@ -1,5 +1,7 @@
 #include "UI/BatchRun/processdata.h"
 
+#include "UI/BatchRun/batchsteptypes.h"
+
 #include <QDebug>
 #include <QMessageLogger>
 #include <QStringList>
@@ -57,29 +59,8 @@ bool ProcessData::getParameterVisibility(const QString& name) const
 
 QString ProcessData::getProcessTypeName(int type)
 {
-    static const QStringList names = {"Photolithography",
-                                      "Si wet etching",
-                                      "Moore deposition",
-                                      "Moore etching",
-                                      "CVD",
-                                      "Isotropic etching",
-                                      "Planarization",
-                                      "Electroplating",
-                                      "Doping",
-                                      "Spin Coating",
-                                      "Save Image",
-                                      "Create Substrate",
-                                      "PVD",
-                                      "Simple RIE",
-                                      "Ion Implantation",
-                                      "Si Oxidation",
-                                      "Isotropic Deposition",
-                                      "Anisotropic Deposition",
-                                      "Anisotropic Etching",
-                                      "Doping (Random Walk CA)"};
-    if (type < 0 || type >= names.size())
-        return QStringLiteral("Unknown process");
-    return names[type];
+    const BatchStepType* description = batchStepType(type);
+    return description ? description->name : QStringLiteral("Unknown process");
 }
 
 } // namespace Ui

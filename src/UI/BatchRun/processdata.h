@@ -12,8 +12,8 @@ class QTreeWidgetItem;
 
 namespace Ui {
 
-// ProcessData: one step of a process list: its batch type (0 to 19, or any
-// number a list file carried), its named parameters with a visibility flag
+// ProcessData: one step of a process list: its batch type (one of
+// BatchTypes, or any number a list file carried), its named parameters with a visibility flag
 // each, and whether its row in the batch tree is expanded. A plain value:
 // copies keep the id, which a process-wide counter hands out when a step is
 // built from a type (on the GUI thread only).

@@ -1,11 +1,14 @@
 #pragma once
 
+#include "Core/Operations/completeparameters.h"
+
 #include <QString>
 #include <QVariant>
 
 #include <boost/shared_ptr.hpp>
 
-#include <initializer_list>
+#include <functional>
+#include <vector>
 
 namespace Core {
 namespace Operations {
@@ -18,18 +21,32 @@ class TotalVolume;
 }
 } // namespace Model
 
+class SubstrateBlueprint;
+
 namespace Ui {
 
 class BatchRunHost;
 class ProcessData;
 
-// ProcessExecutor: runs one step of a process list on the run's volume. It
-// reads the step's parameters by key, checks that the required ones are
-// there and convert, and then calls the step's simulation class directly
-// (no operation, observer or dialog), marks the lattice and records the step
-// in the per-volume registry. Create Substrate hands a new volume to the
-// host instead, Save Image has the host redraw and save a screenshot on the
-// GUI thread. One executor per step, built and run on the batch worker.
+// How one key of a step reaches its parameter struct: false when the value
+// does not convert. A required key that the step lacks stops the step
+// before any value converts; an optional one is handed over invalid.
+template <typename Parameters> struct BatchField
+{
+    QString key;
+    bool required;
+    std::function<bool(Parameters&, const QVariant&)> set;
+};
+
+// ProcessExecutor: runs one step of a process list on the run's volume. The
+// step's batch description (batchsteptypes.h) says how: most steps fill
+// their parameter struct from the step's keys (fill), have it completed as
+// the Simulation menu's step has it (Core::Operations::completeParameters)
+// and call the simulation class directly (no operation, observer or
+// dialog), then mark the lattice and record the step in the per-volume
+// registry. Create Substrate hands a new volume to the host instead, Save
+// Image has the host redraw and save a screenshot on the GUI thread. One
+// executor per step, built and run on the batch worker.
 class ProcessExecutor
 {
 public:
@@ -50,38 +67,51 @@ public:
     int run();
     static QString getResultMessage(int code);
     const ProcessData* getProcessData() const { return step; }
+    // Why the step was refused, when its code alone does not say it (the
+    // completion of its values, a volume that could not be built), as a
+    // sentence without its final stop; empty otherwise.
+    const QString& getRefusal() const { return refusal; }
 
-private:
-    int runPhotolithography();
+    // For the batch descriptions:
+    // the step's value of a key; invalid when it has none.
+    QVariant parameter(const QString& key) const;
+    // Fills values from the fields: MissingParameter, InvalidValue or
+    // Success.
+    template <typename Parameters>
+    int fill(const std::vector<BatchField<Parameters>>& fields, Parameters& values) const
+    {
+        for (const BatchField<Parameters>& field : fields)
+            if (field.required && !parameter(field.key).isValid())
+                return MissingParameter;
+        bool valid = true;
+        for (const BatchField<Parameters>& field : fields)
+            valid = field.set(values, parameter(field.key)) && valid;
+        return valid ? Success : InvalidValue;
+    }
+    // Completes the values, runs Simulation(volume, values).simulate(),
+    // marks the lattice stale and records the operation id.
+    template <typename Simulation, typename Parameters>
+    int simulate(Parameters values, int operationId)
+    {
+        if (!Core::Operations::completeParameters(values, &refusal))
+            return InvalidValue;
+        {
+            Simulation simulation(volume.get(), values);
+            simulation.simulate();
+        }
+        // Any step that changed cells leaves the lattice behind them.
+        record(operationId, true);
+        return Success;
+    }
+    // The steps that are not one simulation on the run's volume.
     int runSiWetEtching();
-    int runMooreDeposition();
-    int runMooreEtching();
-    int runCVD();
-    int runIsotropicEtching();
-    int runPlanarization();
-    int runElectroplating();
-    int runDoping();
-    int runSpinCoating();
     int runSaveImage();
     int runCreateSubstrate();
-    int runPVD();
-    int runSimpleRIE();
-    int runIonImplantation();
-    int runSiOxidation();
-    int runIsotropicDeposition();
-    int runAnisotropicDeposition();
-    int runAnisotropicEtching();
-    int runRandomWalkDoping();
-    // The two Moore steps differ only in the key of their layer count.
-    template <typename Simulation> int runMooreStep(const char* layersKey, int operationId);
-    int runIsotropicFilmDeposition(const char* thicknessKey);
 
-    QVariant parameter(const char* key) const;
+private:
+    // Builds the substrate's volume and hands it to the host.
+    int build(SubstrateBlueprint& substrate);
     static bool present(std::initializer_list<const QVariant*> values);
-    // Runs Simulation(volume, values).simulate(), marks the lattice stale
-    // and records the operation id.
-    template <typename Simulation, typename Parameters>
-    int simulate(const Parameters& values, int operationId);
     // Marks the lattice stale and records the operation id.
     void record(int operationId, bool latticeStale);
 
@@ -89,6 +119,7 @@ private:
     boost::shared_ptr<Model::Automaton::TotalVolume> volume;
     BatchRunHost* dialog;
     Core::Operations::OperationContext* context;
+    QString refusal;
 };
 
 } // namespace Ui

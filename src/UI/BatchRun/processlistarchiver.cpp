@@ -2,11 +2,14 @@
 
 #include "Model/Materials/materialfactory.h"
 #include "Model/Persistence/materialarchiver.h"
+#include "UI/BatchRun/batchsteptypes.h"
 #include "UI/BatchRun/processlistprompts.h"
 #include "Util/vector3d.h"
+#include "Util/writabletarget.h"
 
 #include <QColor>
 #include <QFile>
+#include <QFileInfo>
 #include <QSaveFile>
 
 namespace Ui {
@@ -19,34 +22,11 @@ const QString stepName = QStringLiteral("Process-Data");
 const QString parameterName = QStringLiteral("Parameter");
 const QString idSuffix = QStringLiteral("_Id");
 
-constexpr int stepTypeCount = 20;
-
 // Keys that lists written before version 1 used for material ids.
 std::map<QString, QString> oldKeyChanges(int processType)
 {
-    switch (processType) {
-    case 0:
-    case 2:
-    case 3:
-    case 4:
-    case 5:
-    case 9:
-    case 11:
-    case 12:
-    case 13:
-    case 16:
-    case 17:
-    case 18:
-        return {{QStringLiteral("MaterialId"), QStringLiteral("Material_Id")}};
-    case 7:
-        return {{QStringLiteral("ConductingMaterialId"), QStringLiteral("Conducting Material_Id")},
-                {QStringLiteral("DepositedMaterialId"), QStringLiteral("Deposited Material_Id")}};
-    case 8:
-    case 14:
-        return {{QStringLiteral("DopedMaterialId"), QStringLiteral("Doped Material_Id")}};
-    default:
-        return {};
-    }
+    const BatchStepType* description = batchStepType(processType);
+    return description ? description->oldKeys : std::map<QString, QString>();
 }
 
 int colorByte(float component)
@@ -63,6 +43,38 @@ QString stepLabel(int position, const ProcessData& step)
 
 } // namespace
 
+QStringList ProcessListArchiver::missingMaskFiles(const std::list<ProcessData>& steps)
+{
+    QStringList found;
+    int position = 0;
+    for (const ProcessData& step : steps) {
+        ++position;
+        if (step.getProcessType() != BatchTypes::Photolithography)
+            continue;
+        const struct
+        {
+            const char* side;
+            const char* file;
+            const char* width;
+        } sides[] = {{"top", BatchKeys::TopMaskFile, BatchKeys::TopMaskWidth},
+                     {"bottom", BatchKeys::BottomMaskFile, BatchKeys::BottomMaskWidth}};
+        const std::map<QString, QVariant> parameters = step.getProcessParameters();
+        for (const auto& side : sides) {
+            const auto file = parameters.find(QString::fromLatin1(side.file));
+            const auto width = parameters.find(QString::fromLatin1(side.width));
+            if (file == parameters.end() || file->second.toString().isEmpty() ||
+                width == parameters.end() || width->second.toUInt() == 0 ||
+                QFileInfo::exists(file->second.toString()))
+                continue;
+            found.append(QStringLiteral("%1: the %2 mask file %3 no longer exists; the step keeps "
+                                        "the mask it holds.")
+                             .arg(stepLabel(position, step), QString::fromLatin1(side.side),
+                                  file->second.toString()));
+        }
+    }
+    return found;
+}
+
 ProcessListArchiver::ProcessListArchiver(const std::list<ProcessData>& list,
                                          Model::Materials::MaterialFactory* catalogue,
                                          ProcessListPrompts* prompts)
@@ -74,10 +86,11 @@ ProcessListArchiver::ProcessListArchiver(const std::list<ProcessData>& list,
 
 bool ProcessListArchiver::writeProcessList(const QString& fileName)
 {
+    const QString problem = Util::WritableTarget::problem(fileName);
     QSaveFile file(fileName);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Text)) {
-        errorMessage =
-            QStringLiteral("Error writing to file %1: %2").arg(fileName, file.errorString());
+    if (!problem.isEmpty() || !file.open(QIODevice::WriteOnly | QIODevice::Text)) {
+        errorMessage = QStringLiteral("Error writing to file %1: %2")
+                           .arg(fileName, problem.isEmpty() ? file.errorString() : problem);
         return false;
     }
     if (!writeProcessList(&file) || !file.commit()) {
@@ -275,7 +288,7 @@ bool ProcessListArchiver::readProcessList(QIODevice* device, std::list<ProcessDa
         upgradeProcessList(steps);
         int position = 1;
         for (const ProcessData& step : steps) {
-            if (step.getProcessType() < 0 || step.getProcessType() >= stepTypeCount)
+            if (!isBatchType(step.getProcessType()))
                 warnings.append(QStringLiteral("Step %1 has the unknown process type %2; it "
                                                "cannot run and should be removed from the list.")
                                     .arg(position)

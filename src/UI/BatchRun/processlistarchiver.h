@@ -53,6 +53,9 @@ public:
     // What a successful read changed or could not settle: the old-format
     // update, material ids the file did not describe, unknown step types.
     QStringList getWarnings() const { return warnings; }
+    // A line for each side of a photolithography step whose mask file is
+    // gone, naming the step and the file; such a step keeps its mask bits.
+    static QStringList missingMaskFiles(const std::list<ProcessData>& steps);
 
     // Type name and text of a parameter value as the file stores them.
     static void encodeValue(const QVariant& value, QString* typeName, QString* text);

@@ -6,6 +6,7 @@
 #include "Model/Process/process.h"
 #include "Model/Process/processfactory.h"
 #include "Model/Process/processids.h"
+#include "UI/BatchRun/batchsteptypes.h"
 #include "UI/BatchRun/runprocessesdialog.h"
 #include "UI/Operations/anisotropicdepositiondialog.h"
 #include "UI/Operations/anisotropicetchingdialog.h"
@@ -24,7 +25,6 @@
 #include "UI/Operations/simpleoxidationoptionsdialog.h"
 #include "UI/Operations/simpleriedialog.h"
 #include "UI/Operations/spincoatingoptionsdialog.h"
-#include "UI/mainwindow.h"
 #include "Util/vector3d.h"
 
 #include <QColor>
@@ -36,6 +36,8 @@ namespace Ui {
 namespace {
 
 namespace ProcessIds = Model::Process::ProcessIds;
+namespace K = BatchKeys;
+namespace T = BatchTypes;
 
 std::vector<Model::Materials::Material> allMaterials()
 {
@@ -58,32 +60,71 @@ const QString& saveImageFolder(bool adding)
 
 // A side of a photolithography step holds a mask whose image file can no
 // longer be read (moved, deleted, no permission).
-bool storedMaskUnreadable(const std::map<QString, QVariant>& parameters, const QString& side)
+enum class Side
+{
+    Top,
+    Bottom
+};
+
+bool storedMaskUnreadable(const std::map<QString, QVariant>& parameters, Side side)
 {
     const auto value = [&parameters](const QString& key) {
         const auto found = parameters.find(key);
         return found != parameters.end() ? found->second : QVariant();
     };
-    const QString file = value(side + QStringLiteral(" Mask File")).toString();
-    if (file.isEmpty() || value(side + QStringLiteral(" Mask Width")).toUInt() == 0 ||
-        value(side + QStringLiteral(" Mask")).value<ProcessData::ByteVector>().empty())
+    const bool top = side == Side::Top;
+    const QString file =
+        value(QString::fromLatin1(top ? K::TopMaskFile : K::BottomMaskFile)).toString();
+    if (file.isEmpty() ||
+        value(QString::fromLatin1(top ? K::TopMaskWidth : K::BottomMaskWidth)).toUInt() == 0 ||
+        value(QString::fromLatin1(top ? K::TopMask : K::BottomMask))
+            .value<ProcessData::ByteVector>()
+            .empty())
         return false;
     Core::Operations::PhotolithographyMask mask;
     QString reason;
     return !Core::Operations::PhotolithographyMask::load(file, mask, reason);
 }
 
+// Runs an options dialog, pre-filled from the step being modified; true
+// when it was accepted.
+template <typename Dialog> bool ask(Dialog& dialog, const BatchStepEdit& edit)
+{
+    if (edit.prefill())
+        dialog.loadParameters(*edit.prefill());
+    return dialog.exec() == QDialog::Accepted;
+}
+
+// What the dialogs see of the editor: the batch window, their parent, and
+// the repaint of the main window's view.
+struct Window
+{
+    RunProcessesDialog* batchDialog;
+    const std::function<void()>& repaintView;
+};
+
 } // namespace
 
-ProcessStepEditor::Edit::Edit(int processType, ProcessData* target)
-    : processType(processType), target(target)
+BatchStepEdit::BatchStepEdit(int processType, ProcessData* target)
+    : processType(processType), description(batchStepType(processType)), target(target)
 {
     if (target)
         parameters = target->getProcessParameters();
 }
 
-void ProcessStepEditor::Edit::set(const QString& key, const QVariant& value, bool visible)
+void BatchStepEdit::set(const QString& key, const QVariant& given)
 {
+    const BatchKey* described = description ? description->key(key) : nullptr;
+    set(key, given, described && described->shown);
+}
+
+void BatchStepEdit::set(const QString& key, const QVariant& given, bool visible)
+{
+    // The file keeps the value in the type its description names.
+    const BatchKey* described = description ? description->key(key) : nullptr;
+    QVariant value = given;
+    if (described && value.userType() != described->valueType)
+        value.convert(described->valueType);
     if (target) {
         target->updateProcessParameter(key, value);
         return;
@@ -93,20 +134,23 @@ void ProcessStepEditor::Edit::set(const QString& key, const QVariant& value, boo
     added->setProcessParameter(key, value, visible);
 }
 
-void ProcessStepEditor::Edit::setMaterial(const QString& base, unsigned id, bool idShown)
+void BatchStepEdit::setMaterial(const QString& base, unsigned id)
 {
     const Model::Materials::Material material =
         Model::Materials::MaterialFactory::getInstance()->getMaterial(id);
     const float* rgba = material.getColor();
-    set(base + QStringLiteral("_Id"), QVariant(id), idShown);
-    set(base, material.getName(), true);
+    set(base + QStringLiteral("_Id"), QVariant(id));
+    set(base, material.getName());
     set(base + QStringLiteral("_Color"),
         QColor(static_cast<int>(rgba[0] * 255), static_cast<int>(rgba[1] * 255),
-               static_cast<int>(rgba[2] * 255), 255),
-        false);
+               static_cast<int>(rgba[2] * 255), 255));
 }
 
-ProcessStepEditor::ProcessStepEditor(RunProcessesDialog* batchDialog) : batchDialog(batchDialog) {}
+ProcessStepEditor::ProcessStepEditor(RunProcessesDialog* batchDialog,
+                                     std::function<void()> repaintView)
+    : batchDialog(batchDialog), repaintView(std::move(repaintView))
+{
+}
 
 QString ProcessStepEditor::depositOnText(const int& depositOn)
 {
@@ -124,7 +168,7 @@ QString ProcessStepEditor::depositOnText(const int& depositOn)
 
 std::optional<ProcessData> ProcessStepEditor::addProcess(int processType)
 {
-    Edit adding(processType, nullptr);
+    BatchStepEdit adding(processType, nullptr);
     if (!edit(adding, processType))
         return std::nullopt;
     return adding.takeAdded();
@@ -132,62 +176,16 @@ std::optional<ProcessData> ProcessStepEditor::addProcess(int processType)
 
 bool ProcessStepEditor::modifyProcess(ProcessData& step)
 {
-    Edit modifying(step.getProcessType(), &step);
+    BatchStepEdit modifying(step.getProcessType(), &step);
     return edit(modifying, step.getProcessType());
 }
 
-bool ProcessStepEditor::edit(Edit& edit, int processType)
-{
-    switch (processType) {
-    case 0:
-        return editPhotolithography(edit);
-    case 1:
-        return editSiWetEtching(edit);
-    case 2:
-        return editMoore(edit, QStringLiteral("Thickness"), QStringLiteral("Film Thickness"));
-    case 3:
-        return editMoore(edit, QStringLiteral("Depth"), QStringLiteral("Etch Depth"));
-    case 4:
-        return editCvd(edit, ProcessIds::Cvd, QStringLiteral("Thickness"));
-    case 5:
-        return editIsotropicEtching(edit);
-    case 6:
-        return editPlanarization(edit);
-    case 7:
-        return editElectroplating(edit);
-    case 8:
-        return editDoping(edit);
-    case 9:
-        return editSpinCoating(edit);
-    case 10:
-        return editSaveImage(edit);
-    case 11:
-        return editCreateSubstrate(edit);
-    case 12:
-        return editPvd(edit);
-    case 13:
-        return editSimpleRie(edit);
-    case 14:
-        return editIonImplantation(edit);
-    case 15:
-        return editSiOxidation(edit);
-    case 16:
-        return editCvd(edit, ProcessIds::IsotropicDeposition, QStringLiteral("Film Thickness"));
-    case 17:
-        return editAnisotropicDeposition(edit);
-    case 18:
-        return editAnisotropicEtching(edit);
-    case 19:
-        return editRandomWalkDoping(edit);
-    default:
-        return false;
-    }
-}
+namespace {
 
-bool ProcessStepEditor::editPhotolithography(Edit& edit)
+bool editPhotolithography(const Window& window, BatchStepEdit& edit)
 {
-    Operations::PhotolithographyDialog dialog(batchDialog, nullptr);
-    RunProcessesDialog* batch = batchDialog;
+    Operations::PhotolithographyDialog dialog(window.batchDialog, nullptr);
+    RunProcessesDialog* batch = window.batchDialog;
     dialog.setPreviewTarget(
         [batch](bool top, const std::vector<bool>& bits, int width, int height) {
             if (top)
@@ -199,42 +197,37 @@ bool ProcessStepEditor::editPhotolithography(Edit& edit)
     bool keepTop = false;
     bool keepBottom = false;
     if (edit.prefill()) {
-        keepTop = storedMaskUnreadable(*edit.prefill(), QStringLiteral("Top"));
-        keepBottom = storedMaskUnreadable(*edit.prefill(), QStringLiteral("Bottom"));
+        keepTop = storedMaskUnreadable(*edit.prefill(), Side::Top);
+        keepBottom = storedMaskUnreadable(*edit.prefill(), Side::Bottom);
         dialog.loadParameters(*edit.prefill());
     }
     if (dialog.exec() != QDialog::Accepted)
         return false;
-    edit.setMaterial(QStringLiteral("Material"), dialog.getMaterialId());
+    edit.setMaterial(K::Material, dialog.getMaterialId());
     // A side whose file could not be read keeps the mask the step holds,
     // unless another image was applied in its place.
     if (!keepTop || dialog.getTopMaskWidth() != 0) {
-        edit.set(QStringLiteral("Top Mask"),
-                 QVariant::fromValue(RunProcessesDialog::maskToBytes(dialog.getTopMask())), false);
-        edit.set(QStringLiteral("Top Mask File"), dialog.getTopMaskFile(), true);
-        edit.set(QStringLiteral("Top Mask Height"),
-                 static_cast<unsigned>(dialog.getTopMaskHeight()), true);
-        edit.set(QStringLiteral("Top Mask Width"), static_cast<unsigned>(dialog.getTopMaskWidth()),
-                 true);
+        edit.set(K::TopMask,
+                 QVariant::fromValue(RunProcessesDialog::maskToBytes(dialog.getTopMask())));
+        edit.set(K::TopMaskFile, dialog.getTopMaskFile());
+        edit.set(K::TopMaskHeight, static_cast<unsigned>(dialog.getTopMaskHeight()));
+        edit.set(K::TopMaskWidth, static_cast<unsigned>(dialog.getTopMaskWidth()));
     }
     if (!keepBottom || dialog.getBottomMaskWidth() != 0) {
-        edit.set(QStringLiteral("Bottom Mask"),
-                 QVariant::fromValue(RunProcessesDialog::maskToBytes(dialog.getBottomMask())),
-                 false);
-        edit.set(QStringLiteral("Bottom Mask File"), dialog.getBottomMaskFile(), true);
-        edit.set(QStringLiteral("Bottom Mask Height"),
-                 static_cast<unsigned>(dialog.getBottomMaskHeight()), true);
-        edit.set(QStringLiteral("Bottom Mask Width"),
-                 static_cast<unsigned>(dialog.getBottomMaskWidth()), true);
+        edit.set(K::BottomMask,
+                 QVariant::fromValue(RunProcessesDialog::maskToBytes(dialog.getBottomMask())));
+        edit.set(K::BottomMaskFile, dialog.getBottomMaskFile());
+        edit.set(K::BottomMaskHeight, static_cast<unsigned>(dialog.getBottomMaskHeight()));
+        edit.set(K::BottomMaskWidth, static_cast<unsigned>(dialog.getBottomMaskWidth()));
     }
 
     // The previews end with the dialog.
-    auto* mainWindow = qobject_cast<MainWindow*>(batchDialog->parentWidget());
-    const auto repaint = [mainWindow] {
-        if (mainWindow)
-            mainWindow->repaintCentralWidget();
+    const auto repaint = [&window] {
+        if (window.repaintView)
+            window.repaintView();
     };
-    const boost::shared_ptr<Model::Automaton::TotalVolume> volume = batchDialog->getCellVolume();
+    const boost::shared_ptr<Model::Automaton::TotalVolume> volume =
+        window.batchDialog->getCellVolume();
     if (volume) {
         volume->setBottomMask(std::vector<bool>(), 0, 0);
         repaint();
@@ -245,18 +238,16 @@ bool ProcessStepEditor::editPhotolithography(Edit& edit)
     return true;
 }
 
-bool ProcessStepEditor::editSiWetEtching(Edit& edit)
+bool editSiWetEtching(const Window&, BatchStepEdit& edit)
 {
     Operations::BCAEtchingDialog dialog(nullptr);
-    if (edit.prefill())
-        dialog.loadParameters(*edit.prefill());
-    if (dialog.exec() != QDialog::Accepted)
+    if (!ask(dialog, edit))
         return false;
-    edit.set(QStringLiteral("Depth"), dialog.getEtchDepth(), true);
+    edit.set(K::Depth, dialog.getEtchDepth());
     return true;
 }
 
-bool ProcessStepEditor::editMoore(Edit& edit, const QString& key, const QString& label)
+bool editMoore(const Window&, BatchStepEdit& edit, const QString& key, const QString& label)
 {
     Operations::MooreOptionsDialog dialog(nullptr);
     dialog.fillFilmCombo(allMaterials());
@@ -265,46 +256,37 @@ bool ProcessStepEditor::editMoore(Edit& edit, const QString& key, const QString&
     dialog.setDimensionLabel(label);
     if (dialog.exec() != QDialog::Accepted)
         return false;
-    edit.set(key, static_cast<unsigned>(dialog.getDimension()), true);
-    edit.setMaterial(QStringLiteral("Material"), dialog.getMaterialId());
+    edit.set(key, static_cast<unsigned>(dialog.getDimension()));
+    edit.setMaterial(K::Material, dialog.getMaterialId());
     return true;
 }
 
-bool ProcessStepEditor::editPlanarization(Edit& edit)
+bool editPlanarization(const Window&, BatchStepEdit& edit)
 {
     Operations::PlanarizationOptionsDialog dialog(nullptr);
-    if (edit.prefill())
-        dialog.loadParameters(*edit.prefill());
-    if (dialog.exec() != QDialog::Accepted)
+    if (!ask(dialog, edit))
         return false;
-    edit.set(QStringLiteral("Maximum Height"), static_cast<unsigned>(dialog.getMaximumHeight()),
-             true);
-    edit.set(QStringLiteral("Minimum Height"), static_cast<unsigned>(dialog.getMinimumHeight()),
-             true);
+    edit.set(K::MaximumHeight, static_cast<unsigned>(dialog.getMaximumHeight()));
+    edit.set(K::MinimumHeight, static_cast<unsigned>(dialog.getMinimumHeight()));
     return true;
 }
 
-bool ProcessStepEditor::editSpinCoating(Edit& edit)
+bool editSpinCoating(const Window&, BatchStepEdit& edit)
 {
     Operations::SpinCoatingOptionsDialog dialog(nullptr);
     dialog.fillFilmCombo(allMaterials());
-    if (edit.prefill())
-        dialog.loadParameters(*edit.prefill());
-    if (dialog.exec() != QDialog::Accepted)
+    if (!ask(dialog, edit))
         return false;
-    edit.setMaterial(QStringLiteral("Material"), dialog.getMaterialId());
-    edit.set(QStringLiteral("Maximum Height"), static_cast<unsigned>(dialog.getDepositionHeight()),
-             true);
+    edit.setMaterial(K::Material, dialog.getMaterialId());
+    edit.set(K::MaximumHeight, static_cast<unsigned>(dialog.getDepositionHeight()));
     return true;
 }
 
-bool ProcessStepEditor::editSimpleRie(Edit& edit)
+bool editSimpleRie(const Window&, BatchStepEdit& edit)
 {
     Operations::SimpleRIEDialog dialog(nullptr);
     dialog.fillFilmCombo(allMaterials());
-    if (edit.prefill())
-        dialog.loadParameters(*edit.prefill());
-    if (dialog.exec() != QDialog::Accepted)
+    if (!ask(dialog, edit))
         return false;
     int direction = 0;
     QString directionText;
@@ -318,200 +300,243 @@ bool ProcessStepEditor::editSimpleRie(Edit& edit)
         directionText += QStringLiteral("Top");
         direction += 1;
     }
-    edit.setMaterial(QStringLiteral("Material"), dialog.getMaterialId());
-    edit.set(QStringLiteral("Etch Depth"), static_cast<unsigned>(dialog.getEtchDepth()), true);
-    edit.set(QStringLiteral("EtchDirectionValue"), direction, false);
-    edit.set(QStringLiteral("Etch Direction"), directionText, true);
+    edit.setMaterial(K::Material, dialog.getMaterialId());
+    edit.set(K::EtchDepth, static_cast<unsigned>(dialog.getEtchDepth()));
+    edit.set(K::EtchDirectionValue, direction);
+    edit.set(K::EtchDirection, directionText);
     return true;
 }
 
-bool ProcessStepEditor::editCvd(Edit& edit, unsigned processId, const QString& thicknessKey)
+bool editCvd(const Window& window, BatchStepEdit& edit, unsigned processId,
+             const QString& thicknessKey)
 {
-    Operations::IsotropicDepositionDialog dialog(batchDialog, static_cast<int>(processId));
-    if (edit.prefill())
-        dialog.loadParameters(*edit.prefill());
-    if (dialog.exec() != QDialog::Accepted)
+    Operations::IsotropicDepositionDialog dialog(window.batchDialog, static_cast<int>(processId));
+    if (!ask(dialog, edit))
         return false;
-    edit.set(thicknessKey, dialog.getFilmThickness(), true);
-    edit.setMaterial(QStringLiteral("Material"), dialog.getMaterialId());
+    edit.set(thicknessKey, dialog.getFilmThickness());
+    edit.setMaterial(K::Material, dialog.getMaterialId());
     return true;
 }
 
-bool ProcessStepEditor::editIsotropicEtching(Edit& edit)
+bool editIsotropicEtching(const Window& window, BatchStepEdit& edit)
 {
     const Model::Process::Process process = catalogueProcess(ProcessIds::IsotropicEtching);
-    Operations::IsotropicEtchingDialog dialog(process, batchDialog);
-    if (edit.prefill())
-        dialog.loadParameters(*edit.prefill());
-    if (dialog.exec() != QDialog::Accepted)
+    Operations::IsotropicEtchingDialog dialog(process, window.batchDialog);
+    if (!ask(dialog, edit))
         return false;
-    edit.set(QStringLiteral("Depth"), dialog.getEtchDepth(), true);
-    edit.setMaterial(QStringLiteral("Material"), dialog.getMaterialId());
+    edit.set(K::Depth, dialog.getEtchDepth());
+    edit.setMaterial(K::Material, dialog.getMaterialId());
     return true;
 }
 
-bool ProcessStepEditor::editElectroplating(Edit& edit)
+bool editElectroplating(const Window&, BatchStepEdit& edit)
 {
     Operations::ElectrodepositionDialog dialog(nullptr);
-    if (edit.prefill())
-        dialog.loadParameters(*edit.prefill());
-    if (dialog.exec() != QDialog::Accepted)
+    if (!ask(dialog, edit))
         return false;
-    edit.set(QStringLiteral("Film Thickness"), dialog.getFilmThickness(), true);
-    edit.setMaterial(QStringLiteral("Conducting Material"), dialog.getConductingMaterialId());
-    edit.setMaterial(QStringLiteral("Deposited Material"), dialog.getMaterialId());
+    edit.set(K::FilmThickness, dialog.getFilmThickness());
+    edit.setMaterial(K::ConductingMaterial, dialog.getConductingMaterialId());
+    edit.setMaterial(K::DepositedMaterial, dialog.getMaterialId());
     return true;
 }
 
-bool ProcessStepEditor::editDoping(Edit& edit)
+bool editDoping(const Window&, BatchStepEdit& edit)
 {
     Operations::DopingOptionsDialog dialog(nullptr);
-    if (edit.prefill())
-        dialog.loadParameters(*edit.prefill());
-    if (dialog.exec() != QDialog::Accepted)
+    if (!ask(dialog, edit))
         return false;
-    edit.set(QStringLiteral("Doping Depth"), QVariant(dialog.getDopingDepth()), true);
-    edit.setMaterial(QStringLiteral("Doped Material"), dialog.getMaterialId(), true);
+    edit.set(K::DopingDepth, QVariant(dialog.getDopingDepth()));
+    edit.setMaterial(K::DopedMaterial, dialog.getMaterialId());
     return true;
 }
 
-bool ProcessStepEditor::editSaveImage(Edit& edit)
+bool editSaveImage(const Window& window, BatchStepEdit& edit)
 {
     const QString name = QFileDialog::getSaveFileName(
-        batchDialog, QStringLiteral("Save Image"), saveImageFolder(!edit.prefill()),
+        window.batchDialog, QStringLiteral("Save Image"), saveImageFolder(!edit.prefill()),
         QStringLiteral("Image Files (*.png *.jpg *.bmp)"));
     if (name.isNull())
         return false;
-    edit.set(QStringLiteral("Filename"), name, true);
+    edit.set(K::Filename, name);
     return true;
 }
 
-bool ProcessStepEditor::editCreateSubstrate(Edit& edit)
+bool editCreateSubstrate(const Window&, BatchStepEdit& edit)
 {
     Operations::CreateSubstrateDialog dialog(nullptr);
     dialog.fillMaterials(allMaterials());
-    if (edit.prefill())
-        dialog.loadParameters(*edit.prefill());
-    if (dialog.exec() != QDialog::Accepted)
+    if (!ask(dialog, edit))
         return false;
     const bool sphere = dialog.isSphericalSubstrate();
     unsigned delta[3] = {0, 0, 0};
     unsigned center[3] = {0, 0, 0};
     dialog.getSubstrateDisplacement(delta[0], delta[1], delta[2]);
     dialog.getSubstrateCenter(center[0], center[1], center[2]);
-    edit.setMaterial(QStringLiteral("Material"), dialog.getMaterialId());
-    edit.set(QStringLiteral("Lower Left Front Corner"),
-             QVariant::fromValue(dialog.getVolumeCorner()), true);
-    edit.set(QStringLiteral("Volume Size X"), dialog.getTotalWidth(), true);
-    edit.set(QStringLiteral("Volume Size Y"), dialog.getTotalLength(), true);
-    edit.set(QStringLiteral("Volume Size Z"), dialog.getTotalHeight(), true);
-    edit.set(QStringLiteral("SphericalSubstrate"), sphere, false);
-    edit.set(QStringLiteral("Substrate Size X"), dialog.getSubstrateWidth(), !sphere);
-    edit.set(QStringLiteral("Substrate Size Y"), dialog.getSubstrateLength(), !sphere);
-    edit.set(QStringLiteral("Substrate Size Z"), dialog.getSubstrateHeight(), !sphere);
-    edit.set(QStringLiteral("Substrate Delta X"), delta[0], !sphere);
-    edit.set(QStringLiteral("Substrate Delta Y"), delta[1], !sphere);
-    edit.set(QStringLiteral("Substrate Delta Z"), delta[2], !sphere);
-    edit.set(QStringLiteral("Substrate Center X"), center[0], sphere);
-    edit.set(QStringLiteral("Substrate Center Y"), center[1], sphere);
-    edit.set(QStringLiteral("Substrate Center Z"), center[2], sphere);
-    edit.set(QStringLiteral("Substrate Radius"), dialog.getSubstrateRadius(), sphere);
+    edit.setMaterial(K::Material, dialog.getMaterialId());
+    edit.set(K::Corner, QVariant::fromValue(dialog.getVolumeCorner()));
+    edit.set(K::VolumeSizeX, dialog.getTotalWidth());
+    edit.set(K::VolumeSizeY, dialog.getTotalLength());
+    edit.set(K::VolumeSizeZ, dialog.getTotalHeight());
+    edit.set(K::Spherical, sphere);
+    edit.set(K::SubstrateSizeX, dialog.getSubstrateWidth(), !sphere);
+    edit.set(K::SubstrateSizeY, dialog.getSubstrateLength(), !sphere);
+    edit.set(K::SubstrateSizeZ, dialog.getSubstrateHeight(), !sphere);
+    edit.set(K::SubstrateDeltaX, delta[0], !sphere);
+    edit.set(K::SubstrateDeltaY, delta[1], !sphere);
+    edit.set(K::SubstrateDeltaZ, delta[2], !sphere);
+    edit.set(K::SubstrateCenterX, center[0], sphere);
+    edit.set(K::SubstrateCenterY, center[1], sphere);
+    edit.set(K::SubstrateCenterZ, center[2], sphere);
+    edit.set(K::SubstrateRadius, dialog.getSubstrateRadius(), sphere);
     return true;
 }
 
-bool ProcessStepEditor::editPvd(Edit& edit)
+bool editPvd(const Window& window, BatchStepEdit& edit)
 {
     const Model::Process::Process process = catalogueProcess(ProcessIds::Pvd);
-    Operations::PVDOptionsDialog dialog(process, batchDialog);
-    if (edit.prefill())
-        dialog.loadParameters(*edit.prefill());
-    if (dialog.exec() != QDialog::Accepted)
+    Operations::PVDOptionsDialog dialog(process, window.batchDialog);
+    if (!ask(dialog, edit))
         return false;
-    edit.set(QStringLiteral("Thickness"), dialog.getFilmThickness(), true);
-    edit.setMaterial(QStringLiteral("Material"), dialog.getMaterialId());
-    edit.set(QStringLiteral("DepositOn"), dialog.getDepositOn(), false);
-    edit.set(QStringLiteral("Deposit On"), depositOnText(dialog.getDepositOn()), true);
-    edit.set(QStringLiteral("Horizontal to Vertical Ratio"), dialog.getHorizontalRatio(), true);
+    edit.set(K::Thickness, dialog.getFilmThickness());
+    edit.setMaterial(K::Material, dialog.getMaterialId());
+    edit.set(K::DepositOnValue, dialog.getDepositOn());
+    edit.set(K::DepositOn, ProcessStepEditor::depositOnText(dialog.getDepositOn()));
+    edit.set(K::HorizontalRatio, dialog.getHorizontalRatio());
     return true;
 }
 
-bool ProcessStepEditor::editIonImplantation(Edit& edit)
+bool editIonImplantation(const Window&, BatchStepEdit& edit)
 {
     Operations::IonImplantationOptionsDialog dialog(nullptr);
-    if (edit.prefill())
-        dialog.loadParameters(*edit.prefill());
-    if (dialog.exec() != QDialog::Accepted)
+    if (!ask(dialog, edit))
         return false;
-    edit.set(QStringLiteral("Annealing Distance"), QVariant(dialog.getAnnealingDistance()), true);
-    edit.set(QStringLiteral("Implantation Depth"), QVariant(dialog.getImplantationDepth()), true);
-    edit.set(QStringLiteral("Vertical Spread"), QVariant(dialog.getVerticalSpread()), true);
-    edit.setMaterial(QStringLiteral("Doped Material"), dialog.getDopedMaterialId(), true);
+    edit.set(K::AnnealingDistance, QVariant(dialog.getAnnealingDistance()));
+    edit.set(K::ImplantationDepth, QVariant(dialog.getImplantationDepth()));
+    edit.set(K::VerticalSpread, QVariant(dialog.getVerticalSpread()));
+    edit.setMaterial(K::DopedMaterial, dialog.getDopedMaterialId());
     return true;
 }
 
-bool ProcessStepEditor::editSiOxidation(Edit& edit)
+bool editSiOxidation(const Window&, BatchStepEdit& edit)
 {
     Operations::SimpleOxidationOptionsDialog dialog(nullptr);
-    if (edit.prefill())
-        dialog.loadParameters(*edit.prefill());
-    if (dialog.exec() != QDialog::Accepted)
+    if (!ask(dialog, edit))
         return false;
     // The two modes are exclusive radio buttons, one always checked.
     const bool timeSet = dialog.isOxidationTimeSet();
     const bool thicknessSet = !timeSet;
-    edit.set(QStringLiteral("Micron Conversion"), dialog.getMicronConversion(), true);
-    edit.set(QStringLiteral("Oxidation Pressure"), dialog.getOxidationPressure(), timeSet);
-    edit.set(QStringLiteral("Oxidation Temperature"), dialog.getOxidationTemperature(), timeSet);
-    edit.set(QStringLiteral("Oxidation Time"), dialog.getOxidationTime(), timeSet);
-    edit.set(QStringLiteral("OxidationTimeSet"), timeSet, false);
-    edit.set(QStringLiteral("Oxidation Thickness"), dialog.getOxidationThickness(), thicknessSet);
-    edit.set(QStringLiteral("OxidationThicknessSet"), thicknessSet, false);
+    edit.set(K::MicronConversion, dialog.getMicronConversion());
+    edit.set(K::OxidationPressure, dialog.getOxidationPressure(), timeSet);
+    edit.set(K::OxidationTemperature, dialog.getOxidationTemperature(), timeSet);
+    edit.set(K::OxidationTime, dialog.getOxidationTime(), timeSet);
+    edit.set(K::OxidationTimeSet, timeSet);
+    edit.set(K::OxidationThickness, dialog.getOxidationThickness(), thicknessSet);
+    edit.set(K::OxidationThicknessSet, thicknessSet);
     return true;
 }
 
-bool ProcessStepEditor::editAnisotropicDeposition(Edit& edit)
+bool editAnisotropicDeposition(const Window& window, BatchStepEdit& edit)
 {
     const Model::Process::Process process = catalogueProcess(ProcessIds::AnisotropicDeposition);
-    Operations::AnisotropicDepositionDialog dialog(process, batchDialog);
-    if (edit.prefill())
-        dialog.loadParameters(*edit.prefill());
-    if (dialog.exec() != QDialog::Accepted)
+    Operations::AnisotropicDepositionDialog dialog(process, window.batchDialog);
+    if (!ask(dialog, edit))
         return false;
-    edit.set(QStringLiteral("Film Thickness"), dialog.getFilmThickness(), true);
-    edit.set(QStringLiteral("Horizontal to Vertical Ratio"), dialog.getHorizontalRatio(), true);
-    edit.setMaterial(QStringLiteral("Material"), dialog.getMaterialId());
+    edit.set(K::FilmThickness, dialog.getFilmThickness());
+    edit.set(K::HorizontalRatio, dialog.getHorizontalRatio());
+    edit.setMaterial(K::Material, dialog.getMaterialId());
     return true;
 }
 
-bool ProcessStepEditor::editAnisotropicEtching(Edit& edit)
+bool editAnisotropicEtching(const Window& window, BatchStepEdit& edit)
 {
     const Model::Process::Process process = catalogueProcess(ProcessIds::AnisotropicEtching);
-    Operations::AnisotropicEtchingDialog dialog(process, batchDialog);
-    if (edit.prefill())
-        dialog.loadParameters(*edit.prefill());
-    if (dialog.exec() != QDialog::Accepted)
+    Operations::AnisotropicEtchingDialog dialog(process, window.batchDialog);
+    if (!ask(dialog, edit))
         return false;
-    edit.set(QStringLiteral("Etch Depth"), dialog.getEtchDepth(), true);
-    edit.set(QStringLiteral("Horizontal to Vertical Ratio"), dialog.getHorizontalRatio(), true);
-    edit.setMaterial(QStringLiteral("Material"), dialog.getMaterialId());
+    edit.set(K::EtchDepth, dialog.getEtchDepth());
+    edit.set(K::HorizontalRatio, dialog.getHorizontalRatio());
+    edit.setMaterial(K::Material, dialog.getMaterialId());
     return true;
 }
 
-bool ProcessStepEditor::editRandomWalkDoping(Edit& edit)
+bool editRandomWalkDoping(const Window& window, BatchStepEdit& edit)
 {
-    Operations::RandomWalkDopingDialog dialog(batchDialog);
-    if (edit.prefill())
-        dialog.loadParameters(*edit.prefill());
-    if (dialog.exec() != QDialog::Accepted)
+    Operations::RandomWalkDopingDialog dialog(window.batchDialog);
+    if (!ask(dialog, edit))
         return false;
-    edit.set(QStringLiteral("Diffusion Coefficient"), dialog.getDiffusionCoefficient(), true);
-    edit.set(QStringLiteral("Cell Size"), dialog.getCellSize(), true);
-    edit.set(QStringLiteral("Time Step Duration"), dialog.getTimeStepDuration(), true);
-    edit.set(QStringLiteral("Surface Concentration"), dialog.getSurfaceConcentration(), true);
-    edit.setMaterial(QStringLiteral("Material"), dialog.getDopedMaterial(), true);
-    edit.set(QStringLiteral("Doping Time"), dialog.getDopingTime(), true);
-    edit.set(QStringLiteral("Doping Threshold"), dialog.getThresholdConcentration(), true);
+    edit.set(K::DiffusionCoefficient, dialog.getDiffusionCoefficient());
+    edit.set(K::CellSize, dialog.getCellSize());
+    edit.set(K::TimeStepDuration, dialog.getTimeStepDuration());
+    edit.set(K::SurfaceConcentration, dialog.getSurfaceConcentration());
+    edit.setMaterial(K::Material, dialog.getDopedMaterial());
+    edit.set(K::DopingTime, dialog.getDopingTime());
+    edit.set(K::DopingThreshold, dialog.getThresholdConcentration());
     return true;
+}
+
+// The dialog of each batch type: the text of its entry in the type combo
+// and the hook that runs the dialog and writes the step's keys.
+struct DialogHook
+{
+    int type;
+    const char* comboText;
+    std::function<bool(const Window&, BatchStepEdit&)> edit;
+};
+
+const std::vector<DialogHook>& dialogHooks()
+{
+    using W = const Window&;
+    using E = BatchStepEdit&;
+    static const std::vector<DialogHook> hooks = {
+        {T::Photolithography, "Photolithography", editPhotolithography},
+        {T::SiWetEtching, "Si Wet Etching", editSiWetEtching},
+        {T::MooreDeposition, "Moore Deposition",
+         [](W w, E e) { return editMoore(w, e, K::Thickness, QStringLiteral("Film Thickness")); }},
+        {T::MooreEtching, "Moore Etching",
+         [](W w, E e) { return editMoore(w, e, K::Depth, QStringLiteral("Etch Depth")); }},
+        {T::Cvd, "CVD", [](W w, E e) { return editCvd(w, e, ProcessIds::Cvd, K::Thickness); }},
+        {T::IsotropicEtching, "Isotropic Etching", editIsotropicEtching},
+        {T::Planarization, "Planarization", editPlanarization},
+        {T::Electroplating, "Electroplating", editElectroplating},
+        {T::Doping, "Doping", editDoping},
+        {T::SpinCoating, "Pour Material", editSpinCoating},
+        {T::SaveImage, "Save Image", editSaveImage},
+        {T::CreateSubstrate, "Create Substrate", editCreateSubstrate},
+        {T::Pvd, "PVD", editPvd},
+        {T::SimpleRie, "RIE", editSimpleRie},
+        {T::IonImplantation, "Ion Implantation", editIonImplantation},
+        {T::SiOxidation, "Thermal Oxidation", editSiOxidation},
+        {T::IsotropicDeposition, "Isotropic Deposition",
+         [](W w, E e) { return editCvd(w, e, ProcessIds::IsotropicDeposition, K::FilmThickness); }},
+        {T::AnisotropicDeposition, "Anisotropic Deposition", editAnisotropicDeposition},
+        {T::AnisotropicEtching, "Anisotropic Etching", editAnisotropicEtching},
+        {T::RandomWalkDoping, "Random Walk Doping", editRandomWalkDoping},
+    };
+    return hooks;
+}
+
+const DialogHook* dialogHook(int type)
+{
+    for (const DialogHook& hook : dialogHooks())
+        if (hook.type == type)
+            return &hook;
+    return nullptr;
+}
+
+} // namespace
+
+std::vector<std::pair<QString, int>> ProcessStepEditor::processTypeEntries()
+{
+    std::vector<std::pair<QString, int>> entries;
+    for (const DialogHook& hook : dialogHooks())
+        entries.emplace_back(QString::fromLatin1(hook.comboText), hook.type);
+    return entries;
+}
+
+bool ProcessStepEditor::edit(BatchStepEdit& edit, int processType)
+{
+    const DialogHook* hook = dialogHook(processType);
+    return hook && hook->edit(Window{batchDialog, repaintView}, edit);
 }
 
 } // namespace Ui

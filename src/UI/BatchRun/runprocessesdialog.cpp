@@ -2,6 +2,7 @@
 
 #include "Model/Automaton/totalvolume.h"
 #include "Model/Automaton/totalvolumepainter.h"
+#include "UI/BatchRun/batchsteptypes.h"
 #include "UI/BatchRun/moveto.h"
 #include "UI/BatchRun/processexecutor.h"
 #include "UI/BatchRun/processlistarchiver.h"
@@ -32,30 +33,6 @@ namespace Ui {
 namespace {
 
 const char* const source = "UI/BatchRun/runprocessesdialog";
-
-// The entries of the process-type combo: its text and the batch type.
-const std::pair<const char*, int> processEntries[] = {
-    {"Photolithography", 0},
-    {"Si Wet Etching", 1},
-    {"Moore Deposition", 2},
-    {"Moore Etching", 3},
-    {"CVD", 4},
-    {"Isotropic Etching", 5},
-    {"Planarization", 6},
-    {"Electroplating", 7},
-    {"Doping", 8},
-    {"Pour Material", 9},
-    {"Save Image", 10},
-    {"Create Substrate", 11},
-    {"PVD", 12},
-    {"RIE", 13},
-    {"Ion Implantation", 14},
-    {"Thermal Oxidation", 15},
-    {"Isotropic Deposition", 16},
-    {"Anisotropic Deposition", 17},
-    {"Anisotropic Etching", 18},
-    {"Random Walk Doping", 19},
-};
 
 void repaintView(QWidget* mainWindow)
 {
@@ -106,8 +83,8 @@ void RunProcessesDialog::initialize()
             &RunProcessesDialog::selectionChanged);
 
     std::vector<std::pair<QString, int>> entries;
-    for (const auto& entry : processEntries)
-        entries.emplace_back(QString::fromLatin1(entry.first), entry.second);
+    for (const auto& entry : ProcessStepEditor::processTypeEntries())
+        entries.push_back(entry);
     std::sort(entries.begin(), entries.end());
     for (const auto& entry : entries)
         form->cbxProcess->addItem(entry.first, QVariant(entry.second));
@@ -179,7 +156,7 @@ void RunProcessesDialog::on_btnAddProcess_clicked()
     if (!editable())
         return;
     const int processType = form->cbxProcess->currentData(Qt::UserRole).toInt();
-    const std::optional<ProcessData> step = ProcessStepEditor(this).addProcess(processType);
+    const std::optional<ProcessData> step = stepEditor().addProcess(processType);
     if (step)
         appendStep(*step);
 }
@@ -201,10 +178,19 @@ void RunProcessesDialog::on_treeWidget_itemDoubleClicked(QTreeWidgetItem* item, 
     if (position == 0 && item->parent())
         position = item->parent()->text(0).toInt();
     ProcessData* step = stepAt(position);
-    if (!step || step->getProcessType() < 0 || step->getProcessType() > 19)
+    if (!step || !isBatchType(step->getProcessType()))
         return;
-    if (ProcessStepEditor(this).modifyProcess(*step))
+    if (stepEditor().modifyProcess(*step))
         refreshTree();
+}
+
+ProcessStepEditor RunProcessesDialog::stepEditor()
+{
+    QWidget* window = mainWindow;
+    return ProcessStepEditor(this, [window] {
+        if (MainWindow* main = qobject_cast<MainWindow*>(window))
+            main->repaintCentralWidget();
+    });
 }
 
 void RunProcessesDialog::setExpanded(QTreeWidgetItem* item, bool expanded)
@@ -409,6 +395,8 @@ bool RunProcessesDialog::loadList(QString path)
         printToConsole(archiver.getErrorMessage());
         return false;
     }
+    for (const QString& missing : ProcessListArchiver::missingMaskFiles(loaded))
+        printToConsole(missing);
     processList.swap(loaded);
     refreshTree();
     fileName = path;
@@ -438,12 +426,26 @@ void RunProcessesDialog::on_btnRun_clicked()
 void RunProcessesDialog::runProcessList()
 {
     processesRun.store(0);
+    runFailure.clear();
+    int position = 0;
     for (const ProcessData& step : processList) {
+        ++position;
         // Only the worker changes cellVolume while the run lasts.
-        if (!cellVolume && step.getProcessType() != 11)
+        if (!cellVolume && step.getProcessType() != BatchTypes::CreateSubstrate)
             break;
-        const int result = ProcessExecutor(&step, cellVolume, this, context).run();
+        ProcessExecutor executor(&step, cellVolume, this, context);
+        const int result = executor.run();
         if (result != ProcessExecutor::Success) {
+            // Told on the console once the run has ended.
+            const QString why =
+                result == ProcessExecutor::UnknownProcess
+                    ? QStringLiteral("its process type %1 is unknown.").arg(step.getProcessType())
+                : !executor.getRefusal().isEmpty() ? executor.getRefusal() + QStringLiteral(".")
+                                                   : ProcessExecutor::getResultMessage(result);
+            runFailure = QStringLiteral("Batch run stopped at step %1 (%2): %3")
+                             .arg(position)
+                             .arg(ProcessData::getProcessTypeName(step.getProcessType()))
+                             .arg(why);
             QMessageLogger(source, __LINE__, Q_FUNC_INFO).debug().noquote()
                 << QStringLiteral("Could not run process ") +
                        ProcessData::getProcessTypeName(step.getProcessType()) +
@@ -463,14 +465,19 @@ void RunProcessesDialog::updateProgress()
         return;
     }
     progressTimer.stop();
+    if (!runFailure.isEmpty())
+        printToConsole(runFailure);
     if (cellVolume) {
         cellVolume->getPainter()->update();
         repaintView(mainWindow);
     } else {
+        // A Create Substrate step that failed says why instead.
         QMessageBox::critical(this, QStringLiteral("Missing Cell Volume"),
-                              QStringLiteral("No cell volume was selected and a cell volume was "
-                                             "not created. The cell volume must be created before "
-                                             "any other process."),
+                              !runFailure.isEmpty()
+                                  ? runFailure
+                                  : QStringLiteral("No cell volume was selected and a cell volume "
+                                                   "was not created. The cell volume must be "
+                                                   "created before any other process."),
                               QMessageBox::Ok);
         processesRun.store(0);
     }

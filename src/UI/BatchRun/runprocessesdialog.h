@@ -26,6 +26,7 @@ class TotalVolume;
 namespace Ui {
 
 class RunProcessesBaseDialog;
+class ProcessStepEditor;
 
 // RunProcessesDialog: the "Batch Run" window. It holds one process list,
 // shows it as a tree (a row per step, a child per shown parameter), lets the
@@ -111,6 +112,8 @@ private:
     void printToConsole(const QString& text);
     // The step at a 1-based position (0 counts as 1); null when none.
     ProcessData* stepAt(int position);
+    // The step editor, with the main window's view to repaint.
+    ProcessStepEditor stepEditor();
     // The id of the first selected row; false when nothing is selected.
     bool selectedId(unsigned* id) const;
     void setCurrentRow(int index);
@@ -126,6 +129,9 @@ private:
     QString fileName;
     QString baseTitle;
     std::atomic<int> processesRun;
+    // Why the last run stopped early: written by the worker before it marks
+    // the run as ended, read on the GUI thread after.
+    QString runFailure;
     std::list<ProcessData> processList;
 };
 

@@ -3,6 +3,7 @@
 #include "Core/Operations/opendocumentoperation.h"
 #include "UI/applicationcontext.h"
 #include "UI/materialconflictdialog.h"
+#include "UI/waitcursor.h"
 
 #include <boost/pointer_cast.hpp>
 
@@ -25,7 +26,13 @@ void MaterialConflictObserver::notify()
     Model::Materials::Material loaded;
     OpenDocumentOperation::getConflictingMaterials(existing, loaded);
     MaterialConflictDialog dialog(mainWindow, existing, loaded);
-    if (dialog.exec() != QDialog::Accepted)
+    int answer = QDialog::Rejected;
+    {
+        // The question comes in the middle of a read.
+        NormalCursor normal;
+        answer = dialog.exec();
+    }
+    if (answer != QDialog::Accepted)
         return;
     switch (dialog.getChosenResolution()) {
     case 1:

@@ -2,6 +2,7 @@
 
 #include "Model/Process/process.h"
 #include "Model/Process/processfactory.h"
+#include "UI/BatchRun/batchsteptypes.h"
 #include "UI/Operations/materialcombo.h"
 #include "ui_anisotropicdepositiondialog.h"
 
@@ -63,10 +64,12 @@ AnisotropicDepositionDialog::getParameters() const
 
 void AnisotropicDepositionDialog::loadParameters(std::map<QString, QVariant> parameters)
 {
-    MaterialCombo::loadValue(form->dbxFilmThickness, parameters, QStringLiteral("Film Thickness"));
+    MaterialCombo::loadValue(form->dbxFilmThickness, parameters,
+                             QString::fromLatin1(BatchKeys::FilmThickness));
     MaterialCombo::loadValue(form->dbxHVRatio, parameters,
-                             QStringLiteral("Horizontal to Vertical Ratio"));
-    MaterialCombo::loadMaterial(form->cbxMaterials, parameters, QStringLiteral("Material"));
+                             QString::fromLatin1(BatchKeys::HorizontalRatio));
+    MaterialCombo::loadMaterial(form->cbxMaterials, parameters,
+                                QString::fromLatin1(BatchKeys::Material));
 }
 
 } // namespace Operations

@@ -2,6 +2,7 @@
 
 #include "Model/Process/process.h"
 #include "Model/Process/processfactory.h"
+#include "UI/BatchRun/batchsteptypes.h"
 #include "UI/Operations/materialcombo.h"
 #include "ui_anisotropicetchingdialog.h"
 
@@ -62,10 +63,12 @@ Core::Operations::AnisotropicFilmEtchingParameters AnisotropicEtchingDialog::get
 
 void AnisotropicEtchingDialog::loadParameters(std::map<QString, QVariant> parameters)
 {
-    MaterialCombo::loadValue(form->dbxEtchDepth, parameters, QStringLiteral("Etch Depth"));
+    MaterialCombo::loadValue(form->dbxEtchDepth, parameters,
+                             QString::fromLatin1(BatchKeys::EtchDepth));
     MaterialCombo::loadValue(form->dbxHVRatio, parameters,
-                             QStringLiteral("Horizontal to Vertical Ratio"));
-    MaterialCombo::loadMaterial(form->cbxMaterials, parameters, QStringLiteral("Material"));
+                             QString::fromLatin1(BatchKeys::HorizontalRatio));
+    MaterialCombo::loadMaterial(form->cbxMaterials, parameters,
+                                QString::fromLatin1(BatchKeys::Material));
 }
 
 } // namespace Operations

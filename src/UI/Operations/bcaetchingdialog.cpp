@@ -1,5 +1,6 @@
 #include "UI/Operations/bcaetchingdialog.h"
 
+#include "UI/BatchRun/batchsteptypes.h"
 #include "UI/Operations/materialcombo.h"
 #include "ui_bcaetchingdialog.h"
 
@@ -31,7 +32,7 @@ Core::Operations::WetEtchParameters BCAEtchingDialog::getParameters() const
 
 void BCAEtchingDialog::loadParameters(std::map<QString, QVariant> parameters)
 {
-    MaterialCombo::loadValue(form->dbxEtchDepth, parameters, QStringLiteral("Depth"));
+    MaterialCombo::loadValue(form->dbxEtchDepth, parameters, QString::fromLatin1(BatchKeys::Depth));
 }
 
 } // namespace Operations

@@ -1,5 +1,6 @@
 #include "UI/Operations/createsubstratedialog.h"
 
+#include "UI/BatchRun/batchsteptypes.h"
 #include "UI/Operations/materialcombo.h"
 #include "ui_createsubstratedialog.h"
 
@@ -126,7 +127,7 @@ void CreateSubstrateDialog::fillMaterials(const std::vector<Model::Materials::Ma
 
 void CreateSubstrateDialog::loadParameters(std::map<QString, QVariant> parameters)
 {
-    const QString cornerKey = QStringLiteral("Lower Left Front Corner");
+    const QString cornerKey = QString::fromLatin1(BatchKeys::Corner);
     if (MaterialCombo::isPresent(parameters, cornerKey) &&
         parameters[cornerKey].canConvert<Util::Vector3D>()) {
         const Util::Vector3D corner = parameters[cornerKey].value<Util::Vector3D>();
@@ -139,14 +140,14 @@ void CreateSubstrateDialog::loadParameters(std::map<QString, QVariant> parameter
         const char* key;
         QSpinBox* spinBox;
     } sizes[] = {
-        {"Volume Size X", form->sbxTotalWidth},
-        {"Volume Size Y", form->sbxTotalLength},
-        {"Volume Size Z", form->sbxTotalHeight},
+        {BatchKeys::VolumeSizeX, form->sbxTotalWidth},
+        {BatchKeys::VolumeSizeY, form->sbxTotalLength},
+        {BatchKeys::VolumeSizeZ, form->sbxTotalHeight},
     };
     for (const auto& size : sizes)
         if (MaterialCombo::isPresent(parameters, QLatin1String(size.key)))
             size.spinBox->setValue(spinValue(parameters[QLatin1String(size.key)]));
-    const QString sphereKey = QStringLiteral("SphericalSubstrate");
+    const QString sphereKey = QString::fromLatin1(BatchKeys::Spherical);
     if (MaterialCombo::isPresent(parameters, sphereKey))
         form->cbxSubsSphere->setChecked(parameters[sphereKey].toBool());
     const struct
@@ -154,16 +155,22 @@ void CreateSubstrateDialog::loadParameters(std::map<QString, QVariant> parameter
         const char* key;
         QSpinBox* spinBox;
     } substrate[] = {
-        {"Substrate Size X", form->sbxSubsWidth},     {"Substrate Size Y", form->sbxSubsLength},
-        {"Substrate Size Z", form->sbxSubsHeight},    {"Substrate Delta X", form->sbxSubsX},
-        {"Substrate Delta Y", form->sbxSubsY},        {"Substrate Delta Z", form->sbxSubsZ},
-        {"Substrate Center X", form->sbxSubsCenterX}, {"Substrate Center Y", form->sbxSubsCenterY},
-        {"Substrate Center Z", form->sbxSubsCenterZ}, {"Substrate Radius", form->sbxSubsRadius},
+        {BatchKeys::SubstrateSizeX, form->sbxSubsWidth},
+        {BatchKeys::SubstrateSizeY, form->sbxSubsLength},
+        {BatchKeys::SubstrateSizeZ, form->sbxSubsHeight},
+        {BatchKeys::SubstrateDeltaX, form->sbxSubsX},
+        {BatchKeys::SubstrateDeltaY, form->sbxSubsY},
+        {BatchKeys::SubstrateDeltaZ, form->sbxSubsZ},
+        {BatchKeys::SubstrateCenterX, form->sbxSubsCenterX},
+        {BatchKeys::SubstrateCenterY, form->sbxSubsCenterY},
+        {BatchKeys::SubstrateCenterZ, form->sbxSubsCenterZ},
+        {BatchKeys::SubstrateRadius, form->sbxSubsRadius},
     };
     for (const auto& value : substrate)
         if (MaterialCombo::isPresent(parameters, QLatin1String(value.key)))
             value.spinBox->setValue(spinValue(parameters[QLatin1String(value.key)]));
-    MaterialCombo::loadMaterial(form->cbxFilm, parameters, QStringLiteral("Material"));
+    MaterialCombo::loadMaterial(form->cbxFilm, parameters,
+                                QString::fromLatin1(BatchKeys::Material));
 }
 
 void CreateSubstrateDialog::updateLimitX(int newValue)

@@ -2,6 +2,7 @@
 
 #include "Model/Process/processfactory.h"
 #include "Model/Process/processids.h"
+#include "UI/BatchRun/batchsteptypes.h"
 #include "UI/Operations/materialcombo.h"
 #include "ui_dopingoptionsdialog.h"
 
@@ -40,9 +41,10 @@ Core::Operations::SimpleDopingParameters DopingOptionsDialog::getParameters() co
 
 void DopingOptionsDialog::loadParameters(std::map<QString, QVariant> parameters)
 {
-    MaterialCombo::loadValue(form->dblDopingDepth, parameters, QStringLiteral("Doping Depth"));
+    MaterialCombo::loadValue(form->dblDopingDepth, parameters,
+                             QString::fromLatin1(BatchKeys::DopingDepth));
     MaterialCombo::loadMaterial(form->cbxDopedMaterial, parameters,
-                                QStringLiteral("Doped Material"));
+                                QString::fromLatin1(BatchKeys::DopedMaterial));
 }
 
 } // namespace Operations

@@ -1,5 +1,6 @@
 #include "UI/Operations/electrodepositiondialog.h"
 
+#include "UI/BatchRun/batchsteptypes.h"
 #include "UI/Operations/materialcombo.h"
 #include "ui_electrodepositiondialog.h"
 
@@ -42,10 +43,12 @@ Core::Operations::ElectrodepositionParameters ElectrodepositionDialog::getParame
 
 void ElectrodepositionDialog::loadParameters(std::map<QString, QVariant> parameters)
 {
-    MaterialCombo::loadValue(form->dblFilmThickness, parameters, QStringLiteral("Film Thickness"));
+    MaterialCombo::loadValue(form->dblFilmThickness, parameters,
+                             QString::fromLatin1(BatchKeys::FilmThickness));
     MaterialCombo::loadMaterial(form->cbxConductingFilm, parameters,
-                                QStringLiteral("Conducting Material"));
-    MaterialCombo::loadMaterial(form->cbxFilm, parameters, QStringLiteral("Deposited Material"));
+                                QString::fromLatin1(BatchKeys::ConductingMaterial));
+    MaterialCombo::loadMaterial(form->cbxFilm, parameters,
+                                QString::fromLatin1(BatchKeys::DepositedMaterial));
 }
 
 } // namespace Operations

@@ -1,6 +1,7 @@
 #include "UI/Operations/extractmodeldialog.h"
 
 #include "Core/Operations/ModelExtraction/runmodelextraction.h"
+#include "Util/writabletarget.h"
 #include "ui_extractmodeldialog.h"
 
 #include <QCloseEvent>
@@ -66,7 +67,8 @@ void ExtractModelDialog::runStepThreeClicked()
 
     // A failed write leaves an earlier file as it was.
     QSaveFile file(fileName);
-    bool saved = file.open(QIODevice::WriteOnly | QIODevice::Text);
+    bool saved = Util::WritableTarget::problem(fileName).isEmpty() &&
+                 file.open(QIODevice::WriteOnly | QIODevice::Text);
     if (saved) {
         QTextStream stream(&file);
         stream.setLocale(QLocale::system());

@@ -2,6 +2,7 @@
 
 #include "Model/Process/processfactory.h"
 #include "Model/Process/processids.h"
+#include "UI/BatchRun/batchsteptypes.h"
 #include "UI/Operations/materialcombo.h"
 #include "ui_ionimplantationoptionsdialog.h"
 
@@ -62,13 +63,13 @@ Core::Operations::IonImplantationParameters IonImplantationOptionsDialog::getPar
 void IonImplantationOptionsDialog::loadParameters(std::map<QString, QVariant> parameters)
 {
     MaterialCombo::loadValue(form->dblAnnealingDistance, parameters,
-                             QStringLiteral("Annealing Distance"));
+                             QString::fromLatin1(BatchKeys::AnnealingDistance));
     MaterialCombo::loadValue(form->dblImplantationDepth, parameters,
-                             QStringLiteral("Implantation Depth"));
+                             QString::fromLatin1(BatchKeys::ImplantationDepth));
     MaterialCombo::loadValue(form->dblVerticalSpread, parameters,
-                             QStringLiteral("Vertical Spread"));
+                             QString::fromLatin1(BatchKeys::VerticalSpread));
     MaterialCombo::loadMaterial(form->cbxDopedMaterial, parameters,
-                                QStringLiteral("Doped Material"));
+                                QString::fromLatin1(BatchKeys::DopedMaterial));
 }
 
 } // namespace Operations

@@ -1,6 +1,7 @@
 #include "UI/Operations/isotropicdepositiondialog.h"
 
 #include "Model/Process/processfactory.h"
+#include "UI/BatchRun/batchsteptypes.h"
 #include "UI/Operations/materialcombo.h"
 #include "ui_isotropicdepositiondialog.h"
 
@@ -38,8 +39,10 @@ Core::Operations::IsotropicFilmDepositionParameters IsotropicDepositionDialog::g
 
 void IsotropicDepositionDialog::loadParameters(std::map<QString, QVariant> parameters)
 {
-    MaterialCombo::loadValue(form->dblFilmThickness, parameters, QStringLiteral("Film Thickness"));
-    MaterialCombo::loadMaterial(form->cbxFilm, parameters, QStringLiteral("Material"));
+    MaterialCombo::loadValue(form->dblFilmThickness, parameters,
+                             QString::fromLatin1(BatchKeys::FilmThickness));
+    MaterialCombo::loadMaterial(form->cbxFilm, parameters,
+                                QString::fromLatin1(BatchKeys::Material));
 }
 
 } // namespace Operations

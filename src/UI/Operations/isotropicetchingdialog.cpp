@@ -2,6 +2,7 @@
 
 #include "Model/Process/process.h"
 #include "Model/Process/processfactory.h"
+#include "UI/BatchRun/batchsteptypes.h"
 #include "UI/Operations/materialcombo.h"
 #include "ui_isotropicetchingdialog.h"
 
@@ -45,8 +46,9 @@ Core::Operations::IsotropicFilmEtchingParameters IsotropicEtchingDialog::getPara
 
 void IsotropicEtchingDialog::loadParameters(std::map<QString, QVariant> parameters)
 {
-    MaterialCombo::loadValue(form->dblEtchDepth, parameters, QStringLiteral("Depth"));
-    MaterialCombo::loadMaterial(form->cbxFilm, parameters, QStringLiteral("Material"));
+    MaterialCombo::loadValue(form->dblEtchDepth, parameters, QString::fromLatin1(BatchKeys::Depth));
+    MaterialCombo::loadMaterial(form->cbxFilm, parameters,
+                                QString::fromLatin1(BatchKeys::Material));
 }
 
 } // namespace Operations

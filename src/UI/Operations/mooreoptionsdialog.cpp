@@ -1,5 +1,6 @@
 #include "UI/Operations/mooreoptionsdialog.h"
 
+#include "UI/BatchRun/batchsteptypes.h"
 #include "UI/Operations/materialcombo.h"
 #include "ui_mooreoptionsdialog.h"
 
@@ -52,10 +53,12 @@ Core::Operations::MooreNeighborhoodParameters MooreOptionsDialog::getParameters(
 
 void MooreOptionsDialog::loadParameters(std::map<QString, QVariant> parameters)
 {
-    for (const QString& key : {QStringLiteral("Depth"), QStringLiteral("Thickness")})
+    for (const QString& key :
+         {QString::fromLatin1(BatchKeys::Depth), QString::fromLatin1(BatchKeys::Thickness)})
         if (MaterialCombo::isPresent(parameters, key))
             form->sbxDimension->setValue(parameters.at(key).toInt());
-    MaterialCombo::loadMaterial(form->cbxFilm, parameters, QStringLiteral("Material"));
+    MaterialCombo::loadMaterial(form->cbxFilm, parameters,
+                                QString::fromLatin1(BatchKeys::Material));
 }
 
 } // namespace Operations

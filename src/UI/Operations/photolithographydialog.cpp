@@ -1,6 +1,7 @@
 #include "UI/Operations/photolithographydialog.h"
 
 #include "Core/Operations/PhotolithographyOperation/photolithographyoperation.h"
+#include "UI/BatchRun/batchsteptypes.h"
 #include "UI/Operations/materialcombo.h"
 #include "ui_photolithographydialog.h"
 
@@ -62,8 +63,8 @@ void PhotolithographyDialog::loadParameters(std::map<QString, QVariant> paramete
         const char* width;
         QLineEdit* edit;
     } sides[] = {
-        {Side::Top, "Top Mask File", "Top Mask Width", form->lieTopMask},
-        {Side::Bottom, "Bottom Mask File", "Bottom Mask Width", form->lieBottomMask},
+        {Side::Top, BatchKeys::TopMaskFile, BatchKeys::TopMaskWidth, form->lieTopMask},
+        {Side::Bottom, BatchKeys::BottomMaskFile, BatchKeys::BottomMaskWidth, form->lieBottomMask},
     };
     for (const auto& side : sides) {
         const QString fileKey = QString::fromLatin1(side.file);
@@ -76,7 +77,8 @@ void PhotolithographyDialog::loadParameters(std::map<QString, QVariant> paramete
         side.edit->setText(parameters.at(fileKey).toString());
         applyMask(side.side);
     }
-    MaterialCombo::loadMaterial(form->cbxFilm, parameters, QStringLiteral("Material"));
+    MaterialCombo::loadMaterial(form->cbxFilm, parameters,
+                                QString::fromLatin1(BatchKeys::Material));
 }
 
 void PhotolithographyDialog::on_tbtTopMask_clicked()

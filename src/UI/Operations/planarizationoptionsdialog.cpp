@@ -1,5 +1,6 @@
 #include "UI/Operations/planarizationoptionsdialog.h"
 
+#include "UI/BatchRun/batchsteptypes.h"
 #include "UI/Operations/materialcombo.h"
 #include "ui_planarizationoptionsdialog.h"
 
@@ -63,12 +64,12 @@ Core::Operations::PlanarizationParameters PlanarizationOptionsDialog::getParamet
 
 void PlanarizationOptionsDialog::loadParameters(std::map<QString, QVariant> parameters)
 {
-    if (MaterialCombo::isPresent(parameters, QStringLiteral("Maximum Height")))
+    if (MaterialCombo::isPresent(parameters, QString::fromLatin1(BatchKeys::MaximumHeight)))
         form->sbxMaximumHeight->setValue(
-            toLimit(parameters.at(QStringLiteral("Maximum Height")).toUInt()));
-    if (MaterialCombo::isPresent(parameters, QStringLiteral("Minimum Height")))
+            toLimit(parameters.at(QString::fromLatin1(BatchKeys::MaximumHeight)).toUInt()));
+    if (MaterialCombo::isPresent(parameters, QString::fromLatin1(BatchKeys::MinimumHeight)))
         form->sbxMinimumHeight->setValue(
-            toLimit(parameters.at(QStringLiteral("Minimum Height")).toUInt()));
+            toLimit(parameters.at(QString::fromLatin1(BatchKeys::MinimumHeight)).toUInt()));
 }
 
 } // namespace Operations

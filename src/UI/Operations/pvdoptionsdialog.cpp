@@ -2,6 +2,7 @@
 
 #include "Model/Process/process.h"
 #include "Model/Process/processfactory.h"
+#include "UI/BatchRun/batchsteptypes.h"
 #include "UI/Operations/materialcombo.h"
 #include "ui_pvdoptionsdialog.h"
 
@@ -72,11 +73,12 @@ Core::Operations::SimplePhysicalVaporDepositionParameters PVDOptionsDialog::getP
 
 void PVDOptionsDialog::loadParameters(std::map<QString, QVariant> parameters)
 {
-    MaterialCombo::loadValue(form->dbxFilmThickness, parameters, QStringLiteral("Thickness"));
+    MaterialCombo::loadValue(form->dbxFilmThickness, parameters,
+                             QString::fromLatin1(BatchKeys::Thickness));
     MaterialCombo::loadValue(form->dbxHVRatio, parameters,
-                             QStringLiteral("Horizontal to Vertical Ratio"));
-    if (MaterialCombo::isPresent(parameters, QStringLiteral("Deposit On"))) {
-        const auto mode = parameters.find(QStringLiteral("DepositOn"));
+                             QString::fromLatin1(BatchKeys::HorizontalRatio));
+    if (MaterialCombo::isPresent(parameters, QString::fromLatin1(BatchKeys::DepositOn))) {
+        const auto mode = parameters.find(QString::fromLatin1(BatchKeys::DepositOnValue));
         const int value = mode != parameters.end() ? mode->second.toInt() : 0;
         using Modes = Core::Operations::SimplePhysicalVaporDepositionParameters;
         if (value == Modes::depositOnTop)
@@ -86,7 +88,8 @@ void PVDOptionsDialog::loadParameters(std::map<QString, QVariant> parameters)
         else if (value == Modes::depositOnTopAndBottom)
             form->radDepositOnTopAndBottom->setChecked(true);
     }
-    MaterialCombo::loadMaterial(form->cbxMaterials, parameters, QStringLiteral("Material"));
+    MaterialCombo::loadMaterial(form->cbxMaterials, parameters,
+                                QString::fromLatin1(BatchKeys::Material));
 }
 
 } // namespace Operations

@@ -1,6 +1,7 @@
 #include "UI/Operations/randomwalkdopingdialog.h"
 
 #include "Model/Process/processfactory.h"
+#include "UI/BatchRun/batchsteptypes.h"
 #include "UI/Operations/materialcombo.h"
 #include "ui_randomwalkdopingdialog.h"
 
@@ -148,21 +149,24 @@ void RandomWalkDopingDialog::loadParameters(std::map<QString, QVariant> paramete
     auto value = [&parameters](const char* key) {
         return parameters[QString::fromLatin1(key)].toDouble();
     };
-    if (present("Diffusion Coefficient"))
-        form->lineDiffusionCoefficient->setText(general(value("Diffusion Coefficient") / 1e-4));
-    if (present("Cell Size"))
-        form->lineCellSize->setText(general(value("Cell Size") / 1e-6));
-    if (present("Time Step Duration"))
-        form->lineTimeStepDuration->setText(general(value("Time Step Duration")));
-    if (present("Surface Concentration"))
-        form->lineDopantConcentration->setText(general(value("Surface Concentration") / 1e6));
-    if (present("Doping Time"))
-        form->dblDopingTime->setValue(value("Doping Time") / 60);
-    if (present("Doping Threshold"))
+    if (present(BatchKeys::DiffusionCoefficient))
+        form->lineDiffusionCoefficient->setText(
+            general(value(BatchKeys::DiffusionCoefficient) / 1e-4));
+    if (present(BatchKeys::CellSize))
+        form->lineCellSize->setText(general(value(BatchKeys::CellSize) / 1e-6));
+    if (present(BatchKeys::TimeStepDuration))
+        form->lineTimeStepDuration->setText(general(value(BatchKeys::TimeStepDuration)));
+    if (present(BatchKeys::SurfaceConcentration))
+        form->lineDopantConcentration->setText(
+            general(value(BatchKeys::SurfaceConcentration) / 1e6));
+    if (present(BatchKeys::DopingTime))
+        form->dblDopingTime->setValue(value(BatchKeys::DopingTime) / 60);
+    if (present(BatchKeys::DopingThreshold))
         form->dblThresholdRatio->setValue(
-            value("Doping Threshold") /
+            value(BatchKeys::DopingThreshold) /
             (form->lineDopantConcentration->text().toDouble() * 1e6 * 0.01));
-    MaterialCombo::loadMaterial(form->cbxDopedMaterial, parameters, QStringLiteral("Material"));
+    MaterialCombo::loadMaterial(form->cbxDopedMaterial, parameters,
+                                QString::fromLatin1(BatchKeys::Material));
 }
 
 } // namespace Operations

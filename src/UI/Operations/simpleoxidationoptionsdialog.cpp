@@ -1,5 +1,6 @@
 #include "UI/Operations/simpleoxidationoptionsdialog.h"
 
+#include "UI/BatchRun/batchsteptypes.h"
 #include "UI/Operations/materialcombo.h"
 #include "ui_simpleoxidationoptionsdialog.h"
 
@@ -73,19 +74,21 @@ Core::Operations::SimpleSiOxidationParameters SimpleOxidationOptionsDialog::getP
 void SimpleOxidationOptionsDialog::loadParameters(std::map<QString, QVariant> parameters)
 {
     MaterialCombo::loadValue(form->sbxMicronConversion, parameters,
-                             QStringLiteral("Micron Conversion"));
+                             QString::fromLatin1(BatchKeys::MicronConversion));
     MaterialCombo::loadValue(form->sbxOxidationPressure, parameters,
-                             QStringLiteral("Oxidation Pressure"));
+                             QString::fromLatin1(BatchKeys::OxidationPressure));
     MaterialCombo::loadValue(form->sbxOxidationTemperature, parameters,
-                             QStringLiteral("Oxidation Temperature"));
-    MaterialCombo::loadValue(form->sbxOxidationTime, parameters, QStringLiteral("Oxidation Time"));
+                             QString::fromLatin1(BatchKeys::OxidationTemperature));
+    MaterialCombo::loadValue(form->sbxOxidationTime, parameters,
+                             QString::fromLatin1(BatchKeys::OxidationTime));
     MaterialCombo::loadValue(form->sbxOxideThickness, parameters,
-                             QStringLiteral("Oxidation Thickness"));
-    if (MaterialCombo::isPresent(parameters, QStringLiteral("OxidationTimeSet")) &&
-        parameters.at(QStringLiteral("OxidationTimeSet")).toBool())
+                             QString::fromLatin1(BatchKeys::OxidationThickness));
+    if (MaterialCombo::isPresent(parameters, QString::fromLatin1(BatchKeys::OxidationTimeSet)) &&
+        parameters.at(QString::fromLatin1(BatchKeys::OxidationTimeSet)).toBool())
         form->radOxidationTime->setChecked(true);
-    if (MaterialCombo::isPresent(parameters, QStringLiteral("OxidationThicknessSet")) &&
-        parameters.at(QStringLiteral("OxidationThicknessSet")).toBool())
+    if (MaterialCombo::isPresent(parameters,
+                                 QString::fromLatin1(BatchKeys::OxidationThicknessSet)) &&
+        parameters.at(QString::fromLatin1(BatchKeys::OxidationThicknessSet)).toBool())
         form->radOxideThickness->setChecked(true);
 }
 

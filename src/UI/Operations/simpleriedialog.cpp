@@ -1,5 +1,6 @@
 #include "UI/Operations/simpleriedialog.h"
 
+#include "UI/BatchRun/batchsteptypes.h"
 #include "UI/Operations/materialcombo.h"
 #include "ui_simpleriedialog.h"
 
@@ -56,14 +57,14 @@ Core::Operations::SimpleReactiveIonEtchingParameters SimpleRIEDialog::getParamet
 
 void SimpleRIEDialog::loadParameters(std::map<QString, QVariant> parameters)
 {
-    if (MaterialCombo::isPresent(parameters, QStringLiteral("Etch Depth"))) {
-        const unsigned depth = parameters.at(QStringLiteral("Etch Depth")).toUInt();
+    if (MaterialCombo::isPresent(parameters, QString::fromLatin1(BatchKeys::EtchDepth))) {
+        const unsigned depth = parameters.at(QString::fromLatin1(BatchKeys::EtchDepth)).toUInt();
         const unsigned largest = static_cast<unsigned>(std::numeric_limits<int>::max());
         form->sbxEtchDepth->setValue(static_cast<int>(depth > largest ? largest : depth));
     }
-    if (MaterialCombo::isPresent(parameters, QStringLiteral("EtchDirectionValue"))) {
+    if (MaterialCombo::isPresent(parameters, QString::fromLatin1(BatchKeys::EtchDirectionValue))) {
         // Stored as a character code; each of the four values sets both boxes.
-        const QVariant stored = parameters.at(QStringLiteral("EtchDirectionValue"));
+        const QVariant stored = parameters.at(QString::fromLatin1(BatchKeys::EtchDirectionValue));
         int value = stored.toChar().unicode();
         if (stored.type() == QVariant::String) {
             // Read back from a file: the number as text, or the character.
@@ -78,7 +79,8 @@ void SimpleRIEDialog::loadParameters(std::map<QString, QVariant> parameters)
             form->chkEtchFromBottom->setChecked((value & 2) != 0);
         }
     }
-    MaterialCombo::loadMaterial(form->cbxFilm, parameters, QStringLiteral("Material"));
+    MaterialCombo::loadMaterial(form->cbxFilm, parameters,
+                                QString::fromLatin1(BatchKeys::Material));
 }
 
 } // namespace Operations

@@ -1,5 +1,6 @@
 #include "UI/Operations/spincoatingoptionsdialog.h"
 
+#include "UI/BatchRun/batchsteptypes.h"
 #include "UI/Operations/materialcombo.h"
 #include "ui_spincoatingoptionsdialog.h"
 
@@ -48,12 +49,14 @@ Core::Operations::SpinCoatingParameters SpinCoatingOptionsDialog::getParameters(
 
 void SpinCoatingOptionsDialog::loadParameters(std::map<QString, QVariant> parameters)
 {
-    if (MaterialCombo::isPresent(parameters, QStringLiteral("Maximum Height"))) {
-        const unsigned height = parameters.at(QStringLiteral("Maximum Height")).toUInt();
+    if (MaterialCombo::isPresent(parameters, QString::fromLatin1(BatchKeys::MaximumHeight))) {
+        const unsigned height =
+            parameters.at(QString::fromLatin1(BatchKeys::MaximumHeight)).toUInt();
         const unsigned largest = static_cast<unsigned>(std::numeric_limits<int>::max());
         form->sbxDepositionHeight->setValue(static_cast<int>(height > largest ? largest : height));
     }
-    MaterialCombo::loadMaterial(form->cbxMaterial, parameters, QStringLiteral("Material"));
+    MaterialCombo::loadMaterial(form->cbxMaterial, parameters,
+                                QString::fromLatin1(BatchKeys::Material));
 }
 
 } // namespace Operations

@@ -2,11 +2,14 @@
 #include "Model/Automaton/totalvolume.h"
 #include "UI/applicationcontext.h"
 #include "UI/testoperations.h"
+#include "Util/busyscope.h"
 #include "Util/iobserver.h"
 
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <string>
+#include <vector>
 
 using Core::Operations::CreateSubstrateOperation;
 using TestSupport::ConsoleRecorder;
@@ -104,6 +107,26 @@ TEST_F(CreateSubstrateOperationTest, AcceptedBoxIsAddedAndUndoneAndRedone)
     ASSERT_TRUE(context.getOperationHistory()->redo());
     ASSERT_EQ(context.getDocument()->getObjects().size(), 1u);
     EXPECT_EQ(context.getDocument()->getObjects().front(), volume);
+}
+
+// Building the volume runs in one busy time, for which the window shows a
+// wait cursor; the dialog comes before it.
+TEST_F(CreateSubstrateOperationTest, BuildingRunsInOneBusyTime)
+{
+    std::vector<std::string> events;
+    Util::BusyScope::setHandlers(
+        [this, &events] {
+            events.push_back("begin " + std::to_string(context.getDocument()->getObjects().size()));
+        },
+        [this, &events] {
+            events.push_back("end " + std::to_string(context.getDocument()->getObjects().size()));
+        });
+    run([&events](CreateSubstrateOperation& op) {
+        events.push_back("dialog");
+        op.setBox(3, 4, 5, 6, Util::Vector3D(), 1, 0, 2, 2, 5, 9);
+    });
+    Util::BusyScope::setHandlers(nullptr, nullptr);
+    EXPECT_EQ(events, (std::vector<std::string>{"dialog", "begin 0", "end 1"}));
 }
 
 TEST_F(CreateSubstrateOperationTest, AcceptedSphereIsBuiltFromItsCentreAndRadius)

@@ -6,6 +6,7 @@
 #include "Model/Persistence/totalvolumearchiver.h"
 #include "UI/applicationcontext.h"
 #include "UI/testoperations.h"
+#include "Util/busyscope.h"
 #include "Util/iobserver.h"
 #include "scripteddocumentdialogs.h"
 #include "support/testfiles.h"
@@ -391,6 +392,21 @@ TEST_F(DocumentFileTest, AVolumeBeyondTheMachinesMemoryIsRefusedWithItsMessage)
                       " was read only in part: 1 of its objects could not be loaded. The window "
                       "holds the other objects and no file name, so that saving asks for one and "
                       "the file stays as it is."}));
+}
+
+// The read, building its volumes, runs in one busy time, for which the
+// window shows a wait cursor.
+TEST_F(DocumentFileTest, OpeningRunsInOneBusyTime)
+{
+    std::vector<std::size_t> objectsAt;
+    Util::BusyScope::setHandlers(
+        [this, &objectsAt] { objectsAt.push_back(context.getDocument()->getObjects().size()); },
+        [this, &objectsAt] { objectsAt.push_back(context.getDocument()->getObjects().size()); });
+    const bool loaded = load(header + volume({4, 4}) + "</Document>");
+    Util::BusyScope::setHandlers(nullptr, nullptr);
+    ASSERT_TRUE(loaded);
+    // Empty when the busy time begins, the volume in place when it ends.
+    EXPECT_EQ(objectsAt, (std::vector<std::size_t>{0, 1}));
 }
 
 } // namespace

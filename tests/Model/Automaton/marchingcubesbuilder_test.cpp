@@ -46,6 +46,15 @@ protected:
                                 std::array<unsigned, 3> minimum = {0, 0, 0},
                                 std::array<unsigned, 3> maximum = {0, 0, 0})
     {
+        VolumeSurface surface;
+        buildSurface(surface, volume, threads, minimum, maximum);
+        return surface.triangles;
+    }
+
+    void buildSurface(VolumeSurface& surface, TotalVolume& volume, unsigned threads,
+                      std::array<unsigned, 3> minimum = {0, 0, 0},
+                      std::array<unsigned, 3> maximum = {0, 0, 0})
+    {
         if (maximum == std::array<unsigned, 3>{0, 0, 0})
             maximum = {volume.getSizeX(), volume.getSizeY(), volume.getSizeZ()};
         SurfaceRequest request;
@@ -62,10 +71,8 @@ protected:
         request.cellSize[2] = volume.getCellSizeZ();
         request.colors = &colors;
         request.threads = threads;
-        VolumeSurface surface;
         MarchingCubesBuilder().build(request, surface);
         volume.unlockVoxels();
-        return surface.triangles;
     }
 
     MaterialColorTable colors;
@@ -310,4 +317,39 @@ TEST_F(MarchingCubesTest, NarrowedRangeKeepsItsMaximumLayerAndClosesBeyondIt)
     }
     EXPECT_FLOAT_EQ(0.5f, low);
     EXPECT_FLOAT_EQ(5.5f, high);
+}
+
+TEST_F(MarchingCubesTest, MeshDrawsEachCutEdgeVertexOnce)
+{
+    // One cell at (3, 3, 3): its grid point is inside, its six neighbours
+    // along the axes are not, so six edges are cut and the eight triangles
+    // (three corners each) share six vertices. A 2 x 1 x 1 block of cells at
+    // (3, 3, 3) and (4, 3, 3): cut are the two x edges at its ends and the
+    // four y and z edges of each of its two points, ten vertices; the
+    // twelve cubes around the block hold 8 corner triangles and the four
+    // cubes along its x edge two triangles each: 16 triangles.
+    struct Case
+    {
+        const char* name;
+        unsigned lastX;
+        std::size_t vertices;
+        std::size_t triangles;
+    } cases[] = {{"one cell", 3, 6, 8}, {"two cells", 4, 10, 16}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto volume = TestSupport::makeVolume(8, 7, 7, [&](unsigned x, unsigned y, unsigned z) {
+            return x >= 3 && x <= c.lastX && y == 3 && z == 3 ? Solid : 0u;
+        });
+        VolumeSurface surface;
+        buildSurface(surface, *volume, 1);
+        ASSERT_EQ(c.triangles, surface.triangles.size());
+        std::size_t vertices = 0;
+        std::size_t indices = 0;
+        for (const auto& slab : surface.marchingCubesSlabs) {
+            vertices += slab.mesh.vertexCount();
+            indices += slab.mesh.indices.size();
+        }
+        EXPECT_EQ(c.vertices, vertices);
+        EXPECT_EQ(3 * c.triangles, indices);
+    }
 }

@@ -1,6 +1,7 @@
 #include "Model/Materials/catalogue_test_support.h"
 #include "Model/Materials/material.h"
 #include "Model/Materials/materialfactory.h"
+#include "support/filenodes.h"
 
 #include <gtest/gtest.h>
 
@@ -321,4 +322,17 @@ TEST_F(MaterialCatalogue, SaveReplacesTheWholeFile)
                                     "young-modulus=\"1.88e+11\" color=\"#FF7F7F7F\"/>\n" +
                                     "</Materials>\n");
     EXPECT_EQ(QDir(home.folder()).entryList(QDir::Files), QStringList{"materials.xml"});
+}
+
+// A pipe in the catalogue's place is never replaced nor written into.
+TEST_F(MaterialCatalogue, SaveLeavesAPipeInTheFilesPlaceAlone)
+{
+    catalogue.addMaterial(Material(1, "Si", 2329, 1.88e11f, 0.28f, nullptr));
+    ASSERT_TRUE(QDir().mkpath(home.folder()));
+    QFile::remove(file());
+    TestSupport::Pipe pipe(file());
+    ASSERT_TRUE(pipe.ready());
+    catalogue.saveMaterials();
+    EXPECT_TRUE(pipe.untouched());
+    EXPECT_EQ(QDir(home.folder()).entryList(QDir::Files), QStringList());
 }

@@ -404,3 +404,77 @@ TEST_F(DocumentReaderTest, LoadingSetsTheFileNameOnlyOnSuccess)
     }
     EXPECT_TRUE(reader.getErrorMessage().contains("missing.fbr"));
 }
+
+namespace {
+
+// A file of count volumes of side x side x 1 cells, each with a 24-id
+// "State", as a small document grows when its object is copied.
+std::string manyVolumes(int count, int side)
+{
+    std::string objects;
+    const std::string sides = std::to_string(side);
+    for (int i = 0; i < count; ++i)
+        objects += object("object-type=\"1\" size-x=\"" + sides + "\" size-y=\"" + sides +
+                              "\" size-z=\"1\"",
+                          "<State>1 1 1 1 1 1 1 1 1 1 1 1 2 2 2 2 2 2 2 2 2 2 2 2 </State>"
+                          "<Position pos-x=\"0\" pos-y=\"0\" pos-z=\"0\"/>");
+    return header + objects + "</Document>";
+}
+
+} // namespace
+
+// Each object fits on its own; what counts is what all of them need
+// together (32 bytes a cell while loading), checked before any is built.
+TEST_F(DocumentReaderTest, AFileWhoseObjectsTogetherNeedMoreThanTheMemoryIsRefusedWhole)
+{
+    const struct
+    {
+        const char* name;
+        int count;
+        int side;
+        std::uint64_t limit;
+        bool loads;
+        const char* message;
+    } cases[] = {
+        // 1000 x 64 x 64 cells x 32 bytes = 131,072,000 bytes = 125 MiB.
+        {"1000 volumes, 100 MiB", 1000, 64, std::uint64_t(100) << 20, false,
+         "need 125.00 MiB of memory, more than the 100.00 MiB this machine can give now."},
+        // 3 x 32 x 32 x 32 bytes = 96 KiB: exactly that fits, a byte less not.
+        {"3 volumes, exactly enough", 3, 32, 96 * 1024, true, ""},
+        {"3 volumes, a byte short", 3, 32, 96 * 1024 - 1, false,
+         "need 96.00 KiB of memory, more than the 96.00 KiB this machine can give now."},
+        {"no bound", 3, 32, 0, true, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString path = QStringLiteral("many.fbr");
+        {
+            QFile file(path);
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            const std::string content = manyVolumes(c.count, c.side);
+            file.write(content.data(), qint64(content.size()));
+        }
+        Model::Document target;
+        const boost::shared_ptr<TotalVolume> earlier(
+            TestSupport::makeVolume(1, 1, 1, [](unsigned, unsigned, unsigned) {
+                return 1u;
+            }).release());
+        target.addObject(earlier);
+        target.setFileName("before.fbr");
+        reader.setMemoryLimit(c.limit);
+        EXPECT_EQ(reader.loadFromFile(path, target), c.loads);
+        EXPECT_TRUE(reader.getWarnings().isEmpty());
+        EXPECT_EQ(reader.getLeftOutObjectCount(), 0);
+        if (c.loads) {
+            EXPECT_EQ(target.getObjects().size(), std::size_t(c.count) + 1);
+            EXPECT_TRUE(reader.getErrorMessage().isEmpty());
+        } else {
+            // Nothing of the file reaches the document.
+            EXPECT_EQ(target.getObjects().size(), 1u);
+            EXPECT_EQ(target.getObjects().front(), earlier);
+            EXPECT_EQ(target.getFileName(), "before.fbr");
+            EXPECT_EQ(reader.getErrorMessage().toStdString(),
+                      "many.fbr was not loaded: its objects " + std::string(c.message));
+        }
+    }
+}

@@ -16,6 +16,9 @@
 #include <QXmlStreamWriter>
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <cstring>
+
 #include <csignal>
 #include <random>
 #include <sys/resource.h>
@@ -256,8 +259,10 @@ TEST_F(DocumentWriterTest, AFailedSaveReportsWhyAndKeepsTheEarlierFile)
         setrlimit(RLIMIT_FSIZE, &previous);
         std::signal(SIGXFSZ, previousHandler);
         EXPECT_FALSE(saved);
-        EXPECT_TRUE(writer.getErrorMessage().startsWith("Cannot write " + path))
-            << writer.getErrorMessage().toStdString();
+        // The system's reason for the write past the limit, not none.
+        EXPECT_EQ(writer.getErrorMessage().toStdString(),
+                  ("Cannot write " + path + ": " + QString::fromLocal8Bit(std::strerror(EFBIG)))
+                      .toStdString());
         EXPECT_EQ(target->getFileName(), "before.fbr");
         EXPECT_EQ(readFile(path), QByteArray("earlier contents"));
         EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files), QStringList{"good.fbr"});

@@ -5,6 +5,7 @@
 #include "Model/Automaton/totalvolume.h"
 #include "Model/Materials/materialfactory.h"
 #include "UI/BatchRun/processdata.h"
+#include "UI/BatchRun/processlistarchiver.h"
 #include "UI/BatchRun/processstepeditor.h"
 #include "UI/BatchRun/runprocessesdialog.h"
 #include "UI/Console/commandconsole.h"
@@ -14,6 +15,7 @@
 #include "support/testvolumes.h"
 
 #include <QAction>
+#include <QBuffer>
 #include <QCheckBox>
 #include <QColor>
 #include <QComboBox>
@@ -33,6 +35,7 @@
 #include <QTreeWidget>
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <map>
 #include <memory>
 #include <set>
@@ -527,6 +530,267 @@ TEST_F(BatchStepsTest, PhotolithographyPreviewsAndKeptMasks)
     EXPECT_EQ(kept.getProcessParameter("Top Mask Height"), QVariant(2u));
     EXPECT_EQ(kept.getProcessParameter("Top Mask File"), QVariant(image));
     EXPECT_EQ(topSize(), std::make_pair(0, 0));
+}
+
+// Every step type, added through its dialog, given values other than the
+// dialog's defaults and accepted unchanged through Modify, is written byte
+// for byte as tests/data/every-step.plst holds (see tests/data/README.md for
+// how that file was made). The temporary folder stands as @FOLDER@ there.
+TEST_F(BatchStepsTest, EveryStepTypeIsWrittenAsTheRecordedList)
+{
+    const QString image = folder.filePath("shot.png");
+    const QString mask = folder.filePath("mask.png");
+    QImage picture(3, 2, QImage::Format_RGB32);
+    picture.fill(Qt::white);
+    picture.setPixel(0, 0, qRgb(255, 0, 0));
+    picture.setPixel(2, 1, qRgb(0, 0, 0));
+    ASSERT_TRUE(picture.save(mask));
+
+    struct Values
+    {
+        int type;
+        std::map<QString, QVariant> values;
+    };
+    const Values steps[] = {
+        {0, {{"Material_Id", 2u}}},
+        {1, {{"Depth", 3.25}}},
+        {2, {{"Thickness", 4u}, {"Material_Id", 3u}}},
+        {3, {{"Depth", 2u}, {"Material_Id", 2u}}},
+        {4, {{"Thickness", 1.75}, {"Material_Id", 4u}}},
+        {5, {{"Depth", 2.5}, {"Material_Id", 2u}}},
+        {6, {{"Maximum Height", 30u}, {"Minimum Height", 5u}}},
+        {7,
+         {{"Film Thickness", 1.5}, {"Conducting Material_Id", 3u}, {"Deposited Material_Id", 5u}}},
+        {8, {{"Doping Depth", 2.5f}, {"Doped Material_Id", 2u}}},
+        {9, {{"Material_Id", 3u}, {"Maximum Height", 12u}}},
+        {10, {}},
+        {11,
+         {{"Material_Id", 2u},
+          {"Lower Left Front Corner", QVariant::fromValue(Util::Vector3D(1.5, -2.0, 0.25))},
+          {"Volume Size X", 12u},
+          {"Volume Size Y", 14u},
+          {"Volume Size Z", 16u},
+          {"SphericalSubstrate", false},
+          {"Substrate Size X", 10u},
+          {"Substrate Size Y", 9u},
+          {"Substrate Size Z", 8u},
+          {"Substrate Delta X", 1u},
+          {"Substrate Delta Y", 2u},
+          {"Substrate Delta Z", 3u}}},
+        {11,
+         {{"Material_Id", 3u},
+          {"Volume Size X", 20u},
+          {"Volume Size Y", 21u},
+          {"Volume Size Z", 22u},
+          {"SphericalSubstrate", true},
+          {"Substrate Center X", 7u},
+          {"Substrate Center Y", 8u},
+          {"Substrate Center Z", 9u},
+          {"Substrate Radius", 6u}}},
+        {12,
+         {{"Thickness", 2.25},
+          {"Material_Id", 4u},
+          {"DepositOn", 3},
+          {"Horizontal to Vertical Ratio", 0.4}}},
+        {13, {{"Material_Id", 2u}, {"Etch Depth", 6u}, {"EtchDirectionValue", 2}}},
+        {14,
+         {{"Annealing Distance", 1.5f},
+          {"Implantation Depth", 3.5f},
+          {"Vertical Spread", 0.75f},
+          {"Doped Material_Id", 2u}}},
+        {15, {{"Micron Conversion", 0.5}, {"Oxidation Thickness", 2.5}}},
+        {15,
+         {{"Micron Conversion", 0.25},
+          {"OxidationTimeSet", true},
+          {"OxidationThicknessSet", false},
+          {"Oxidation Pressure", 2.0},
+          {"Oxidation Temperature", 1100.0},
+          {"Oxidation Time", 3.5}}},
+        {16, {{"Film Thickness", 2.75}, {"Material_Id", 5u}}},
+        {17, {{"Film Thickness", 3.5}, {"Horizontal to Vertical Ratio", 0.3}, {"Material_Id", 3u}}},
+        {18, {{"Etch Depth", 1.25}, {"Horizontal to Vertical Ratio", 0.6}, {"Material_Id", 2u}}},
+        {19,
+         {{"Diffusion Coefficient", 2.5},
+          {"Cell Size", 0.5},
+          {"Time Step Duration", 0.25},
+          {"Surface Concentration", 3.5},
+          {"Material_Id", 2u},
+          {"Doping Time", 4.5},
+          {"Doping Threshold", 0.125}}},
+    };
+
+    // Steps are added in one window, given their values and put into the
+    // other, whose list is written.
+    RunProcessesDialog adder(window, boost::shared_ptr<Model::Automaton::TotalVolume>(), context);
+    RunProcessesDialog dialog(window, boost::shared_ptr<Model::Automaton::TotalVolume>(), context);
+    adder.show();
+    dialog.show();
+    int row = 0;
+    for (const Values& step : steps) {
+        SCOPED_TRACE(ProcessData::getProcessTypeName(step.type).toStdString());
+        if (step.type == 0) {
+            ASSERT_TRUE(add(adder, 0, [&mask](QWidget* modal) {
+                modal->findChild<QLineEdit*>("lieTopMask")->setText(mask);
+                modal->findChild<QPushButton*>("btnApplyTopMask")->click();
+                qobject_cast<QDialog*>(modal)->accept();
+            }));
+        } else {
+            ASSERT_TRUE(add(adder, step.type, answer(true, image)));
+        }
+        // The values go in as a list file brings them, then through the
+        // dialog and back.
+        ProcessData given = adder.getProcessList().back();
+        for (const auto& value : step.values)
+            given.updateProcessParameter(value.first, value.second);
+        ASSERT_TRUE(dialog.appendStep(given));
+        ASSERT_TRUE(modify(dialog, row, answer(true, image)));
+        ++row;
+    }
+
+    QBuffer written;
+    ASSERT_TRUE(written.open(QIODevice::WriteOnly));
+    Ui::ProcessListArchiver archiver(dialog.getProcessList());
+    ASSERT_TRUE(archiver.writeProcessList(&written));
+    QByteArray text = written.data();
+    text.replace(folder.path().toUtf8(), "@FOLDER@");
+    if (const char* out = std::getenv("FABRISCA_WRITE_RECORDED_LIST")) {
+        QFile file(QString::fromLocal8Bit(out));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(text);
+    }
+    QFile recorded(QStringLiteral(FABRISCA_TEST_DATA "/every-step.plst"));
+    ASSERT_TRUE(recorded.open(QIODevice::ReadOnly));
+    EXPECT_EQ(text.toStdString(), recorded.readAll().toStdString());
+}
+
+// Waits for the run started by Run and the progress poll after it.
+void runToEnd(RunProcessesDialog& dialog)
+{
+    dialog.findChild<QPushButton*>("btnRun")->click();
+    QElapsedTimer clock;
+    clock.start();
+    while ((dialog.isRunInProgress() || dialog.isPollingProgress()) && clock.elapsed() < 120000)
+        QTest::qWait(20);
+    ASSERT_FALSE(dialog.isRunInProgress());
+    ASSERT_FALSE(dialog.isPollingProgress());
+}
+
+// A run that stops tells on the console at which step and why; a substrate
+// that cannot be built says so in the box that tells of the missing volume.
+TEST_F(BatchStepsTest, ARunThatStopsSaysWhereAndWhy)
+{
+    {
+        // 2000^3 = 8 * 10^9 cells, more than the 2^32 - 1 a volume counts.
+        ProcessData substrate(11);
+        const std::pair<const char*, QVariant> keys[] = {
+            {"Material_Id", 1u},
+            {"Lower Left Front Corner", QVariant::fromValue(Util::Vector3D())},
+            {"Volume Size X", 2000u},
+            {"Volume Size Y", 2000u},
+            {"Volume Size Z", 2000u},
+            {"SphericalSubstrate", false},
+            {"Substrate Size X", 2000u},
+            {"Substrate Size Y", 2000u},
+            {"Substrate Size Z", 2u},
+            {"Substrate Delta X", 0u},
+            {"Substrate Delta Y", 0u},
+            {"Substrate Delta Z", 0u}};
+        for (const auto& key : keys)
+            substrate.setProcessParameter(key.first, key.second, true);
+        RunProcessesDialog dialog(window, boost::shared_ptr<Model::Automaton::TotalVolume>(),
+                                  context);
+        dialog.show();
+        ASSERT_TRUE(dialog.appendStep(substrate));
+        QString text;
+        ModalAnswer box([&text](QWidget* modal) {
+            auto* message = qobject_cast<QMessageBox*>(modal);
+            ASSERT_NE(message, nullptr);
+            EXPECT_EQ(message->windowTitle(), "Missing Cell Volume");
+            text = message->text();
+            message->button(QMessageBox::Ok)->click();
+        });
+        console->lines.clear();
+        runToEnd(dialog);
+        EXPECT_TRUE(box.handled());
+        const QString expected = "Batch run stopped at step 1 (Create Substrate): A cell volume "
+                                 "of 2000 x 2000 x 2000 cells is too large: a volume holds at "
+                                 "most 4294967295 cells.";
+        EXPECT_EQ(text, expected);
+        EXPECT_EQ(console->lines, (TestSupport::Log{expected.toStdString()}));
+    }
+
+    struct Case
+    {
+        ProcessData failing;
+        std::string line;
+    };
+    ProcessData flat(6); // the planarization dialog's defaults
+    flat.setProcessParameter("Maximum Height", 0u, true);
+    flat.setProcessParameter("Minimum Height", 0u, true);
+    const Case cases[] = {
+        {ProcessData(25), "Batch run stopped at step 2 (Unknown process): its process type 25 is "
+                          "unknown."},
+        {flat, "Batch run stopped at step 2 (Planarization): the minimum height 0 is not below "
+               "the maximum height 0, so no layer would be kept."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.line);
+        boost::shared_ptr<Model::Automaton::TotalVolume> volume(
+            TestSupport::makeVolume(4, 4, 4, [](unsigned, unsigned, unsigned z) {
+                return z < 2 ? 1u : 0u;
+            }).release());
+        const auto before = TestSupport::materialIds(*volume);
+        RunProcessesDialog dialog(window, volume, context);
+        dialog.show();
+        ProcessData shot(10);
+        shot.setProcessParameter("Filename", QString(), true);
+        ASSERT_TRUE(dialog.appendStep(shot));
+        ASSERT_TRUE(dialog.appendStep(c.failing));
+        ASSERT_TRUE(dialog.appendStep(shot));
+        console->lines.clear();
+        runToEnd(dialog);
+        EXPECT_EQ(dialog.getProcessesRun(), 1);
+        EXPECT_EQ(console->lines, (TestSupport::Log{c.line}));
+        EXPECT_EQ(TestSupport::materialIds(*volume), before);
+    }
+}
+
+// A list whose photolithography step names a mask file that is gone says
+// so when it is loaded; the step keeps the mask bits it holds.
+TEST_F(BatchStepsTest, LoadingAListWhoseMaskFileIsGoneSaysSo)
+{
+    const QString gone = folder.filePath("gone.png");
+    ProcessData step(0);
+    const std::pair<const char*, QVariant> keys[] = {
+        {"Material_Id", 1u},
+        {"Top Mask", QVariant::fromValue(ProcessData::ByteVector{1, 0})},
+        {"Top Mask File", gone},
+        {"Top Mask Height", 1u},
+        {"Top Mask Width", 2u},
+        {"Bottom Mask", QVariant::fromValue(ProcessData::ByteVector())},
+        {"Bottom Mask File", QString()},
+        {"Bottom Mask Height", 0u},
+        {"Bottom Mask Width", 0u}};
+    for (const auto& key : keys)
+        step.setProcessParameter(key.first, key.second, true);
+    const QString listFile = folder.filePath("masks.plst");
+    {
+        Ui::ProcessListArchiver writer({step});
+        ASSERT_TRUE(writer.writeProcessList(listFile));
+    }
+    RunProcessesDialog dialog(window, boost::shared_ptr<Model::Automaton::TotalVolume>(), context);
+    console->lines.clear();
+    ASSERT_TRUE(dialog.loadList(listFile));
+    EXPECT_EQ(console->lines,
+              (TestSupport::Log{("Step 1 (Photolithography): the top mask file " + gone +
+                                 " no longer exists; the step keeps the mask it holds.")
+                                    .toStdString()}));
+    ASSERT_EQ(dialog.getProcessList().size(), 1u);
+    EXPECT_EQ(dialog.getProcessList()
+                  .front()
+                  .getProcessParameter("Top Mask")
+                  .value<ProcessData::ByteVector>(),
+              (ProcessData::ByteVector{1, 0}));
 }
 
 TEST(DepositOnText, NamesTheSides)

@@ -320,6 +320,59 @@ TEST(ProcessExecutor, MissingInvalidAndUnknownStepsChangeNothing)
     }
 }
 
+// Steps refused with a reason beside their code, before anything changed.
+TEST(ProcessExecutor, RefusedStepsSayWhy)
+{
+    const struct
+    {
+        const char* name;
+        int type;
+        std::vector<std::pair<const char*, QVariant>> changed;
+        const char* refusal;
+    } cases[] = {
+        // The kept band is minimum <= z < maximum: empty when the minimum
+        // is not below the maximum (the dialog's defaults give 0 and 0).
+        {"planarization at the dialog's defaults",
+         6,
+         {{"Maximum Height", 0u}, {"Minimum Height", 0u}},
+         "the minimum height 0 is not below the maximum height 0, so no layer would be kept"},
+        {"planarization minimum above maximum",
+         6,
+         {{"Maximum Height", 5u}, {"Minimum Height", 30u}},
+         "the minimum height 30 is not below the maximum height 5, so no layer would be kept"},
+        // 4294967295 * 4 * 4 and 2000^3 = 8 * 10^9 cells are both more than
+        // the 2^32 - 1 a volume can count.
+        {"substrate of 4294967295 x 4 x 4",
+         11,
+         {{"Volume Size X", 4294967295u}},
+         "A cell volume of 4294967295 x 4 x 4 cells is too large: a volume holds at most "
+         "4294967295 cells"},
+        {"substrate of 2000 x 2000 x 2000",
+         11,
+         {{"Volume Size X", 2000u}, {"Volume Size Y", 2000u}, {"Volume Size Z", 2000u}},
+         "A cell volume of 2000 x 2000 x 2000 cells is too large: a volume holds at most "
+         "4294967295 cells"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ApplicationContext context;
+        RecordingHost host(&context);
+        auto volume = addSample(context);
+        const auto before = TestSupport::materialIds(*volume);
+        Parameters parameters = fullParameters(c.type);
+        for (const auto& change : c.changed)
+            parameters[change.first] = change.second;
+        const ProcessData data = step(c.type, parameters);
+
+        ProcessExecutor executor(&data, volume, &host, &context);
+        EXPECT_EQ(executor.run(), ProcessExecutor::InvalidValue);
+        EXPECT_EQ(executor.getRefusal(), QString(c.refusal));
+        EXPECT_EQ(TestSupport::materialIds(*volume), before);
+        EXPECT_EQ(context.getVolumeOperationRegistry()->getLastOperation(volume->getId()), -1);
+        EXPECT_FALSE(host.created);
+    }
+}
+
 // A simulation step against its menu operation: the operation id and the
 // values it is given.
 struct MenuCase

@@ -6,6 +6,7 @@
 #include "UI/BatchRun/processlistarchiver.h"
 #include "UI/BatchRun/processlistprompts.h"
 #include "Util/vector3d.h"
+#include "support/filenodes.h"
 
 #include <QBuffer>
 #include <QColor>
@@ -639,6 +640,24 @@ TEST_F(ProcessListFileTest, FailedWriteKeepsTheOldFile)
     EXPECT_TRUE(writer.getErrorMessage().startsWith("Error writing to file"));
     EXPECT_FALSE(writer.writeProcessList(path("no such folder/list.plst")));
     EXPECT_EQ(readText("kept.plst"), QByteArray("old text"));
+}
+
+} // namespace
+
+namespace {
+
+// A pipe at the path is refused before anything is opened and stays as it
+// was.
+TEST_F(ProcessListFileTest, APipeAtThePathIsRefusedAndLeftAlone)
+{
+    const QString target = path("pipe.plst");
+    TestSupport::Pipe pipe(target);
+    ASSERT_TRUE(pipe.ready());
+    ProcessListArchiver writer(everyStepType(), &catalogue);
+    EXPECT_FALSE(writer.writeProcessList(target));
+    EXPECT_EQ(writer.getErrorMessage(),
+              "Error writing to file " + target + ": it is not a regular file");
+    EXPECT_TRUE(pipe.untouched());
 }
 
 } // namespace

@@ -23,6 +23,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <functional>
+#include <string>
 #include <vector>
 
 namespace {
@@ -184,41 +186,71 @@ TEST_F(ExportDataTest, ChoosesTheVolumeAfterThePromptWithSeveralObjects)
 TEST_F(ExportDataTest, CancellingWritesNothing)
 {
     const QString file = folder.filePath("never.csv");
+    addVolumeWithFields();
+    run({file, typeP, QDialogButtonBox::Cancel});
+    EXPECT_EQ(console->lines.back(), "Export Data: Using only cell volume.");
+    EXPECT_FALSE(context->currentOperation);
+    EXPECT_FALSE(QFile::exists(file));
+}
+
+struct NotAVolume : Model::Object
+{
+    int getObjectType() const override { return 7; }
+    void draw(bool, bool, Util::Vector3D) override {}
+    void drawForPicking() override {}
+    Model::Object* clone() override { return nullptr; }
+    void translate(Util::Vector3D) override {}
+};
+
+// With nothing a particle-count table could be made of, no dialog opens
+// and the console says why.
+TEST_F(ExportDataTest, NothingToExportSaysWhy)
+{
+    const std::string none =
+        "Export Data: Nothing to export: no cell volume holds a particle-count field.";
+    const struct
     {
-        SCOPED_TRACE("the only object is no volume");
-        struct NotAVolume : Model::Object
-        {
-            int getObjectType() const override { return 7; }
-            void draw(bool, bool, Util::Vector3D) override {}
-            void drawForPicking() override {}
-            Model::Object* clone() override { return nullptr; }
-            void translate(Util::Vector3D) override {}
-        };
-        context->getDocument()->addObject(boost::shared_ptr<Model::Object>(new NotAVolume));
-        const std::size_t lines = console->lines.size();
+        const char* name;
+        std::function<void()> arrange;
+        std::vector<std::string> lines;
+    } cases[] = {
+        {"an empty document", [] {}, {none}},
+        {"the only object is no volume",
+         [this] {
+             context->getDocument()->addObject(boost::shared_ptr<Model::Object>(new NotAVolume));
+         },
+         {none}},
+        {"the only volume has no properties", [this] { addPlainVolume(); }, {none}},
+        {"two volumes, one with another property",
+         [this] {
+             addPlainVolume();
+             addPlainVolume()->setProperty("Temperature", QVariant(300.0));
+         },
+         {none}},
+        {"the selected volume has no field while another has",
+         [this] {
+             addVolumeWithFields();
+             pick(*addPlainVolume());
+         },
+         {"Export Data: Cell volume selected.",
+          "Export Data: Nothing to export: the selected cell volume holds no particle-count "
+          "field."}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        context->getDocument()->clear();
+        c.arrange();
+        const std::size_t before = console->lines.size();
+        ModalAnswer noDialog([](QWidget* widget) { qobject_cast<QDialog*>(widget)->reject(); });
         context->activateOperation(37);
+        EXPECT_FALSE(noDialog.handled());
         EXPECT_FALSE(context->currentOperation);
-        EXPECT_EQ(console->lines.size(), lines);
-        context->getDocument()->clear();
+        EXPECT_FALSE(context->getSelectionManager()->getSelectionMode());
+        EXPECT_EQ(
+            std::vector<std::string>(console->lines.begin() + long(before), console->lines.end()),
+            c.lines);
     }
-    {
-        SCOPED_TRACE("dialog cancelled");
-        addVolumeWithFields();
-        run({file, typeP, QDialogButtonBox::Cancel});
-        EXPECT_EQ(console->lines.back(), "Export Data: Using only cell volume.");
-        EXPECT_FALSE(context->currentOperation);
-        EXPECT_FALSE(QFile::exists(file));
-        context->getDocument()->clear();
-    }
-    {
-        SCOPED_TRACE("a volume without properties offers nothing");
-        addPlainVolume();
-        const Shown shown = run({file, QString(), QDialogButtonBox::Ok});
-        EXPECT_TRUE(shown.names.isEmpty());
-        EXPECT_EQ(console->lines.back(), "Export Data: Using only cell volume.");
-        EXPECT_FALSE(context->currentOperation);
-        EXPECT_FALSE(QFile::exists(file));
-    }
+    EXPECT_TRUE(QDir(folder.path()).entryList(QDir::Files).isEmpty());
 }
 
 // A property that holds no particle counts, or a file that cannot be
@@ -227,6 +259,8 @@ TEST_F(ExportDataTest, AFailedExportSaysSoAndLeavesTheFile)
 {
     const boost::shared_ptr<TotalVolume> volume = addPlainVolume();
     volume->setProperty("Temperature", QVariant(300.0));
+    std::uint32_t* counts = volume->getOrCreateParticleCountField(typeP);
+    counts[0] = 1;
     const QString existing = folder.filePath("existing.csv");
     {
         QFile file(existing);
@@ -239,8 +273,6 @@ TEST_F(ExportDataTest, AFailedExportSaysSoAndLeavesTheFile)
     EXPECT_EQ(readFile(existing), QByteArray("earlier contents"));
     EXPECT_FALSE(context->currentOperation);
 
-    std::uint32_t* counts = volume->getOrCreateParticleCountField(typeP);
-    counts[0] = 1;
     const QString unreachable = folder.filePath("missing/out.csv");
     run({unreachable, typeP, QDialogButtonBox::Ok});
     EXPECT_TRUE(QString::fromStdString(console->lines.back())

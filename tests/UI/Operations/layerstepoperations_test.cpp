@@ -364,6 +364,31 @@ TEST_F(LayerStepOperationsTest, CancelledDialogsPrintEachStepsOwnCancelLine)
     }
 }
 
+// Planarization keeps the layers from the minimum up to, not including, the
+// maximum. Typing minimum 30 and then maximum 5 lowers the minimum to 5:
+// the band 5 to 5 holds no layer, so the step is refused before any cell
+// changes (it would have emptied all 40 x 40 x 6 filled cells).
+TEST_F(LayerStepOperationsTest, AnEmptyPlanarizationBandIsRefused)
+{
+    auto volume = addVolume(40, 40, 40, filmOn(oxide, 6));
+    const auto before = TestSupport::materialIds(*volume);
+    console->lines.clear();
+    ASSERT_TRUE(runFromMenu("actionPlanarization", [](QDialog* dialog) {
+        setSpinBox(dialog, "sbxMinimumHeight", 30);
+        setSpinBox(dialog, "sbxMaximumHeight", 5);
+        EXPECT_EQ(child<QSpinBox>(dialog, "sbxMinimumHeight")->value(), 5);
+        press(dialog, QDialogButtonBox::Ok);
+    }));
+    ASSERT_GE(console->lines.size(), 2u);
+    EXPECT_EQ(console->lines[console->lines.size() - 2],
+              "Planarization: the minimum height 5 is not below the maximum height 5, so no "
+              "layer would be kept.");
+    EXPECT_EQ(console->lines.back(), "Planarization: Operation canceled!");
+    EXPECT_EQ(TestSupport::materialIds(*volume), before);
+    EXPECT_EQ(registry()->getLastOperation(volume->getId()), -1);
+    EXPECT_FALSE(context->currentOperation);
+}
+
 TEST_F(LayerStepOperationsTest, MooreDepositionAndEtchingUndoEachTheirOwnCells)
 {
     // Both steps share one snapshot key; each must get back its own cells.

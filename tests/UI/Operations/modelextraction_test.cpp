@@ -11,6 +11,7 @@
 #include "UI/mainwindowfixture.h"
 #include "UI/modalhelper.h"
 #include "UI/testoperations.h"
+#include "support/filenodes.h"
 #include "support/testfiles.h"
 #include "support/testvolumes.h"
 
@@ -350,6 +351,57 @@ TEST_F(ModelExtractionTest, AFileThatCannotBeWrittenShowsAnErrorAndTheDialogStay
     ASSERT_NE(dialog(), nullptr);
     EXPECT_TRUE(dialog()->isVisible());
     EXPECT_TRUE(button("btnStepThree")->isEnabled());
+}
+
+// A pipe at the chosen path is refused with the same box and stays as it
+// was; the dialog stays open.
+TEST_F(ModelExtractionTest, APipeAtTheChosenPathIsRefusedAndLeftAlone)
+{
+    const boost::shared_ptr<TotalVolume> volume = addVolume(10, 3, 2, beam);
+    startOn(*volume);
+    button("btnStepOne")->click();
+    button("btnStepTwo")->click();
+
+    const QString target = folder.filePath("netlist.cir");
+    TestSupport::Pipe pipe(target);
+    ASSERT_TRUE(pipe.ready());
+    QString text;
+    std::unique_ptr<ModalAnswer> confirm;
+    std::unique_ptr<ModalAnswer> error;
+    const auto answerError = [&](QWidget* widget) {
+        QMessageBox* box = qobject_cast<QMessageBox*>(widget);
+        ASSERT_NE(box, nullptr) << widget->metaObject()->className();
+        text = box->text();
+        box->accept();
+    };
+    ModalAnswer files([&](QWidget* widget) {
+        QFileDialog* dialog = qobject_cast<QFileDialog*>(widget);
+        ASSERT_NE(dialog, nullptr);
+        typeFileName(dialog, target);
+        // The file dialog first asks whether to replace what is there.
+        confirm.reset(new ModalAnswer([&](QWidget* widget) {
+            QMessageBox* box = qobject_cast<QMessageBox*>(widget);
+            ASSERT_NE(box, nullptr) << widget->metaObject()->className();
+            if (!box->text().contains("already exists")) {
+                answerError(widget);
+                return;
+            }
+            error.reset(new ModalAnswer(answerError));
+            box->button(QMessageBox::Yes)->click();
+        }));
+        static_cast<QDialog*>(dialog)->accept();
+    });
+    button("btnStepThree")->click();
+    EXPECT_TRUE(files.handled());
+    ASSERT_TRUE(confirm);
+    EXPECT_TRUE(confirm->handled());
+    if (error) {
+        EXPECT_TRUE(error->handled());
+    }
+    EXPECT_EQ(text, "Unable to save to selected file!");
+    EXPECT_TRUE(pipe.untouched());
+    ASSERT_NE(dialog(), nullptr);
+    EXPECT_TRUE(dialog()->isVisible());
 }
 
 // The form's fixed places and texts, and its window kind.

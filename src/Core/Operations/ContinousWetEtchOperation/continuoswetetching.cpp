@@ -19,6 +19,8 @@ ContinuosWetEtching::ContinuosWetEtching(Model::Automaton::TotalVolume* volume,
     : LatticeWetEtchBase(volume, parameters), timeStep(initialTimeStep),
       slabTimes(getSlabCount(), initialTimeStep)
 {
+    // Every atom of a silicon cell starts the run with mass 1.
+    preparesEveryAtom = true;
 }
 
 double ContinuosWetEtching::getEtchRate(unsigned, unsigned, int, int)

@@ -27,10 +27,7 @@ std::vector<unsigned> DopingOperation::getDopableMaterials()
 
 bool DopingOperation::validate(SimpleDopingParameters& values)
 {
-    if (values.material == 0)
-        return false;
-    values.dopableMaterials = getDopableMaterials();
-    return true;
+    return values.material != 0;
 }
 
 } // namespace Operations

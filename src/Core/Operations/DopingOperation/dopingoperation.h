@@ -23,7 +23,7 @@ public:
 
 protected:
     // Material 0 cancels: doping with it would empty every dopable cell
-    // within the depth. Adds the dopable materials.
+    // within the depth.
     bool validate(SimpleDopingParameters& values) override;
 };
 

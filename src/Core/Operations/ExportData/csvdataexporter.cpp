@@ -1,5 +1,7 @@
 #include "Core/Operations/ExportData/csvdataexporter.h"
 
+#include "Util/writabletarget.h"
+
 #include <QDebug>
 #include <QLocale>
 #include <QMessageLogger>
@@ -78,6 +80,12 @@ int CSVDataExporter::saveDataToFile(const QString& dataName, const QVariant& dat
         return -1;
     }
 
+    const QString problem = Util::WritableTarget::problem(fileName);
+    if (!problem.isEmpty()) {
+        errorMessage = QStringLiteral("Cannot write %1: %2").arg(fileName, problem);
+        FABRISCA_DEBUG() << "Done";
+        return -1;
+    }
     QSaveFile file(fileName);
     if (!file.open(QIODevice::WriteOnly | QIODevice::Text)) {
         errorMessage =
@@ -93,8 +101,9 @@ int CSVDataExporter::saveDataToFile(const QString& dataName, const QVariant& dat
     // A short write (a full disk) shows in the stream's status or in the
     // bytes that reached the file.
     if (stream.status() != QTextStream::Ok || file.error() != QFileDevice::NoError ||
-        file.size() != file.pos()) {
-        errorMessage = QStringLiteral("Cannot write %1: %2").arg(fileName, file.errorString());
+        !Util::WritableTarget::flush(file) || file.size() != file.pos()) {
+        errorMessage = QStringLiteral("Cannot write %1: %2")
+                           .arg(fileName, Util::WritableTarget::failureReason(file));
         file.cancelWriting();
         result = -1;
     } else if (!file.commit()) {
@@ -133,7 +142,7 @@ int CSVDataExporter::saveParticleData(QTextStream& stream, const std::uint32_t* 
         const qint64 length = out - begin;
         if (!direct)
             stream << QLatin1String(begin, static_cast<int>(length));
-        else if (device->write(begin, length) != length)
+        else if (!Util::WritableTarget::writeAll(*device, begin, length))
             stream.setStatus(QTextStream::WriteFailed);
         out = begin;
     };

@@ -14,6 +14,17 @@
 namespace Core {
 namespace Operations {
 
+namespace {
+
+bool holdsParticleCounts(const Model::Automaton::TotalVolume& volume)
+{
+    const QList<QString> names = volume.getPropertyNames();
+    return names.contains(CSVDataExporter::particleCountTypeP) ||
+           names.contains(CSVDataExporter::particleCountTypeN);
+}
+
+} // namespace
+
 ExportDataOperation::ExportDataOperation(OperationContext* context)
     : Operation("Export Data", OperationIds::ExportData), context(context)
 {
@@ -45,6 +56,18 @@ void ExportDataOperation::start()
 {
     if (volume)
         return;
+    // Without a particle-count field anywhere the dialog could offer
+    // nothing that can be written.
+    bool anyField = false;
+    for (const boost::shared_ptr<Model::Object>& object : context->getDocument()->getObjects()) {
+        const auto candidate = boost::dynamic_pointer_cast<Model::Automaton::TotalVolume>(object);
+        anyField = anyField || (candidate && holdsParticleCounts(*candidate));
+    }
+    if (!anyField) {
+        print(": Nothing to export: no cell volume holds a particle-count field.");
+        cancel();
+        return;
+    }
     for (const boost::shared_ptr<Model::Object>& object : context->getSelectedObjects()) {
         volume = boost::dynamic_pointer_cast<Model::Automaton::TotalVolume>(object);
         if (volume)
@@ -55,6 +78,8 @@ void ExportDataOperation::start()
         context->setSelectionMode(false);
         context->notifyUpdate();
         print(": Cell volume selected.");
+        if (!exportable())
+            return;
         if (observer)
             observer->notify();
         finish();
@@ -79,6 +104,15 @@ void ExportDataOperation::start()
     print(": Select a cell volume and press Enter/Return.");
     context->waitForEnter(this);
     context->setSelectionMode(true);
+}
+
+bool ExportDataOperation::exportable()
+{
+    if (holdsParticleCounts(*volume))
+        return true;
+    print(": Nothing to export: the selected cell volume holds no particle-count field.");
+    cancel();
+    return false;
 }
 
 void ExportDataOperation::finish()

@@ -41,6 +41,9 @@ public:
 
 private:
     void print(const std::string& suffix);
+    // False, once the console tells why and the operation is cancelled,
+    // when the chosen volume holds no particle-count field.
+    bool exportable();
 
     OperationContext* context;
     QString fileName;

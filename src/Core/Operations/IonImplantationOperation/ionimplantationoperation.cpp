@@ -15,11 +15,7 @@ IonImplantationOperation::IonImplantationOperation(OperationContext* context)
 
 bool IonImplantationOperation::validate(IonImplantationParameters& values)
 {
-    if (values.dopant == 0)
-        return false;
-    // The same catalogue process lists what simple doping dopes.
-    values.dopableMaterials = DopingOperation::getDopableMaterials();
-    return true;
+    return values.dopant != 0;
 }
 
 void IonImplantationOperation::reportFinished()

@@ -20,8 +20,7 @@ public:
 
 protected:
     // Dopant 0 cancels: an empty list of dopants (after the catalogue was
-    // edited) would empty the band instead of doping it. Adds the dopable
-    // materials.
+    // edited) would empty the band instead of doping it.
     bool validate(IonImplantationParameters& values) override;
     void reportFinished() override;
 };

@@ -14,15 +14,7 @@ RandomWalkDopingOperation::RandomWalkDopingOperation(OperationContext* context)
 
 bool RandomWalkDopingOperation::validate(RandomWalkDopingParameters& values)
 {
-    if (values.dopedMaterial == 0)
-        return false;
-    const QString refusal = RandomWalkDoping::checkParameters(values);
-    if (!refusal.isEmpty()) {
-        printMessage(": " + refusal.toStdString() + ".");
-        return false;
-    }
-    values.dopableMaterials = DopingOperation::getDopableMaterials();
-    return true;
+    return values.dopedMaterial != 0;
 }
 
 } // namespace Operations

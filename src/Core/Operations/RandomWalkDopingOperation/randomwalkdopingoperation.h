@@ -15,9 +15,8 @@ public:
     explicit RandomWalkDopingOperation(OperationContext* context);
 
 protected:
-    // Cancels for material 0 and for values the walk cannot run with (a
-    // stay probability outside 0 to 1, a time step of 0, counts beyond 32
-    // bits), saying why; adds the dopable materials of the catalogue.
+    // Cancels for material 0; completeParameters then refuses values the
+    // walk cannot run with, saying why, and adds the dopable materials.
     bool validate(RandomWalkDopingParameters& values) override;
 };
 

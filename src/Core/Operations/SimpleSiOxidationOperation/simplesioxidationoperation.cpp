@@ -25,13 +25,5 @@ std::vector<unsigned> SimpleSiOxidationOperation::getOxidizableMaterials()
     return ids;
 }
 
-bool SimpleSiOxidationOperation::validate(SimpleSiOxidationParameters& values)
-{
-    if (!SimpleSiOxidation::hasFiniteGrowth(values))
-        return false;
-    values.oxidizableMaterials = getOxidizableMaterials();
-    return true;
-}
-
 } // namespace Operations
 } // namespace Core

@@ -22,12 +22,8 @@ public:
     // The oxidizable materials: the compatible materials of the process
     // catalogue's oxidation process, as it stands now.
     static std::vector<unsigned> getOxidizableMaterials();
-
-protected:
-    // Values whose oxide thickness is not a finite number (a pressure or
-    // temperature of 0, say) cancel instead of flooding the volume. Adds the
-    // oxidizable materials.
-    bool validate(SimpleSiOxidationParameters& values) override;
+    // Values whose oxide thickness is not a finite number are refused, and
+    // the oxidizable materials added, by completeParameters.
 };
 
 } // namespace Operations

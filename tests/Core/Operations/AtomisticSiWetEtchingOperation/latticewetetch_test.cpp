@@ -393,6 +393,59 @@ TEST(ContinuousWetEtch, RateOfZeroLeavesEveryCellAsItWas)
     });
 }
 
+// The set-up takes only the atoms it may have to change: on a fresh lattice
+// those of silicon cells short of a present partner (counted here through
+// the atoms' own bond counts), after an etch also the atoms it had on a
+// front. Once the cells change under the lattice, or for the continuous
+// etch, which gives every atom its mass, it takes every atom in a cell.
+TEST(LatticeWetEtch, SetUpTakesOnlyAtomsThatCanTakePart)
+{
+    PoolSize pool(3);
+    auto volume =
+        makeVolume(12, 12, 8, [](unsigned, unsigned, unsigned z) { return z < 6 ? silicon : 0u; });
+    volume->createSiLattice();
+    const auto before = materialIds(*volume);
+    std::uint64_t shortOfBonds = 0, inCells = 0;
+    forEachAtom(*volume->getSiLattice(), [&](const SiAtom& atom) {
+        if (atom.getVoxelIndex() < 0)
+            return;
+        ++inCells;
+        if (before[atom.getVoxelIndex()] == silicon && atom.getBondCount() < 4)
+            ++shortOfBonds;
+    });
+    ASSERT_GT(shortOfBonds, 0u);
+
+    AtomicStructureSimpleSiWetEtch first(volume.get(), depthOf(0));
+    first.run();
+    EXPECT_FALSE(first.tookEveryAtom());
+    EXPECT_EQ(first.getAtomsTaken(), shortOfBonds);
+    EXPECT_LT(first.getAtomsTaken(), inCells / 2);
+
+    AtomicStructureSimpleSiWetEtch etch(volume.get(), depthOf(1));
+    etch.run();
+    EXPECT_FALSE(etch.tookEveryAtom());
+    EXPECT_GT(etch.getRemovedAtomCount(), 0u);
+
+    // Another step's change: a silicon cell turned to oxide.
+    Voxel* cells = volume->lockVoxels();
+    cells[volume->index(6, 6, 2)].setMaterialId(oxide);
+    volume->unlockVoxels();
+    AtomicStructureSimpleSiWetEtch changed(volume.get(), depthOf(0));
+    changed.run();
+    EXPECT_TRUE(changed.tookEveryAtom());
+    EXPECT_EQ(changed.getAtomsTaken(), inCells);
+
+    AtomicStructureSimpleSiWetEtch again(volume.get(), depthOf(0));
+    again.run();
+    EXPECT_FALSE(again.tookEveryAtom());
+    EXPECT_LT(again.getAtomsTaken(), inCells / 2);
+
+    ContinuosWetEtching continuous(volume.get(), depthOf(0));
+    continuous.run();
+    EXPECT_TRUE(continuous.tookEveryAtom());
+    EXPECT_EQ(continuous.getAtomsTaken(), inCells);
+}
+
 // What a run leaves beyond the cells the shared thread table compares: the
 // atom counts, and per lattice atom its state and which slots hold a
 // virtual atom.

@@ -1,4 +1,5 @@
 #include "Core/Operations/ExportData/csvdataexporter.h"
+#include "support/filenodes.h"
 #include "support/testfiles.h"
 
 #include <QDir>
@@ -8,6 +9,9 @@
 #include <QTextStream>
 #include <QVariant>
 #include <gtest/gtest.h>
+
+#include <cerrno>
+#include <cstring>
 
 #include <csignal>
 #include <cstdint>
@@ -181,10 +185,26 @@ TEST_F(CSVDataExporterTest, AFailedWriteKeepsTheEarlierFile)
     setrlimit(RLIMIT_FSIZE, &previous);
     std::signal(SIGXFSZ, previousHandler);
     EXPECT_EQ(result, -1);
-    EXPECT_TRUE(exporter.getErrorMessage().startsWith("Cannot write " + target))
-        << exporter.getErrorMessage().toStdString();
+    // The system's reason for the write past the limit, not none.
+    EXPECT_EQ(exporter.getErrorMessage(),
+              "Cannot write " + target + ": " + QString::fromLocal8Bit(std::strerror(EFBIG)));
     EXPECT_EQ(readFile(target), QByteArray("earlier contents"));
     EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files), QStringList{"good.csv"});
+}
+
+// A pipe (or any node that is no regular file) at the path is refused
+// before anything is opened, and stays as it was.
+TEST_F(CSVDataExporterTest, APipeAtThePathIsRefusedAndLeftAlone)
+{
+    std::vector<std::uint32_t> counters(2 * 7, 1);
+    QString target = path("pipe.csv");
+    TestSupport::Pipe pipe(target);
+    ASSERT_TRUE(pipe.ready());
+    CSVDataExporter exporter(target);
+    EXPECT_EQ(exporter.saveDataToFile(typeP, pointerTo(counters), 1, 1, 2), -1);
+    EXPECT_EQ(exporter.getErrorMessage(), "Cannot write " + target + ": it is not a regular file");
+    EXPECT_TRUE(pipe.untouched());
+    EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files | QDir::System), QStringList{"pipe.csv"});
 }
 
 } // namespace

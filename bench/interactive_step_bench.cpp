@@ -1,0 +1,244 @@
+// The whole interactive step in the running program: a shown main window
+// holding a 256 x 256 x 128 substrate (silicon below z = 64), the isotropic
+// deposition of thickness 10 started through its operation id, its options
+// dialog answered, and the time from the OK click to "Operation finished."
+// and the repaint of the view that follows it. Run by hand on a display,
+// e.g. under a private virtual X server with Mesa's software renderer:
+//   Xvfb -displayfd 3 -screen 0 1600x1200x24 3>display &   (then DISPLAY=:N)
+//   LIBGL_ALWAYS_SOFTWARE=1 build/bench/bench_interactive_step [repetitions]
+// For each thread count (1 and the machine's) it prints, per repetition:
+//   whole_ms    OK clicked to the end of the repaint after the closing line,
+//   before_ms   OK clicked to the first update notification of the step
+//               (the dialog closing, the records, the simulation and the
+//               surface rebuild),
+//   frames_ms   the repaints the step's update notifications ran, and their
+//               number,
+//   sim_ms      the simulation alone on the same cells in the same process,
+//   records_ms  and rebuild_ms: the undo and redo records and the surface
+//               rebuild of that simulation, as the step takes them,
+//   other_ms    whole_ms less the simulation, records, rebuild and frames;
+//               the phases timed alone run on a volume of their own, whose
+//               fresh pages and scratch files make them slower than inside
+//               the step on a loaded machine, so this can come out below 0,
+//   ratio       whole_ms / sim_ms,
+//   faults      the page faults of the process from the menu to the end
+//               (the dialog included).
+
+#include "Core/Operations/IsotropicFilmDepositionOperation/isotropicfilmdeposition.h"
+#include "Core/Operations/cellchangelog.h"
+#include "Core/Operations/factoryids.h"
+#include "Core/Operations/volumesnapshot.h"
+#include "Model/Automaton/totalvolume.h"
+#include "Model/document.h"
+#include "UI/applicationcontext.h"
+#include "UI/consoleinput.h"
+#include "UI/mainwindow.h"
+#include "UI/mainwindowpresenter.h"
+#include "Util/iobserver.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QDialog>
+#include <QDialogButtonBox>
+#include <QDir>
+#include <QDoubleSpinBox>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QThread>
+#include <QThreadPool>
+#include <QTimer>
+
+#include <sys/resource.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+namespace {
+
+using Model::Automaton::TotalVolume;
+using Clock = std::chrono::steady_clock;
+
+const unsigned sizeX = 256, sizeY = 256, sizeZ = 128;
+const double thickness = 10;
+const unsigned film = 3;
+
+std::vector<unsigned> substrate()
+{
+    std::vector<unsigned> ids(static_cast<std::size_t>(sizeX) * sizeY * sizeZ, 0);
+    for (std::size_t column = 0; column < std::size_t(sizeX) * sizeY; ++column)
+        for (unsigned z = 0; z < sizeZ / 2; ++z)
+            ids[column * sizeZ + z] = 1;
+    return ids;
+}
+
+double ms(Clock::time_point from, Clock::time_point to)
+{
+    return std::chrono::duration<double, std::milli>(to - from).count();
+}
+
+// Stamps the time of every update notification it sees; one sits before and
+// one after the main window's own observer, whose repaint runs in between.
+class Stamp : public Util::IObserver
+{
+public:
+    void notify() override { times.push_back(Clock::now()); }
+    std::vector<Clock::time_point> times;
+};
+
+// Stamps the closing line of the step.
+class FinishedLine : public Util::IObserver
+{
+public:
+    explicit FinishedLine(ConsoleInput* console) : console(console) {}
+    void notify() override
+    {
+        const std::string line = console->getMessage();
+        if (line.find(": Operation finished.") != std::string::npos)
+            at = Clock::now();
+    }
+    ConsoleInput* console;
+    Clock::time_point at;
+};
+
+struct Result
+{
+    double whole, before, frames, sim, records, rebuild;
+    std::size_t repaints;
+    long faults;
+};
+
+Result runOnce(Ui::MainWindow& window, const std::vector<unsigned>& ids, Stamp& first, Stamp& last,
+               FinishedLine& finished)
+{
+    ApplicationContext* context = window.getPresenter()->getApplicationContext();
+    // A fresh substrate, the only object of the document.
+    for (const auto& object : context->getDocument()->getObjects())
+        context->getDocument()->removeObject(object);
+    boost::shared_ptr<TotalVolume> volume(
+        new TotalVolume(sizeX, sizeY, sizeZ, 1, 1, 1,
+                        Util::Vector3D(-0.5 * sizeX, -0.5 * sizeY, -0.5 * sizeZ), ids));
+    volume->getPainter()->update();
+    context->getDocument()->addObject(volume);
+    context->notifyUpdate();
+    QApplication::processEvents();
+
+    first.times.clear();
+    last.times.clear();
+    Clock::time_point ok;
+    bool answered = false;
+    // The dialog is modal: answer it from inside its own event loop.
+    QTimer poll;
+    poll.setInterval(5);
+    QObject::connect(&poll, &QTimer::timeout, [&]() {
+        QDialog* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+        if (!dialog || !dialog->isVisible())
+            return;
+        poll.stop();
+        dialog->findChild<QDoubleSpinBox*>("dblFilmThickness")->setValue(thickness);
+        QComboBox* films = dialog->findChild<QComboBox*>("cbxFilm");
+        films->setCurrentIndex(films->findData(QVariant(film)));
+        answered = true;
+        ok = Clock::now();
+        dialog->findChild<QDialogButtonBox*>("buttonBox")->button(QDialogButtonBox::Ok)->click();
+    });
+    poll.start();
+    rusage usage0{};
+    getrusage(RUSAGE_SELF, &usage0);
+    window.getPresenter()->operationActivated(
+        QString::number(Core::Operations::FactoryIds::IsotropicDeposition));
+    // A repaint the step only scheduled happens once the event loop runs.
+    const std::size_t seen = last.times.size();
+    for (int k = 0; k < 100 && last.times.size() == seen; ++k)
+        QApplication::processEvents();
+    if (!answered || first.times.empty() || last.times.size() != first.times.size()) {
+        std::fprintf(stderr, "the step did not run as expected\n");
+        std::exit(1);
+    }
+
+    rusage usage1{};
+    getrusage(RUSAGE_SELF, &usage1);
+    Result result{};
+    result.faults = usage1.ru_minflt - usage0.ru_minflt;
+    // The paint that ends the step is the last one after the closing line.
+    Clock::time_point end = last.times.back();
+    result.whole = ms(ok, std::max(end, finished.at));
+    result.before = ms(ok, first.times.front());
+    for (std::size_t k = 0; k < first.times.size(); ++k)
+        result.frames += ms(first.times[k], last.times[k]);
+    result.repaints = first.times.size();
+
+    // The phases alone on the same cells, the records kept by a context of
+    // their own so the window's history stays as it is.
+    TotalVolume alone(sizeX, sizeY, sizeZ, 1, 1, 1, Util::Vector3D(), ids);
+    // Built and drawn once before, as the window's volume was.
+    alone.getPainter()->update();
+    ApplicationContext scratch;
+    VolumeSnapshot snapshot("IsotropicDeposition", &scratch);
+    Clock::time_point start = Clock::now();
+    Core::Operations::CellChangeLog* log = snapshot.startChangeLog(&alone);
+    result.records = ms(start, Clock::now());
+    start = Clock::now();
+    Core::Operations::IsotropicFilmDeposition deposition(&alone, {film, float(thickness)});
+    deposition.setChangeLog(log);
+    deposition.deposit();
+    result.sim = ms(start, Clock::now());
+    start = Clock::now();
+    snapshot.recordRedoState(&alone);
+    result.records += ms(start, Clock::now());
+    start = Clock::now();
+    alone.getPainter()->update();
+    result.rebuild = ms(start, Clock::now());
+    return result;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    // The catalogues live in the home folder, the scratch files of undo and
+    // redo in the working directory: keep the user's own untouched.
+    QTemporaryDir home;
+    if (!home.isValid())
+        return 2;
+    qputenv("HOME", home.path().toLocal8Bit());
+    QDir::setCurrent(home.path());
+    QApplication app(argc, argv);
+    const int repetitions = argc > 1 ? std::max(1, std::atoi(argv[1])) : 5;
+
+    Ui::MainWindow window;
+    window.resize(1024, 768);
+    window.show();
+    if (!QTest::qWaitForWindowExposed(&window, 60000)) {
+        std::fprintf(stderr, "the main window was not exposed\n");
+        return 1;
+    }
+    ApplicationContext* context = window.getPresenter()->getApplicationContext();
+    boost::shared_ptr<Stamp> first(new Stamp), last(new Stamp);
+    context->getUpdateObservers()->push_front(first);
+    context->getUpdateObservers()->push_back(last);
+    boost::shared_ptr<FinishedLine> finished(new FinishedLine(context->getConsoleInput()));
+    context->getConsoleInput()->addObserver(finished);
+
+    const std::vector<unsigned> ids = substrate();
+    for (int threads : {1, QThread::idealThreadCount()}) {
+        QThreadPool::globalInstance()->setMaxThreadCount(threads);
+        // One step unmeasured: the first volumes of the process.
+        runOnce(window, ids, *first, *last, *finished);
+        for (int k = 0; k < repetitions; ++k) {
+            const Result r = runOnce(window, ids, *first, *last, *finished);
+            const double other = r.whole - r.sim - r.records - r.rebuild - r.frames;
+            std::printf("threads %2d  whole_ms %6.1f  before_ms %6.1f  frames_ms %5.1f (%zu)  "
+                        "sim_ms %6.1f  records_ms %5.1f  rebuild_ms %5.1f  other_ms %5.1f  "
+                        "ratio %.2f  faults %ld\n",
+                        threads, r.whole, r.before, r.frames, r.repaints, r.sim, r.records,
+                        r.rebuild, other, r.whole / r.sim, r.faults);
+            std::fflush(stdout);
+        }
+    }
+    return 0;
+}
