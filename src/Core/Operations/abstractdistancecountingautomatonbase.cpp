@@ -49,6 +49,7 @@ AbstractDistanceCountingAutomatonBase::AbstractDistanceCountingAutomatonBase(
     changes.resize(t);
     relaxedSteps.resize(2 * t);
     relaxesFromChanges.assign(t, 0);
+    faceRings.resize(t);
     passRunner.reset(new Util::SlabPassRunner(static_cast<unsigned>(t)));
 
     divideByPlane.set(planeSize);

@@ -8,8 +8,11 @@
 
 #include <QMutex>
 
+#include <emmintrin.h>
+
 #include <array>
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <set>
 #include <utility>
@@ -207,6 +210,15 @@ protected:
         front.seal();
     }
 
+    // initSlabCells for a rule that joins a cell to the front when it has
+    // a face neighbour that is occupied (occupied true) or empty (false):
+    // rule(cell, voxel) sets the cell's fields and returns whether it joins
+    // the front with such a neighbour. Each cell record is read and written
+    // once; the neighbour tests then run on one byte per cell kept for the
+    // planes x - 1 to x + 1, a plane behind the records.
+    template <typename Rule>
+    void initSlabFaces(unsigned x0, unsigned x1, unsigned slab, bool occupied, Rule rule);
+
     bool isPropagationMaterial(unsigned materialId) const
     {
         // Up to four ids sit in a fixed array padded with repeats of the
@@ -277,6 +289,9 @@ protected:
     // Whether the initialisation has a second pass (see completeInitSlab).
     // Off by default.
     bool completesInit;
+
+    // Per slab: the cell bytes of initSlabFaces.
+    std::vector<std::vector<std::uint8_t>> faceRings;
 
 private:
     using FixedDivisor = Relaxation::FixedDivisor;
@@ -362,6 +377,104 @@ private:
     std::unique_ptr<Util::SlabPassRunner> passRunner;
     bool setsPrepared;
 };
+
+template <typename Rule>
+void AbstractDistanceCountingAutomatonBase::initSlabFaces(unsigned x0, unsigned x1, unsigned slab,
+                                                          bool occupied, Rule rule)
+{
+    CellIndexSet& front = fronts[slab];
+    front.clear();
+    const std::size_t plane = planeSize;
+    const unsigned nz = sizeZ;
+    // Per cell: bit 0 when a neighbour of it would count, bit 1 when it
+    // joins the front on such a neighbour. Three planes in a ring, a plane
+    // of zeros for what lies beyond the volume.
+    std::vector<std::uint8_t>& ring = faceRings[slab];
+    ring.assign(4 * plane, 0);
+    std::uint8_t* const none = ring.data() + 3 * plane;
+    const auto bytesOf = [&](long p) -> std::uint8_t* {
+        return p < 0 || p >= static_cast<long>(sizeX) ? none : ring.data() + (p % 3) * plane;
+    };
+    const auto fill = [&](long p) {
+        if (p < 0 || p >= static_cast<long>(sizeX))
+            return;
+        const unsigned first = static_cast<unsigned>(p) * planeSize;
+        Model::Automaton::Voxel* const cells = voxels + first;
+        std::uint8_t* const bytes = bytesOf(p);
+        if (p < static_cast<long>(x0) || p >= static_cast<long>(x1)) {
+            // Another slab's plane: only its materials are read.
+            for (std::size_t i = 0; i < plane; ++i)
+                bytes[i] = (cells[i].getMaterialId() != 0) == occupied;
+            return;
+        }
+        for (std::size_t i = 0; i < plane; ++i) {
+            const bool counts = (cells[i].getMaterialId() != 0) == occupied;
+            const bool candidate = rule(first + static_cast<unsigned>(i), cells[i]);
+            bytes[i] = static_cast<std::uint8_t>(unsigned(counts) | unsigned(candidate) << 1);
+        }
+    };
+    fill(static_cast<long>(x0) - 1);
+    fill(static_cast<long>(x0));
+    for (unsigned x = x0; x < x1; ++x) {
+        fill(static_cast<long>(x) + 1);
+        const std::uint8_t* const below = bytesOf(static_cast<long>(x) - 1);
+        const std::uint8_t* const here = bytesOf(static_cast<long>(x));
+        const std::uint8_t* const above = bytesOf(static_cast<long>(x) + 1);
+        for (unsigned y = 0; y < sizeY; ++y) {
+            const std::size_t row = static_cast<std::size_t>(y) * nz;
+            const std::uint8_t* const h = here + row;
+            const std::uint8_t* const b = below + row;
+            const std::uint8_t* const a = above + row;
+            const std::uint8_t* const left = y > 0 ? h - nz : none;
+            const std::uint8_t* const right = y + 1 < sizeY ? h + nz : none;
+            const unsigned rowCell = x * planeSize + static_cast<unsigned>(row);
+            // Whether the cell at z joins: bit 1 of its own byte and bit 0
+            // of a face neighbour's.
+            const auto joinsAt = [&](unsigned z) {
+                const unsigned along = (z > 0 ? h[z - 1] : 0u) | (z + 1 < nz ? h[z + 1] : 0u);
+                return ((b[z] | a[z] | left[z] | right[z] | along) & (h[z] >> 1) & 1u) != 0;
+            };
+            if (joinsAt(0))
+                front.insert(rowCell);
+            // The inner cells sixteen at a time; rows mostly have none.
+            unsigned z = 1;
+            const __m128i two = _mm_set1_epi8(2);
+            const auto load = [](const std::uint8_t* at) {
+                return _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
+            };
+            const auto insertJoined = [&](unsigned at, unsigned skipped) {
+                const __m128i counted =
+                    _mm_or_si128(_mm_or_si128(_mm_or_si128(load(b + at), load(a + at)),
+                                              _mm_or_si128(load(left + at), load(right + at))),
+                                 _mm_or_si128(load(h + at - 1), load(h + at + 1)));
+                // Doubling each byte moves the neighbours' bit 0 up to meet
+                // the cell's own bit 1.
+                const __m128i joined =
+                    _mm_and_si128(_mm_and_si128(_mm_add_epi8(counted, counted), load(h + at)), two);
+                unsigned mask =
+                    static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(joined, two)));
+                mask &= ~((1u << skipped) - 1u);
+                while (mask != 0) {
+                    front.insert(rowCell + at + static_cast<unsigned>(__builtin_ctz(mask)));
+                    mask &= mask - 1;
+                }
+            };
+            for (; z + 17 <= nz; z += 16)
+                insertJoined(z, 0);
+            // The rest of the inner cells in one last group that overlaps
+            // the one before; the cells already done are masked off.
+            if (z > 1 && z + 1 < nz) {
+                const unsigned at = nz - 17;
+                insertJoined(at, z - at);
+                z = nz - 1;
+            }
+            for (; z < nz; ++z)
+                if (joinsAt(z))
+                    front.insert(rowCell + z);
+        }
+    }
+    front.seal();
+}
 
 } // namespace Operations
 } // namespace Core

@@ -1,11 +1,14 @@
 // The distance steps whose initialisation is not the base's pass over the
-// cells (a ring of plane summaries, or the init rule inline) must give what
-// the base's pass gives, the rule applied cell by cell: the same fixed
-// flags, vectors and fronts, so the same cells after the run.
+// cells (a ring of plane summaries, face neighbour bytes, or the init rule
+// inline) must give what the base's pass gives, the rule applied cell by
+// cell: the same fixed flags, vectors and fronts, so the same cells after
+// the run.
 
 #include "Core/Operations/AnisotropicFilmEtchingOperation/anisotropicfilmetching.h"
 #include "Core/Operations/DopingOperation/simpledoping.h"
 #include "Core/Operations/ElectrodepositionOperation/electrodeposition.h"
+#include "Core/Operations/IsotropicFilmDepositionOperation/isotropicfilmdeposition.h"
+#include "Core/Operations/IsotropicFilmEtchingOperation/isotropicfilmetching.h"
 #include "Core/Operations/SimpleSiOxidationOperation/simplesioxidation.h"
 #include "support/bothways.h"
 #include "support/testvolumes.h"
@@ -65,15 +68,20 @@ TEST(FastInitialisation, MatchesTheCellByCellRule)
         {"oxidation, plane scan", 12, 3, 4, 1, oxidationBothWays()},
         {"electroplating, rule inline", 5, 4, 3, 2,
          bothWays<CellByCell, Electrodeposition>(ElectrodepositionParameters{3, 1, 2.5f})},
-        {"simple doping, rule inline", 5, 4, 3, 2,
+        {"simple doping, face bytes", 5, 4, 3, 2,
          bothWays<CellByCell, SimpleDoping>(SimpleDopingParameters{3, 2.5f, {1}})},
+        {"isotropic deposition, face bytes", 8, 5, 2, 2,
+         bothWays<CellByCell, IsotropicFilmDeposition>(IsotropicFilmDepositionParameters{3, 2.5f})},
+        {"isotropic etching, face bytes", 9, 2, 5, 2,
+         bothWays<CellByCell, IsotropicFilmEtching>(IsotropicFilmEtchingParameters{1, 2.2f})},
     };
     struct Shape
     {
         unsigned sx, sy, sz;
     };
-    // Slabs of one or two planes, a single plane, single rows.
-    const Shape shapes[] = {{17, 7, 9}, {1, 5, 6}, {2, 1, 7}, {9, 6, 1}};
+    // Slabs of one or two planes, a single plane, single rows, columns
+    // longer than sixteen cells (tested sixteen at a time).
+    const Shape shapes[] = {{17, 7, 9}, {1, 5, 6}, {2, 1, 7}, {9, 6, 1}, {5, 4, 37}};
     for (const InitCase& c : cases)
         for (const Shape& s : shapes)
             for (int threads : {1, 3, 8}) {

@@ -45,21 +45,31 @@ void SimpleDoping::pushNeighbours(unsigned cell, int x0, int x1, CellIndexSet& n
 inline void SimpleDoping::initCellAt(unsigned cell, unsigned x, unsigned y, unsigned z,
                                      unsigned slab)
 {
-    Model::Automaton::Voxel& voxel = voxels[cell];
+    if (setCell(voxels[cell]) && hasFaceNeighbour(cell, x, y, z, false))
+        fronts[slab].insert(cell);
+}
+
+void SimpleDoping::initSlab(unsigned x0, unsigned x1, unsigned slab)
+{
+    initSlabFaces(x0, x1, slab, false,
+                  [this](unsigned, Model::Automaton::Voxel& voxel) { return setCell(voxel); });
+}
+
+inline bool SimpleDoping::setCell(Model::Automaton::Voxel& voxel) const
+{
     const unsigned current = voxel.getMaterialId();
     if (current == 0) {
         voxel.setFixed(true);
         voxel.setDistance(0, 0, 0);
-        return;
+        return false;
     }
     voxel.setDistance(depth, depth, depth);
     if (!isDopable(current)) {
         voxel.setFixed(true);
-        return;
+        return false;
     }
     voxel.setFixed(false);
-    if (hasFaceNeighbour(cell, x, y, z, false))
-        fronts[slab].insert(cell);
+    return true;
 }
 
 inline auto SimpleDoping::rule() const

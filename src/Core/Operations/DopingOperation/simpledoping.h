@@ -31,6 +31,8 @@ public:
     }
 
 protected:
+    // The rule of initCellAt through initSlabFaces.
+    void initSlab(unsigned x0, unsigned x1, unsigned slab) override;
     void pushNeighbours(unsigned cell, int x0, int x1, CellIndexSet& newFront,
                         unsigned slab) override;
 
@@ -39,6 +41,9 @@ private:
     friend class DistanceStep<SimpleDoping>;
 
     void initCellAt(unsigned cell, unsigned x, unsigned y, unsigned z, unsigned slab);
+    // Sets a cell's fields; whether it joins the front next to an empty
+    // cell.
+    bool setCell(Model::Automaton::Voxel& voxel) const;
     auto rule() const;
 
     unsigned material;

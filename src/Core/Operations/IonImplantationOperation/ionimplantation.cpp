@@ -91,6 +91,22 @@ void IonImplantation::initSlab(unsigned x0, unsigned x1, unsigned slab)
     const auto inBandOf = [](const Column& c, int z) { return z >= c.bandLow && z <= c.bandHigh; };
 
     const float a = annealingDistance;
+    const bool hasBand = bandFirst <= bandLast;
+    // Away from every band the rule only asks whether a cell is dopable;
+    // materials come in runs along a column, so the answer is kept for the
+    // last id asked.
+    unsigned lastId = 0;
+    bool lastDopable = isDopable(0);
+    const auto setPlain = [&](Model::Automaton::Voxel & voxel) __attribute__((always_inline))
+    {
+        const unsigned id = voxel.getMaterialId();
+        if (id != lastId) {
+            lastId = id;
+            lastDopable = isDopable(id);
+        }
+        voxel.setFixed(!lastDopable);
+        voxel.setDistance(a, a, a);
+    };
     for (unsigned x = x0; x < x1; ++x)
         for (unsigned y = 0; y < sizeY; ++y) {
             const Column own = columnAt(x, y);
@@ -105,20 +121,44 @@ void IonImplantation::initSlab(unsigned x0, unsigned x1, unsigned slab)
                 beside[besideCount++] = columnAt(x - 1, y);
             if (x + 1 < sizeX)
                 beside[besideCount++] = columnAt(x + 1, y);
+            // The cells that may lie in or next to a band: from one below the
+            // column's own band to one above it, and the neighbours' bands
+            // beside it. Outside that span no test of the rule can hold.
+            int low = static_cast<int>(top);
+            int high = -1;
+            if (hasBand) {
+                low = own.bandLow - 1;
+                high = own.bandHigh + 1;
+                for (int k = 0; k < besideCount; ++k) {
+                    low = std::min(low, beside[k].bandLow);
+                    high = std::max(high, beside[k].bandHigh);
+                }
+                low = std::max(low, 0);
+                high = std::min(high, static_cast<int>(top) - 1);
+                if (low > high) {
+                    low = static_cast<int>(top);
+                    high = -1;
+                }
+            }
+            const unsigned spanFirst = low <= high ? static_cast<unsigned>(low) : top;
+            const unsigned spanEnd = low <= high ? static_cast<unsigned>(high) + 1 : top;
+            for (unsigned z = 0; z < spanFirst; ++z)
+                setPlain(voxels[own.first + z]);
             // Each cell's rule depends on its own depth: ascending z keeps the
             // front in cell order.
-            for (unsigned z = 0; z < top; ++z) {
+            const auto ruleAt = [&](unsigned z) __attribute__((always_inline))
+            {
                 const int iz = static_cast<int>(z);
                 Model::Automaton::Voxel& voxel = voxels[own.first + z];
                 if (!isDopable(voxel.getMaterialId())) {
                     voxel.setFixed(true);
                     voxel.setDistance(a, a, a);
-                    continue;
+                    return;
                 }
                 if (inBandOf(own, iz)) {
                     voxel.setFixed(true);
                     voxel.setDistance(0, 0, 0);
-                    continue;
+                    return;
                 }
                 voxel.setFixed(false);
                 voxel.setDistance(a, a, a);
@@ -132,7 +172,26 @@ void IonImplantation::initSlab(unsigned x0, unsigned x1, unsigned slab)
                            isDopable(voxels[beside[k].first + z].getMaterialId());
                 if (next)
                     front.insert(own.first + z);
+            };
+            // The column's own band within the span: fixed cells, at no
+            // distance where dopable, never in the front.
+            const unsigned bandFrom = std::min(
+                spanEnd, static_cast<unsigned>(std::max(own.bandLow, static_cast<int>(spanFirst))));
+            const unsigned bandEnd =
+                std::max(bandFrom, static_cast<unsigned>(std::max(
+                                       std::min(own.bandHigh + 1, static_cast<int>(spanEnd)), 0)));
+            for (unsigned z = spanFirst; z < bandFrom; ++z)
+                ruleAt(z);
+            for (unsigned z = bandFrom; z < bandEnd; ++z) {
+                Model::Automaton::Voxel& voxel = voxels[own.first + z];
+                const float d = isDopable(voxel.getMaterialId()) ? 0.0f : a;
+                voxel.setFixed(true);
+                voxel.setDistance(d, d, d);
             }
+            for (unsigned z = bandEnd; z < spanEnd; ++z)
+                ruleAt(z);
+            for (unsigned z = spanEnd; z < top; ++z)
+                setPlain(voxels[own.first + z]);
             for (unsigned z = top; z < sizeZ; ++z) {
                 Model::Automaton::Voxel& voxel = voxels[own.first + z];
                 voxel.setFixed(true);

@@ -22,19 +22,29 @@ void IsotropicFilmDeposition::deposit()
     run(getDistanceStepCount(thickness, getSmallestCellSize()));
 }
 
-inline void IsotropicFilmDeposition::initCellAt(unsigned cell, unsigned x, unsigned y, unsigned z,
-                                                unsigned slab)
+inline bool IsotropicFilmDeposition::setCell(Model::Automaton::Voxel& voxel) const
 {
-    Model::Automaton::Voxel& voxel = voxels[cell];
     if (voxel.getMaterialId() != 0) {
         voxel.setFixed(true);
         voxel.setDistance(0, 0, 0);
-        return;
+        return false;
     }
     voxel.setFixed(false);
     voxel.setDistance(thickness, thickness, thickness);
-    if (hasFaceNeighbour(cell, x, y, z, true))
+    return true;
+}
+
+inline void IsotropicFilmDeposition::initCellAt(unsigned cell, unsigned x, unsigned y, unsigned z,
+                                                unsigned slab)
+{
+    if (setCell(voxels[cell]) && hasFaceNeighbour(cell, x, y, z, true))
         fronts[slab].insert(cell);
+}
+
+void IsotropicFilmDeposition::initSlab(unsigned x0, unsigned x1, unsigned slab)
+{
+    initSlabFaces(x0, x1, slab, true,
+                  [this](unsigned, Model::Automaton::Voxel& voxel) { return setCell(voxel); });
 }
 
 inline auto IsotropicFilmDeposition::rule() const

@@ -19,11 +19,18 @@ public:
     void deposit();
     void simulate() { deposit(); }
 
+protected:
+    // The rule of initCellAt through initSlabFaces.
+    void initSlab(unsigned x0, unsigned x1, unsigned slab) override;
+
 private:
     friend class RelaxingStep<IsotropicFilmDeposition>;
     friend class DistanceStep<IsotropicFilmDeposition>;
 
     void initCellAt(unsigned cell, unsigned x, unsigned y, unsigned z, unsigned slab);
+    // Sets a cell's fields; whether it joins the front next to an occupied
+    // cell.
+    bool setCell(Model::Automaton::Voxel& voxel) const;
     auto rule() const;
 
     unsigned material;

@@ -32,18 +32,28 @@ void IsotropicFilmEtching::etch()
 inline void IsotropicFilmEtching::initCellAt(unsigned cell, unsigned x, unsigned y, unsigned z,
                                              unsigned slab)
 {
-    Model::Automaton::Voxel& voxel = voxels[cell];
+    if (setCell(voxels[cell]) && hasFaceNeighbour(cell, x, y, z, false))
+        fronts[slab].insert(cell);
+}
+
+void IsotropicFilmEtching::initSlab(unsigned x0, unsigned x1, unsigned slab)
+{
+    initSlabFaces(x0, x1, slab, false,
+                  [this](unsigned, Model::Automaton::Voxel& voxel) { return setCell(voxel); });
+}
+
+inline bool IsotropicFilmEtching::setCell(Model::Automaton::Voxel& voxel) const
+{
     const unsigned current = voxel.getMaterialId();
     if (current == 0) {
         voxel.setFixed(true);
         voxel.setDistance(0, 0, 0);
-        return;
+        return false;
     }
     voxel.setFixed(current != material);
     voxel.setDistance(depth, depth, depth);
     // Fixed cells at the surface join the front too; processCell skips them.
-    if (hasFaceNeighbour(cell, x, y, z, false))
-        fronts[slab].insert(cell);
+    return true;
 }
 
 inline auto IsotropicFilmEtching::rule() const

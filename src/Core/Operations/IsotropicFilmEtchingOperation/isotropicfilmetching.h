@@ -24,11 +24,18 @@ public:
     // size) in double.
     static unsigned getEtchStepCount(float depth, float smallestCellSize);
 
+protected:
+    // The rule of initCellAt through initSlabFaces.
+    void initSlab(unsigned x0, unsigned x1, unsigned slab) override;
+
 private:
     friend class RelaxingStep<IsotropicFilmEtching>;
     friend class DistanceStep<IsotropicFilmEtching>;
 
     void initCellAt(unsigned cell, unsigned x, unsigned y, unsigned z, unsigned slab);
+    // Sets a cell's fields; whether it joins the front next to an empty
+    // cell.
+    bool setCell(Model::Automaton::Voxel& voxel) const;
     auto rule() const;
 
     unsigned material;
