@@ -1,6 +1,11 @@
 #include "Core/Operations/SimpleSiOxidationOperation/simplesioxidation.h"
 
+#include "Model/Automaton/totalvolume.h"
+#include "Model/Automaton/voxellock.h"
+
+#include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace Core {
 namespace Operations {
@@ -24,6 +29,28 @@ SimpleSiOxidation::SimpleSiOxidation(Model::Automaton::TotalVolume* volume,
     propagationMaterials.insert(0);
     kindRings.resize(static_cast<std::size_t>(threadCount));
     seedRings.resize(static_cast<std::size_t>(threadCount));
+
+    // One unit per slab on one thread; otherwise up to unitsPerSlab units of
+    // at least unitPlanes planes each.
+    const std::vector<SlabBounds>& slabs = getSlabBounds();
+    cursors.reset(new UnitCursor[slabs.size()]);
+    unitOfPlane.resize(sizeX);
+    for (std::size_t k = 0; k < slabs.size(); ++k) {
+        const unsigned x0 = slabs[k].first;
+        const unsigned width = slabs[k].second - x0;
+        const unsigned cut =
+            slabs.size() == 1 ? 1u : std::max(1u, std::min(unitsPerSlab, width / unitPlanes));
+        cursors[k].first = static_cast<unsigned>(units.size());
+        for (const SlabBounds& part : Util::SlabPassRunner::computeSlabBounds(width, int(cut))) {
+            for (unsigned x = x0 + part.first; x < x0 + part.second; ++x)
+                unitOfPlane[x] = static_cast<unsigned>(units.size());
+            units.emplace_back();
+            units.back().x0 = x0 + part.first;
+            units.back().x1 = x0 + part.second;
+        }
+        cursors[k].end = static_cast<unsigned>(units.size());
+    }
+    passes.reset(new Util::SlabPassRunner(static_cast<unsigned>(slabs.size())));
 }
 
 SimpleSiOxidation::~SimpleSiOxidation() = default;
@@ -205,13 +232,12 @@ void SimpleSiOxidation::fillSeeds(const std::uint8_t* below, const std::uint8_t*
 void SimpleSiOxidation::initPlane(unsigned x, const std::uint8_t* kindsBelow,
                                   const std::uint8_t* kinds, const std::uint8_t* kindsAbove,
                                   const std::uint8_t* seedsBelow, const std::uint8_t* seeds,
-                                  const std::uint8_t* seedsAbove, unsigned slab)
+                                  const std::uint8_t* seedsAbove, CellIndexSet& front)
 {
     // Face neighbours x - 1 and x + 1 are the same (y, z) of the planes
     // below and above; the rules are those of initCell.
     const float t = static_cast<float>(totalThickness);
     const float seedHeight = cellSizeZ / 2;
-    CellIndexSet& front = fronts[slab];
     unsigned cell = x * sizeY * sizeZ;
     std::size_t i = 0;
     for (unsigned y = 0; y < sizeY; ++y)
@@ -252,8 +278,6 @@ void SimpleSiOxidation::initPlane(unsigned x, const std::uint8_t* kindsBelow,
 
 void SimpleSiOxidation::initSlab(unsigned x0, unsigned x1, unsigned slab)
 {
-    CellIndexSet& front = fronts[slab];
-    front.clear();
     // Whether a free oxidizable cell joins the front depends on whether its
     // neighbours have an empty neighbour: the kinds of the planes x - 2 to
     // x + 2 around the plane x being set. The scan keeps the kinds of four
@@ -283,9 +307,9 @@ void SimpleSiOxidation::initSlab(unsigned x0, unsigned x1, unsigned slab)
         if (std::uint8_t* seeds = seedsOf(x + 1))
             fillSeeds(kindsOf(x), kindsOf(x + 1), kindsOf(x + 2), seeds);
         initPlane(static_cast<unsigned>(x), kindsOf(x - 1), kindsOf(x), kindsOf(x + 1),
-                  seedsOf(x - 1), seedsOf(x), seedsOf(x + 1), slab);
+                  seedsOf(x - 1), seedsOf(x), seedsOf(x + 1),
+                  unitAt(static_cast<unsigned>(x)).front);
     }
-    front.seal();
 }
 
 void SimpleSiOxidation::processCell(unsigned cell, int x0, int x1, CellIndexSet& newFront,
@@ -299,6 +323,195 @@ void SimpleSiOxidation::processCell(unsigned cell, int x0, int x1, CellIndexSet&
     const unsigned id = voxel.getMaterialId();
     relaxDistance(cell, id == 0 ? outerLimitSquared : innerLimitSquared, id, x0, x1, newFront,
                   slab);
+}
+
+void SimpleSiOxidation::run(unsigned steps)
+{
+    if (sizeX == 0 || sizeY == 0 || sizeZ == 0)
+        return;
+    const std::vector<SlabBounds>& slabs = getSlabBounds();
+    Model::Automaton::VoxelLock cells(*volume);
+    voxels = cells.get();
+    passes->run(slabs, [this](unsigned x0, unsigned x1, unsigned k) {
+        prepareUnits(k);
+        initSlab(x0, x1, k);
+        adoptFront(k);
+    });
+    for (unsigned step = 0; step < steps && hasFront(); ++step) {
+        resetCursors();
+        passes->run(slabs,
+                    [this](unsigned x0, unsigned x1, unsigned k) { processSlab(x0, x1, k); });
+        resetCursors();
+        passes->run(slabs,
+                    [this](unsigned x0, unsigned x1, unsigned k) { completeSlab(x0, x1, k); });
+    }
+    passes->run(slabs, [this](unsigned x0, unsigned x1, unsigned k) { finalizeSlab(x0, x1, k); });
+    voxels = nullptr;
+}
+
+void SimpleSiOxidation::prepareUnits(unsigned slab)
+{
+    // Each front and next front over the unit's planes, the hand-offs over
+    // the plane beyond either end; set up by the slab's own task, which
+    // touches their memory first.
+    const unsigned planeSize = sizeY * sizeZ;
+    for (unsigned u = cursors[slab].first; u < cursors[slab].end; ++u) {
+        Unit& unit = units[u];
+        unit.front.setPlanes(unit.x0, unit.x1, planeSize);
+        unit.next.setPlanes(unit.x0, unit.x1, planeSize);
+        unit.toPrevious.setPlanes(unit.x0 > 0 ? unit.x0 - 1 : 0, unit.x0, planeSize);
+        unit.toNext.setPlanes(unit.x1, unit.x1 < sizeX ? unit.x1 + 1 : unit.x1, planeSize);
+    }
+}
+
+void SimpleSiOxidation::adoptFront(unsigned slab)
+{
+    // initSlab fills the units' fronts itself; the base's pass over the cells
+    // (initCell) fills the slab's front, whose cells go to their units here.
+    CellIndexSet& front = fronts[slab];
+    if (!front.empty()) {
+        front.seal();
+        const unsigned planeSize = sizeY * sizeZ;
+        for (unsigned cell : front)
+            unitAt(cell / planeSize).front.insert(cell);
+        front.clear();
+    }
+    for (unsigned u = cursors[slab].first; u < cursors[slab].end; ++u)
+        units[u].front.seal();
+}
+
+void SimpleSiOxidation::resetCursors()
+{
+    for (std::size_t k = 0; k < getSlabBounds().size(); ++k)
+        cursors[k].next.store(cursors[k].first, std::memory_order_relaxed);
+}
+
+bool SimpleSiOxidation::hasFront() const
+{
+    for (const Unit& unit : units)
+        if (!unit.front.empty())
+            return true;
+    return false;
+}
+
+template <typename Work> void SimpleSiOxidation::takeUnits(unsigned slab, const Work& work)
+{
+    const unsigned slabCount = static_cast<unsigned>(getSlabBounds().size());
+    for (unsigned i = 0; i < slabCount; ++i) {
+        UnitCursor& cursor = cursors[(slab + i) % slabCount];
+        for (;;) {
+            const unsigned u = cursor.next.fetch_add(1, std::memory_order_relaxed);
+            if (u >= cursor.end)
+                break;
+            work(u);
+        }
+    }
+}
+
+void SimpleSiOxidation::processSlab(unsigned, unsigned, unsigned slab)
+{
+    takeUnits(slab, [this](unsigned u) { relaxUnit(units[u]); });
+}
+
+void SimpleSiOxidation::completeSlab(unsigned, unsigned, unsigned slab)
+{
+    takeUnits(slab, [this](unsigned u) { completeUnit(u); });
+}
+
+void SimpleSiOxidation::relaxUnit(Unit& unit)
+{
+    unit.next.clear();
+    unit.toPrevious.clear();
+    unit.toNext.clear();
+    unit.changes.clear();
+    const unsigned* const cells = unit.front.begin();
+    const std::size_t count = unit.front.size();
+    const std::ptrdiff_t row = sizeZ;
+    const std::ptrdiff_t plane = static_cast<std::ptrdiff_t>(sizeY) * sizeZ;
+    for (std::size_t i = 0; i < count; ++i) {
+        // Front cells lie far apart; fetch a later cell's neighbourhood while
+        // this one is worked on (a fetch beyond the array does nothing).
+        if (i + prefetchAhead < count) {
+            const Model::Automaton::Voxel* const at = voxels + cells[i + prefetchAhead];
+            __builtin_prefetch(at);
+            __builtin_prefetch(at - row);
+            __builtin_prefetch(at + row);
+            __builtin_prefetch(at - plane);
+            __builtin_prefetch(at + plane);
+        }
+        relaxFrontCell(cells[i], unit);
+    }
+}
+
+void SimpleSiOxidation::completeUnit(unsigned u)
+{
+    Unit& unit = units[u];
+    if (u > 0)
+        for (unsigned cell : units[u - 1].toNext)
+            unit.next.insert(cell);
+    if (u + 1 < units.size())
+        for (unsigned cell : units[u + 1].toPrevious)
+            unit.next.insert(cell);
+    for (const StepChange& change : unit.changes)
+        voxels[change.cell].setDistance(change.distance[0], change.distance[1], change.distance[2]);
+    unit.next.seal();
+    std::swap(unit.front, unit.next);
+}
+
+void SimpleSiOxidation::relaxFrontCell(unsigned cell, Unit& unit) const
+{
+    const Model::Automaton::Voxel& own = voxels[cell];
+    if (own.isFixed())
+        return;
+    // A free cell that is not empty is oxidizable.
+    const unsigned id = own.getMaterialId();
+    const float limitSquared = id == 0 ? outerLimitSquared : innerLimitSquared;
+    unsigned x, y, z;
+    getCellCoordinates(cell, x, y, z);
+    bool inside[6];
+    unsigned index[6];
+    getFaceNeighbours(cell, x, y, z, inside, index);
+
+    const float ox = own.getDistanceX();
+    const float oy = own.getDistanceY();
+    const float oz = own.getDistanceZ();
+    float best = (ox * ox + oy * oy) + oz * oz;
+    bool taken = false;
+    float bx = 0, by = 0, bz = 0;
+    // The neighbour order z-1, z+1, y-1, y+1, x-1, x+1; strictly shorter,
+    // so the first of equally short candidates wins and a NaN never does.
+    for (int k = 0; k < 6; ++k) {
+        if (!inside[k])
+            continue;
+        const Model::Automaton::Voxel& n = voxels[index[k]];
+        const float cx = n.getDistanceX() + neighbourOffsets[k][0];
+        const float cy = n.getDistanceY() + neighbourOffsets[k][1];
+        const float cz = n.getDistanceZ() + neighbourOffsets[k][2];
+        const float length = (cx * cx + cy * cy) + cz * cz;
+        if (best > length && length <= limitSquared) {
+            best = length;
+            bx = cx;
+            by = cy;
+            bz = cz;
+            taken = true;
+        }
+    }
+    if (!taken)
+        return;
+    unit.changes.push_back(StepChange{cell, {bx, by, bz}});
+    // Every empty or oxidizable neighbour, fixed or not, as pushNeighbours
+    // does; only the x steps can leave the unit.
+    for (int k = 0; k < 6; ++k) {
+        if (!inside[k])
+            continue;
+        const unsigned neighbourId = voxels[index[k]].getMaterialId();
+        if (neighbourId != 0 && !isOxidizable(neighbourId))
+            continue;
+        CellIndexSet& target = k == 4 && x - 1 < unit.x0    ? unit.toPrevious
+                               : k == 5 && x + 1 >= unit.x1 ? unit.toNext
+                                                            : unit.next;
+        target.insert(index[k]);
+    }
 }
 
 void SimpleSiOxidation::finalizeSlab(unsigned x0, unsigned x1, unsigned)

@@ -3,8 +3,11 @@
 #include "Core/Operations/SimpleSiOxidationOperation/simplesioxidationparameters.h"
 #include "Core/Operations/abstractdistancecountingautomatonbase.h"
 #include "Core/Operations/materialset.h"
+#include "Util/largepageallocator.h"
 
+#include <atomic>
 #include <cstdint>
+#include <memory>
 #include <set>
 #include <vector>
 
@@ -34,6 +37,9 @@ public:
     };
 
     static const unsigned oxideMaterial = 3;
+    // The most units a slab is cut into, and the fewest planes a unit has.
+    static const unsigned unitsPerSlab = 4;
+    static const unsigned unitPlanes = 4;
 
     SimpleSiOxidation(Model::Automaton::TotalVolume* volume,
                       const SimpleSiOxidationParameters& parameters);
@@ -45,6 +51,9 @@ public:
     // number in volume length units; a thickness of 0 or less grows nothing.
     bool oxidize();
     void simulate() { oxidize(); }
+    // The initialisation pass, at most `steps` steps on the units and the
+    // final pass.
+    void run(unsigned steps) override;
     bool oxidizeThickness(double micrometres);
     bool oxidizeForTime(double hours, double kelvin, double atmospheres);
 
@@ -68,6 +77,10 @@ public:
 protected:
     void initSlab(unsigned x0, unsigned x1, unsigned slab) override;
     void initCell(unsigned cell, unsigned slab) override;
+    // The halves of a step on the units (see the class comment); the bounds
+    // are the slab's, whose units the task takes first.
+    void processSlab(unsigned x0, unsigned x1, unsigned slab) override;
+    void completeSlab(unsigned x0, unsigned x1, unsigned slab) override;
     void processCell(unsigned cell, int x0, int x1, CellIndexSet& newFront, unsigned slab) override;
     void finalizeSlab(unsigned x0, unsigned x1, unsigned slab) override;
     void finalizeCell(unsigned cell, unsigned slab) override;
@@ -91,7 +104,7 @@ private:
                    std::uint8_t* seeds) const;
     void initPlane(unsigned x, const std::uint8_t* kindsBelow, const std::uint8_t* kinds,
                    const std::uint8_t* kindsAbove, const std::uint8_t* seedsBelow,
-                   const std::uint8_t* seeds, const std::uint8_t* seedsAbove, unsigned slab);
+                   const std::uint8_t* seeds, const std::uint8_t* seedsAbove, CellIndexSet& front);
     void finalizeAt(Model::Automaton::Voxel& voxel) const
     {
         const unsigned id = voxel.getMaterialId();
@@ -102,6 +115,57 @@ private:
         if (id == 0 ? length <= outerLimitSquared : length <= innerLimitSquared && isOxidizable(id))
             voxel.setMaterialId(oxideMaterial);
     }
+
+    // A change of a step: the cell's new vector. The steps move only
+    // distances, so its material stays.
+    struct StepChange
+    {
+        unsigned cell;
+        float distance[3];
+    };
+    using StepChangeList = std::vector<StepChange, Util::LargePageAllocator<StepChange>>;
+    // A unit: its planes [x0, x1), its front, what a step fills (the next
+    // front, the hand-offs to the units below and above, the changes). The
+    // tasks fill the lists of different units at the same time, so each
+    // unit starts a cache line of its own: sharing one, every insertion would
+    // take the line away from the other unit's core.
+    struct alignas(64) Unit
+    {
+        unsigned x0 = 0;
+        unsigned x1 = 0;
+        CellIndexSet front;
+        CellIndexSet next;
+        CellIndexSet toPrevious;
+        CellIndexSet toNext;
+        StepChangeList changes;
+    };
+    // A slab's units [first, end) and, within a pass, the next one no task
+    // has taken yet.
+    struct alignas(64) UnitCursor
+    {
+        std::atomic<unsigned> next{0};
+        unsigned first = 0;
+        unsigned end = 0;
+    };
+
+    Unit& unitAt(unsigned x) { return units[unitOfPlane[x]]; }
+    // Calls work(unit) for the units of slab `slab` no task has taken yet,
+    // then for those of the slabs after it, round to the one before it.
+    template <typename Work> void takeUnits(unsigned slab, const Work& work);
+    void prepareUnits(unsigned slab);
+    void adoptFront(unsigned slab);
+    void resetCursors();
+    bool hasFront() const;
+    void relaxUnit(Unit& unit);
+    void completeUnit(unsigned unit);
+    // Relaxes one front cell of the unit as relaxDistance does, with the
+    // cell's limit (outer for empty cells, inner for oxidizable ones), and
+    // pushes every face neighbour of a changed cell that is empty or
+    // oxidizable into the unit's lists.
+    void relaxFrontCell(unsigned cell, Unit& unit) const;
+
+    // How many front cells ahead processSlab fetches cell data.
+    static constexpr std::size_t prefetchAhead = 16;
 
     double totalThickness;
     double micronConversion;
@@ -114,6 +178,10 @@ private:
     // the scan moves along x.
     std::vector<std::vector<std::uint8_t>> kindRings;
     std::vector<std::vector<std::uint8_t>> seedRings;
+    std::vector<Unit> units;
+    std::vector<unsigned> unitOfPlane;
+    std::unique_ptr<UnitCursor[]> cursors;
+    std::unique_ptr<Util::SlabPassRunner> passes;
 };
 
 } // namespace Operations

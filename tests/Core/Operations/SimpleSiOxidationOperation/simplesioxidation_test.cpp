@@ -9,11 +9,14 @@
 
 #include <cmath>
 #include <limits>
+#include <random>
 #include <string>
+#include <vector>
 
 namespace {
 
 using namespace TestSupport;
+using Core::Operations::AbstractDistanceCountingAutomatonBase;
 using Core::Operations::SimpleSiOxidation;
 using Core::Operations::SimpleSiOxidationParameters;
 using StepCountingOxidation = TestSupport::StepCounting<SimpleSiOxidation>;
@@ -268,6 +271,102 @@ TEST(SimpleSiOxidation, OnlyTheOxidizableMaterialsGivenOxidize)
         EXPECT_EQ(ids[volume->index(1, 1, 0)], silicon);
         EXPECT_EQ(ids[volume->index(1, 1, 1)], oxide);
         EXPECT_EQ(ids[volume->index(1, 1, 2)], oxide);
+    }
+}
+
+// The steps' engine (units of planes taken by whichever task is free)
+// against the base's slab passes with the per-cell rules initCell and
+// processCell, which it replaces: the same cells, fixed flags and vectors
+// after as many steps. Silicon up to a random height in every column, with
+// random cells of a material that does not oxidize in it and in the air
+// above; 0.1 um at 100 units per um runs up to 10 steps, so vectors cross
+// unit and slab boundaries around the steps of the surface and the
+// obstacles. 70 planes cut into 4 units per slab at 3 threads, 2 at 8 and
+// 1 at 15 (slabs of 4 or 5 planes); the second volume has uneven cells.
+class SlabPathOxidation : public SimpleSiOxidation
+{
+public:
+    using SimpleSiOxidation::SimpleSiOxidation;
+    void run(unsigned steps) override { AbstractDistanceCountingAutomatonBase::run(steps); }
+    unsigned getStepsRun() const { return stepsRun; }
+
+protected:
+    void initSlab(unsigned x0, unsigned x1, unsigned slab) override
+    {
+        AbstractDistanceCountingAutomatonBase::initSlab(x0, x1, slab);
+    }
+    void processSlab(unsigned x0, unsigned x1, unsigned slab) override
+    {
+        // One thread: one slab.
+        ++stepsRun;
+        AbstractDistanceCountingAutomatonBase::processSlab(x0, x1, slab);
+    }
+    void completeSlab(unsigned x0, unsigned x1, unsigned slab) override
+    {
+        AbstractDistanceCountingAutomatonBase::completeSlab(x0, x1, slab);
+    }
+
+private:
+    unsigned stepsRun = 0;
+};
+
+struct EngineCase
+{
+    const char* name;
+    unsigned seed;
+    float csx, csy, csz;
+};
+
+TEST(SimpleSiOxidation, UnitStepsGiveTheCellsOfTheSlabPasses)
+{
+    const EngineCase cases[] = {{"unit cells", 51, 1, 1, 1}, {"uneven cells", 52, 0.5f, 1, 0.75f}};
+    for (const EngineCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto volumeOf = [&c] {
+            std::mt19937 engine(c.seed);
+            std::uniform_int_distribution<unsigned> height(4, 9);
+            std::bernoulli_distribution obstacle(0.04);
+            std::vector<unsigned> heights(70 * 9);
+            for (unsigned& h : heights)
+                h = height(engine);
+            return makeVolume(
+                70, 9, 24,
+                [&](unsigned x, unsigned y, unsigned z) {
+                    if (obstacle(engine))
+                        return nitride;
+                    return z < heights[x * 9 + y] ? silicon : 0u;
+                },
+                c.csx, c.csy, c.csz);
+        };
+        std::vector<CellState> reference;
+        unsigned referenceSteps = 0;
+        {
+            PoolSize pool(1);
+            auto volume = volumeOf();
+            SlabPathOxidation slabPasses(volume.get(), byThickness(0.1));
+            ASSERT_TRUE(slabPasses.oxidize());
+            reference = cellStates(*volume);
+            referenceSteps = slabPasses.getStepsRun();
+        }
+        std::size_t oxideCells = 0;
+        for (const CellState& cell : reference)
+            oxideCells += cell.material == oxide ? 1 : 0;
+        ASSERT_GT(oxideCells, 1000u);
+        ASSERT_GE(referenceSteps, 3u);
+        
+        for (int threads : {1, 3, 8, 15}) {
+            SCOPED_TRACE(std::to_string(threads) + " threads");
+            PoolSize pool(threads);
+            auto volume = volumeOf();
+            StepCountingOxidation units(volume.get(), byThickness(0.1));
+            ASSERT_TRUE(units.oxidize());
+            EXPECT_EQ(units.getStepsRun(), referenceSteps);
+            const auto result = cellStates(*volume);
+            std::size_t differing = 0;
+            for (std::size_t i = 0; i < result.size(); ++i)
+                differing += result[i] == reference[i] ? 0 : 1;
+            EXPECT_EQ(differing, 0u);
+        }
     }
 }
 
