@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <utility>
 
 namespace Core {
@@ -418,6 +419,24 @@ void SimpleSiOxidation::completeSlab(unsigned, unsigned, unsigned slab)
     takeUnits(slab, [this](unsigned u) { completeUnit(u); });
 }
 
+namespace {
+
+// Fetches the records from at - 2 to at + 2, the cells a relaxation next to
+// `at` along z reads: 140 bytes, so four fetches at most 64 bytes apart reach
+// every line they touch. A fetch needs no bounds: one beyond the array does
+// nothing.
+inline void fetchAround(const Model::Automaton::Voxel* at)
+{
+    const std::uintptr_t first = reinterpret_cast<std::uintptr_t>(at - 2);
+    const std::uintptr_t last = reinterpret_cast<std::uintptr_t>(at + 3) - 1;
+    __builtin_prefetch(reinterpret_cast<const void*>(first));
+    __builtin_prefetch(reinterpret_cast<const void*>(first + 63));
+    __builtin_prefetch(reinterpret_cast<const void*>(first + 127));
+    __builtin_prefetch(reinterpret_cast<const void*>(last));
+}
+
+} // namespace
+
 void SimpleSiOxidation::relaxUnit(Unit& unit)
 {
     unit.next.clear();
@@ -433,11 +452,11 @@ void SimpleSiOxidation::relaxUnit(Unit& unit)
         // this one is worked on (a fetch beyond the array does nothing).
         if (i + prefetchAhead < count) {
             const Model::Automaton::Voxel* const at = voxels + cells[i + prefetchAhead];
-            __builtin_prefetch(at);
-            __builtin_prefetch(at - row);
-            __builtin_prefetch(at + row);
-            __builtin_prefetch(at - plane);
-            __builtin_prefetch(at + plane);
+            fetchAround(at);
+            fetchAround(at - row);
+            fetchAround(at + row);
+            fetchAround(at - plane);
+            fetchAround(at + plane);
         }
         relaxFrontCell(cells[i], unit);
     }
