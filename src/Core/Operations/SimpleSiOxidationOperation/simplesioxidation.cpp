@@ -338,14 +338,17 @@ void SimpleSiOxidation::run(unsigned steps)
         initSlab(x0, x1, k);
         adoptFront(k);
     });
-    for (unsigned step = 0; step < steps && hasFront(); ++step) {
+    // One pass per step (see relaxUnit), then one that writes the last
+    // step's changes. A step runs while the one before pushed cells.
+    stepsDone = 0;
+    while (stepsDone < steps && (stepsDone == 0 ? hasFront() : hasPushes())) {
         resetCursors();
         passes->run(slabs,
                     [this](unsigned x0, unsigned x1, unsigned k) { processSlab(x0, x1, k); });
-        resetCursors();
-        passes->run(slabs,
-                    [this](unsigned x0, unsigned x1, unsigned k) { completeSlab(x0, x1, k); });
+        ++stepsDone;
     }
+    resetCursors();
+    passes->run(slabs, [this](unsigned x0, unsigned x1, unsigned k) { completeSlab(x0, x1, k); });
     passes->run(slabs, [this](unsigned x0, unsigned x1, unsigned k) { finalizeSlab(x0, x1, k); });
     voxels = nullptr;
 }
@@ -360,8 +363,12 @@ void SimpleSiOxidation::prepareUnits(unsigned slab)
         Unit& unit = units[u];
         unit.front.setPlanes(unit.x0, unit.x1, planeSize);
         unit.next.setPlanes(unit.x0, unit.x1, planeSize);
-        unit.toPrevious.setPlanes(unit.x0 > 0 ? unit.x0 - 1 : 0, unit.x0, planeSize);
-        unit.toNext.setPlanes(unit.x1, unit.x1 < sizeX ? unit.x1 + 1 : unit.x1, planeSize);
+        for (int parity = 0; parity < 2; ++parity) {
+            unit.toPrevious[parity].setPlanes(unit.x0 > 0 ? unit.x0 - 1 : 0, unit.x0, planeSize);
+            unit.toNext[parity].setPlanes(unit.x1, unit.x1 < sizeX ? unit.x1 + 1 : unit.x1,
+                                          planeSize);
+            unit.changes[parity].clear();
+        }
     }
 }
 
@@ -395,6 +402,15 @@ bool SimpleSiOxidation::hasFront() const
     return false;
 }
 
+bool SimpleSiOxidation::hasPushes() const
+{
+    const unsigned done = (stepsDone - 1) & 1u;
+    for (const Unit& unit : units)
+        if (!unit.next.empty() || !unit.toPrevious[done].empty() || !unit.toNext[done].empty())
+            return true;
+    return false;
+}
+
 template <typename Work> void SimpleSiOxidation::takeUnits(unsigned slab, const Work& work)
 {
     const unsigned slabCount = static_cast<unsigned>(getSlabBounds().size());
@@ -411,12 +427,20 @@ template <typename Work> void SimpleSiOxidation::takeUnits(unsigned slab, const 
 
 void SimpleSiOxidation::processSlab(unsigned, unsigned, unsigned slab)
 {
-    takeUnits(slab, [this](unsigned u) { relaxUnit(units[u]); });
+    takeUnits(slab, [this](unsigned u) {
+        if (stepsDone > 0)
+            completeUnit(u);
+        relaxUnit(u);
+    });
 }
 
 void SimpleSiOxidation::completeSlab(unsigned, unsigned, unsigned slab)
 {
-    takeUnits(slab, [this](unsigned u) { completeUnit(u); });
+    if (stepsDone == 0)
+        return;
+    // The last step's changes; no step follows, so its pushes go unused.
+    const unsigned done = (stepsDone - 1) & 1u;
+    takeUnits(slab, [this, done](unsigned u) { writeChanges(units[u].changes[done]); });
 }
 
 namespace {
@@ -437,16 +461,66 @@ inline void fetchAround(const Model::Automaton::Voxel* at)
 
 } // namespace
 
-void SimpleSiOxidation::relaxUnit(Unit& unit)
+void SimpleSiOxidation::writeChanges(const StepChangeList& list)
 {
+    for (const StepChange& change : list)
+        voxels[change.cell].setDistance(change.distance[0], change.distance[1], change.distance[2]);
+}
+
+void SimpleSiOxidation::completeUnit(unsigned u)
+{
+    // The step before this pass: the hand-offs the units on either side
+    // pushed into this one, and the unit's own changes.
+    const unsigned done = (stepsDone - 1) & 1u;
+    Unit& unit = units[u];
+    if (u > 0)
+        for (unsigned cell : units[u - 1].toNext[done])
+            unit.next.insert(cell);
+    if (u + 1 < units.size())
+        for (unsigned cell : units[u + 1].toPrevious[done])
+            unit.next.insert(cell);
+    writeChanges(unit.changes[done]);
+    unit.next.seal();
+    std::swap(unit.front, unit.next);
+}
+
+void SimpleSiOxidation::relaxUnit(unsigned u)
+{
+    // Every unit writes the changes of the step before at the start of this
+    // pass (completeUnit), so the planes next to this unit, which belong to
+    // the units on either side, may or may not hold them yet. Their cells are
+    // read through those units' change lists of that step, which nothing
+    // writes during this pass: a cell with a change there gets the change's
+    // vector, and every other cell of those planes stays as it is.
+    Unit& unit = units[u];
+    const unsigned parity = stepsDone & 1u;
+    const unsigned done = parity ^ 1u;
     unit.next.clear();
-    unit.toPrevious.clear();
-    unit.toNext.clear();
-    unit.changes.clear();
+    unit.toPrevious[parity].clear();
+    unit.toNext[parity].clear();
+    unit.changes[parity].clear();
+    const std::size_t planeSize = static_cast<std::size_t>(sizeY) * sizeZ;
+    // The unit below: its last plane's changes, at the end of its list; the
+    // unit above: its first plane's, at the start of its list.
+    ChangeWalk below;
+    if (u > 0) {
+        const StepChangeList& list = units[u - 1].changes[done];
+        const unsigned firstCell = static_cast<unsigned>((unit.x0 - 1) * planeSize);
+        const auto from = std::lower_bound(
+            list.begin(), list.end(), firstCell,
+            [](const StepChange& change, unsigned cell) { return change.cell < cell; });
+        below = ChangeWalk(list.data() + (from - list.begin()), list.data() + list.size());
+    }
+    ChangeWalk above;
+    if (u + 1 < units.size()) {
+        const StepChangeList& list = units[u + 1].changes[done];
+        above = ChangeWalk(list.data(), list.data() + list.size());
+    }
+
     const unsigned* const cells = unit.front.begin();
     const std::size_t count = unit.front.size();
     const std::ptrdiff_t row = sizeZ;
-    const std::ptrdiff_t plane = static_cast<std::ptrdiff_t>(sizeY) * sizeZ;
+    const std::ptrdiff_t plane = static_cast<std::ptrdiff_t>(planeSize);
     for (std::size_t i = 0; i < count; ++i) {
         // Front cells lie far apart; fetch a later cell's neighbourhood while
         // this one is worked on (a fetch beyond the array does nothing).
@@ -458,26 +532,12 @@ void SimpleSiOxidation::relaxUnit(Unit& unit)
             fetchAround(at - plane);
             fetchAround(at + plane);
         }
-        relaxFrontCell(cells[i], unit);
+        relaxFrontCell(cells[i], unit, parity, below, above);
     }
 }
 
-void SimpleSiOxidation::completeUnit(unsigned u)
-{
-    Unit& unit = units[u];
-    if (u > 0)
-        for (unsigned cell : units[u - 1].toNext)
-            unit.next.insert(cell);
-    if (u + 1 < units.size())
-        for (unsigned cell : units[u + 1].toPrevious)
-            unit.next.insert(cell);
-    for (const StepChange& change : unit.changes)
-        voxels[change.cell].setDistance(change.distance[0], change.distance[1], change.distance[2]);
-    unit.next.seal();
-    std::swap(unit.front, unit.next);
-}
-
-void SimpleSiOxidation::relaxFrontCell(unsigned cell, Unit& unit) const
+void SimpleSiOxidation::relaxFrontCell(unsigned cell, Unit& unit, unsigned parity,
+                                       ChangeWalk& below, ChangeWalk& above) const
 {
     const Model::Automaton::Voxel& own = voxels[cell];
     if (own.isFixed())
@@ -502,10 +562,15 @@ void SimpleSiOxidation::relaxFrontCell(unsigned cell, Unit& unit) const
     for (int k = 0; k < 6; ++k) {
         if (!inside[k])
             continue;
+        const float* changed = nullptr;
+        if (k == 4 && x == unit.x0)
+            changed = below.find(index[k]);
+        else if (k == 5 && x + 1 == unit.x1)
+            changed = above.find(index[k]);
         const Model::Automaton::Voxel& n = voxels[index[k]];
-        const float cx = n.getDistanceX() + neighbourOffsets[k][0];
-        const float cy = n.getDistanceY() + neighbourOffsets[k][1];
-        const float cz = n.getDistanceZ() + neighbourOffsets[k][2];
+        const float cx = (changed ? changed[0] : n.getDistanceX()) + neighbourOffsets[k][0];
+        const float cy = (changed ? changed[1] : n.getDistanceY()) + neighbourOffsets[k][1];
+        const float cz = (changed ? changed[2] : n.getDistanceZ()) + neighbourOffsets[k][2];
         const float length = (cx * cx + cy * cy) + cz * cz;
         if (best > length && length <= limitSquared) {
             best = length;
@@ -517,17 +582,18 @@ void SimpleSiOxidation::relaxFrontCell(unsigned cell, Unit& unit) const
     }
     if (!taken)
         return;
-    unit.changes.push_back(StepChange{cell, {bx, by, bz}});
+    unit.changes[parity].push_back(StepChange{cell, {bx, by, bz}});
     // Every empty or oxidizable neighbour, fixed or not, as pushNeighbours
-    // does; only the x steps can leave the unit.
+    // does; only the x steps can leave the unit. Materials do not change
+    // during the steps, so reading them across units is safe.
     for (int k = 0; k < 6; ++k) {
         if (!inside[k])
             continue;
         const unsigned neighbourId = voxels[index[k]].getMaterialId();
         if (neighbourId != 0 && !isOxidizable(neighbourId))
             continue;
-        CellIndexSet& target = k == 4 && x - 1 < unit.x0    ? unit.toPrevious
-                               : k == 5 && x + 1 >= unit.x1 ? unit.toNext
+        CellIndexSet& target = k == 4 && x - 1 < unit.x0    ? unit.toPrevious[parity]
+                               : k == 5 && x + 1 >= unit.x1 ? unit.toNext[parity]
                                                             : unit.next;
         target.insert(index[k]);
     }

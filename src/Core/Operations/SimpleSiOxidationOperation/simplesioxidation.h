@@ -77,8 +77,9 @@ public:
 protected:
     void initSlab(unsigned x0, unsigned x1, unsigned slab) override;
     void initCell(unsigned cell, unsigned slab) override;
-    // The halves of a step on the units (see the class comment); the bounds
-    // are the slab's, whose units the task takes first.
+    // A step's pass on the units (see relaxUnit), and the pass that writes
+    // the last step's changes; the bounds are the slab's, whose units the
+    // task takes first.
     void processSlab(unsigned x0, unsigned x1, unsigned slab) override;
     void completeSlab(unsigned x0, unsigned x1, unsigned slab) override;
     void processCell(unsigned cell, int x0, int x1, CellIndexSet& newFront, unsigned slab) override;
@@ -126,7 +127,9 @@ private:
     using StepChangeList = std::vector<StepChange, Util::LargePageAllocator<StepChange>>;
     // A unit: its planes [x0, x1), its front, what a step fills (the next
     // front, the hand-offs to the units below and above, the changes). The
-    // tasks fill the lists of different units at the same time, so each
+    // hand-offs and changes come twice, [step parity]: a step fills one
+    // while the units on either side read the other, the previous step's.
+    // The tasks fill the lists of different units at the same time, so each
     // unit starts a cache line of its own: sharing one, every insertion would
     // take the line away from the other unit's core.
     struct alignas(64) Unit
@@ -135,9 +138,28 @@ private:
         unsigned x1 = 0;
         CellIndexSet front;
         CellIndexSet next;
-        CellIndexSet toPrevious;
-        CellIndexSet toNext;
-        StepChangeList changes;
+        CellIndexSet toPrevious[2];
+        CellIndexSet toNext[2];
+        StepChangeList changes[2];
+    };
+    // Walks a change list [at, end) in ascending cells alongside ascending
+    // lookups: find gives the vector of a cell's change, or null when the
+    // list has none for it.
+    class ChangeWalk
+    {
+    public:
+        ChangeWalk() = default;
+        ChangeWalk(const StepChange* at, const StepChange* end) : at(at), end(end) {}
+        const float* find(unsigned cell)
+        {
+            while (at < end && at->cell < cell)
+                ++at;
+            return at < end && at->cell == cell ? at->distance : nullptr;
+        }
+
+    private:
+        const StepChange* at = nullptr;
+        const StepChange* end = nullptr;
     };
     // A slab's units [first, end) and, within a pass, the next one no task
     // has taken yet.
@@ -156,13 +178,21 @@ private:
     void adoptFront(unsigned slab);
     void resetCursors();
     bool hasFront() const;
-    void relaxUnit(Unit& unit);
+    // Whether the last step pushed any cell into a next front or hand-off.
+    bool hasPushes() const;
+    void writeChanges(const StepChangeList& list);
+    // The start of a step's pass on a unit: the previous step's hand-offs
+    // into its next front, its changes into the cells, the next front made
+    // current.
     void completeUnit(unsigned unit);
+    void relaxUnit(unsigned unit);
     // Relaxes one front cell of the unit as relaxDistance does, with the
     // cell's limit (outer for empty cells, inner for oxidizable ones), and
     // pushes every face neighbour of a changed cell that is empty or
-    // oxidizable into the unit's lists.
-    void relaxFrontCell(unsigned cell, Unit& unit) const;
+    // oxidizable into the unit's lists of the step's parity. The neighbours
+    // in the planes beyond the unit are read through below and above.
+    void relaxFrontCell(unsigned cell, Unit& unit, unsigned parity, ChangeWalk& below,
+                        ChangeWalk& above) const;
 
     // How many front cells ahead processSlab fetches cell data.
     static constexpr std::size_t prefetchAhead = 16;
@@ -182,6 +212,8 @@ private:
     std::vector<unsigned> unitOfPlane;
     std::unique_ptr<UnitCursor[]> cursors;
     std::unique_ptr<Util::SlabPassRunner> passes;
+    // Steps run so far in the current run.
+    unsigned stepsDone = 0;
 };
 
 } // namespace Operations
