@@ -20,6 +20,13 @@ namespace Operations {
 // surface. The steps only spread distances from the exposed oxidizable cells
 // (the seeds) through empty and oxidizable cells; the final pass turns every
 // cell within its limit into oxide. Cells of any other material stop both.
+//
+// The steps do not run on the base's slab sets: every slab is cut into a
+// few units of whole x planes with sets of their own, and each slab's task
+// relaxes its own units and then takes the units other tasks have not
+// reached yet, so a task that starts late or runs slowly holds a pass up by
+// one unit at most. Each step is a single pass (see relaxUnit). The cells
+// come out the same whatever the cut.
 class SimpleSiOxidation : public AbstractDistanceCountingAutomatonBase
 {
 public:
