@@ -45,8 +45,8 @@ public:
 
     static const unsigned oxideMaterial = 3;
     // The most units a slab is cut into, and the fewest planes a unit has.
-    static const unsigned unitsPerSlab = 4;
-    static const unsigned unitPlanes = 4;
+    static constexpr unsigned unitsPerSlab = 4;
+    static constexpr unsigned unitPlanes = 4;
 
     SimpleSiOxidation(Model::Automaton::TotalVolume* volume,
                       const SimpleSiOxidationParameters& parameters);
