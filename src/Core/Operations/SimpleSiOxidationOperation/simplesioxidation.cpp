@@ -517,6 +517,12 @@ void SimpleSiOxidation::relaxUnit(unsigned u)
         above = ChangeWalk(list.data(), list.data() + list.size());
     }
 
+    // Only the cells of a first plane with a unit below and of a last plane
+    // with a unit above read through the lists.
+    const unsigned interiorFrom =
+        static_cast<unsigned>((u > 0 ? unit.x0 + 1 : unit.x0) * planeSize);
+    const unsigned interiorTo =
+        static_cast<unsigned>((u + 1 < units.size() ? unit.x1 - 1 : unit.x1) * planeSize);
     const unsigned* const cells = unit.front.begin();
     const std::size_t count = unit.front.size();
     const std::ptrdiff_t row = sizeZ;
@@ -532,10 +538,15 @@ void SimpleSiOxidation::relaxUnit(unsigned u)
             fetchAround(at - plane);
             fetchAround(at + plane);
         }
-        relaxFrontCell(cells[i], unit, parity, below, above);
+        const unsigned cell = cells[i];
+        if (cell >= interiorFrom && cell < interiorTo)
+            relaxFrontCell<false>(cell, unit, parity, below, above);
+        else
+            relaxFrontCell<true>(cell, unit, parity, below, above);
     }
 }
 
+template <bool nextToUnits>
 void SimpleSiOxidation::relaxFrontCell(unsigned cell, Unit& unit, unsigned parity,
                                        ChangeWalk& below, ChangeWalk& above) const
 {
@@ -563,10 +574,12 @@ void SimpleSiOxidation::relaxFrontCell(unsigned cell, Unit& unit, unsigned parit
         if (!inside[k])
             continue;
         const float* changed = nullptr;
-        if (k == 4 && x == unit.x0)
-            changed = below.find(index[k]);
-        else if (k == 5 && x + 1 == unit.x1)
-            changed = above.find(index[k]);
+        if (nextToUnits) {
+            if (k == 4 && x == unit.x0)
+                changed = below.find(index[k]);
+            else if (k == 5 && x + 1 == unit.x1)
+                changed = above.find(index[k]);
+        }
         const Model::Automaton::Voxel& n = voxels[index[k]];
         const float cx = (changed ? changed[0] : n.getDistanceX()) + neighbourOffsets[k][0];
         const float cy = (changed ? changed[1] : n.getDistanceY()) + neighbourOffsets[k][1];

@@ -196,8 +196,10 @@ private:
     // Relaxes one front cell of the unit as relaxDistance does, with the
     // cell's limit (outer for empty cells, inner for oxidizable ones), and
     // pushes every face neighbour of a changed cell that is empty or
-    // oxidizable into the unit's lists of the step's parity. The neighbours
-    // in the planes beyond the unit are read through below and above.
+    // oxidizable into the unit's lists of the step's parity. With
+    // nextToUnits, the neighbours in the planes beyond the unit are read
+    // through below and above.
+    template <bool nextToUnits>
     void relaxFrontCell(unsigned cell, Unit& unit, unsigned parity, ChangeWalk& below,
                         ChangeWalk& above) const;
 
