@@ -17,6 +17,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <charconv>
 #include <climits>
@@ -510,10 +511,14 @@ public:
         slabs = toSlabs;
         after = toAfter;
         done = false;
+        // Publishes the fields above to the pool thread; the pool hands the
+        // task over inside the Qt library, where race detectors do not see it.
+        armed.store(true, std::memory_order_release);
     }
 
     void run() override
     {
+        armed.load(std::memory_order_acquire);
         try {
             file.append(path, *header, *slabs, after);
         } catch (const std::bad_alloc&) {
@@ -547,6 +552,7 @@ private:
     std::mutex mutex;
     std::condition_variable finished;
     bool done = true;
+    std::atomic<bool> armed{false};
 };
 
 } // namespace
