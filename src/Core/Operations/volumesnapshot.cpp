@@ -353,7 +353,7 @@ void changedFromLog(LogEntries& entries, NoteBuffer& scratch, const Model::Autom
     Entry* const undo = sorted.notes;
     Entry* const redo = sorted.notes == entries.data() ? scratch.data() : entries.data();
     // Far enough ahead for the cells' lines to arrive before they are read.
-    const std::size_t ahead = 16;
+    const std::size_t ahead = 64;
     std::size_t kept = 0;
     std::uint32_t previous = 0;
     for (std::size_t k = 0; k < sorted.count; ++k) {
