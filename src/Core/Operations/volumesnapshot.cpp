@@ -194,13 +194,18 @@ public:
         }
     }
 
-    void give(Buffer buffer)
+    void give(Buffer buffer) noexcept
     {
         if (buffer.size() == 0)
             return;
         std::lock_guard<std::mutex> lock(mutex);
-        keptBytes += buffer.size() * sizeof(T);
-        buffers.push_back(std::move(buffer));
+        try {
+            buffers.push_back(std::move(buffer));
+        } catch (const std::bad_alloc&) {
+            // Not kept, then: the buffer is released on return.
+            return;
+        }
+        keptBytes += buffers.back().size() * sizeof(T);
         // The smallest go first: a step of the largest size seen still finds
         // its buffers.
         while (buffers.size() > maxBuffers || keptBytes > maxBytes()) {
@@ -239,17 +244,19 @@ private:
 using NoteBuffer = KeptBuffers<Entry>::Buffer;
 using WordBuffer = KeptBuffers<std::uint64_t>::Buffer;
 
-// The notes sorted by cell, each cell once with its first note: count notes
-// at data, sorted into data or scratch (of count entries), whose first
-// `sorted` entries this returns. A cell noted again may stay in the result
-// (after its first note); notes made in cell order (one step of a
-// simulation) are left as they are.
+// Where sortByCell left the notes, and how many of them it kept.
+
 struct SortedNotes
 {
     Entry* notes;
     std::size_t count;
 };
 
+// Sorts the count notes at data by cell, into data or scratch (room for
+// count notes), the first note of a cell first. Later notes of a cell may
+// stay behind it, and notes of cells past the volume's cellCount may stay at
+// the end; notes made in cell order (one step of a simulation) are left as
+// they are.
 SortedNotes sortByCell(Entry* data, std::size_t count, Entry* scratch, std::size_t cellCount)
 {
     if (count == 0)

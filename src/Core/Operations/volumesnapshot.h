@@ -58,8 +58,8 @@ public:
     // when there is no context or no memory for them.
     bool recordUndoState(Model::Automaton::TotalVolume* volume);
     // Starts a record of a step whose simulation notes each cell it writes in
-    // the log returned, which lives until recordRedoState; no copy of the
-    // cells is kept. Null when there is no context or volume.
+    // the log returned, which lives until its records are written; no copy
+    // of the cells is kept. Null when there is no context or volume.
     Core::Operations::CellChangeLog* startChangeLog(Model::Automaton::TotalVolume* volume);
     // Appends the records of the cells changed since recordUndoState or
     // startChangeLog to both scratch files. False when nothing was kept
@@ -71,7 +71,8 @@ public:
     // caller goes on: startRedoRecord finds the changed cells (under the cell
     // mutex) and starts writing them on the global pool; finishRedoRecord
     // waits for the writes and returns what recordRedoState would. The
-    // cells may be read but not changed in between.
+    // cells may be read but not changed in between; undo, redo, a new
+    // record and the snapshot's end wait for the writes first.
     void startRedoRecord(Model::Automaton::TotalVolume* volume);
     bool finishRedoRecord();
     // Whether recordRedoState wrote this snapshot's records.
@@ -102,8 +103,8 @@ private:
     struct PendingRecords;
 
     // The changed cells into pending, from the log or by comparing the kept
-    // ids; false when there are none to record (nothing kept, no memory, a
-    // cell noted by two slabs).
+    // ids; false when they cannot be found (nothing kept, no memory, a cell
+    // noted by two slabs).
     bool changesFromLog(Model::Automaton::TotalVolume* volume);
     bool changesCompared(Model::Automaton::TotalVolume* volume);
     // Starts appending pending's records to both files.
@@ -115,9 +116,9 @@ private:
     QString key;
     int serial;
     Core::Operations::OperationContext* context;
-    // The material ids before the step, kept until the records are written.
+    // The material ids before the step, kept until the changes are found.
     Util::LargePageBuffer<std::uint32_t> before;
-    // The simulation's notes, from startChangeLog to recordRedoState.
+    // The simulation's notes, from startChangeLog to startRedoRecord.
     std::unique_ptr<Core::Operations::CellChangeLog> log;
     std::size_t loggedCellCount = 0;
     // From startRedoRecord to finishRedoRecord.
