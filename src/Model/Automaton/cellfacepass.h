@@ -90,9 +90,10 @@ public:
                     std::vector<Geometry::QuadFace>& translucent, CoplanarFaceMerger* merger,
                     CellFaceWindow& storage, std::vector<FieldFaceRun>* runs, Range* range) const;
 
-    // Appends one face of the cell at x, y, z.
+    // Appends one face of the cell at x, y, z, its serial id from the block.
     void addFace(std::vector<Geometry::QuadFace>& faces, unsigned x, unsigned y, unsigned z,
-                 int faceIndex, const float* color, int materialId) const;
+                 int faceIndex, const float* color, int materialId,
+                 Geometry::QuadFace::SerialBlock& serials) const;
 
 private:
     static constexpr CellKind Invisible = MaterialColorTable::Invisible;
@@ -187,7 +188,8 @@ inline void sumCounters(const std::uint32_t* counters, std::size_t firstCell, st
 template <CellFaceRule rule>
 inline void CellFacePass<rule>::addFace(std::vector<Geometry::QuadFace>& faces, unsigned x,
                                         unsigned y, unsigned z, int faceIndex, const float* color,
-                                        int materialId) const
+                                        int materialId,
+                                        Geometry::QuadFace::SerialBlock& serials) const
 {
     float vertices[4][3];
     for (int k = 0; k < 4; ++k) {
@@ -202,7 +204,7 @@ inline void CellFacePass<rule>::addFace(std::vector<Geometry::QuadFace>& faces, 
                            reinterpret_cast<std::uintptr_t>(faces.data() + faces.size()) +
                            8 * sizeof(Geometry::QuadFace)),
                        1);
-    faces.emplace_back(vertices, faceIndex, color, materialId);
+    faces.emplace_back(vertices, faceIndex, color, materialId, serials);
 }
 
 template <CellFaceRule rule>
@@ -413,9 +415,16 @@ void CellFacePass<rule>::buildFaces(unsigned xBegin, unsigned xEnd,
     // The border rows and columns, and room for the candidate test to read
     // sixteen positions from the last cell on.
     const std::size_t planeSize = (rows + 2) * pitch + 32;
-    // Three planes that take turns, and one that stays all border.
-    storage.codes.assign(4 * planeSize, 0);
-    storage.ids.assign(4 * planeSize, 0);
+    // Three planes that take turns, and one that stays all border. Rows
+    // only ever write their cells, so the borders of a window of the same
+    // layout are still clear.
+    if (storage.pitch != pitch || storage.planeSize != planeSize ||
+        storage.codes.size() != 4 * planeSize || storage.ids.size() != 4 * planeSize) {
+        storage.codes.assign(4 * planeSize, 0);
+        storage.ids.assign(4 * planeSize, 0);
+        storage.pitch = pitch;
+        storage.planeSize = planeSize;
+    }
     if (withValues)
         storage.values.resize(3 * planeSize);
     std::uint8_t* codes[3];
@@ -437,6 +446,7 @@ void CellFacePass<rule>::buildFaces(unsigned xBegin, unsigned xEnd,
         return withValues ? values[plane] + position : nullptr;
     };
 
+    Geometry::QuadFace::SerialBlock& serials = Geometry::QuadFace::SerialBlock::ofThisThread();
     storage.candidates.resize((rowLength + 15) / 16);
     std::uint16_t* rowCandidates = storage.candidates.data();
     bool havePrevious = xBegin > visibleMin[0];
@@ -499,7 +509,7 @@ void CellFacePass<rule>::buildFaces(unsigned xBegin, unsigned xEnd,
                     while (visible != 0) {
                         const int face = __builtin_ctz(visible);
                         visible &= visible - 1;
-                        addFace(target, x, y, z, face, color, int(id));
+                        addFace(target, x, y, z, face, color, int(id), serials);
                         if (merger && isOpaque)
                             merger->add(x, y, z, face, id);
                     }
