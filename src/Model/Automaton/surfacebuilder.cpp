@@ -82,6 +82,12 @@ void SurfaceBuilder::startParts(VolumeSurface& surface, std::size_t slabs, bool 
         for (std::vector<Geometry::QuadFace>& part : *parts)
             part.clear();
     }
+    // A build in one slab hands its list over whole (see appendParts); the
+    // list of the build before, already faulted in, takes its place.
+    if (slabs == 1 && surface.opaqueParts[0].capacity() < surface.spareOpaqueFaces.capacity()) {
+        surface.opaqueParts[0].swap(surface.spareOpaqueFaces);
+        surface.opaqueParts[0].clear();
+    }
     surface.mergers.resize(slabs);
     surface.opaqueArrays.resize(slabs);
     surface.mergedOpaqueArrays.resize(merged ? slabs : 0);
