@@ -61,8 +61,10 @@ void SurfaceBuilder::joinPartsOnPool(std::vector<Geometry::QuadFace>& list,
     list.swap(spare);
     spare.clear();
     if (total > list.capacity()) {
+        // Room to grow, so that the next build of a slightly larger surface
+        // (a step adds a film) still fits; memory never written costs nothing.
         std::vector<Geometry::QuadFace>().swap(list);
-        list.reserve(total);
+        list.reserve(total + total / 4);
     }
     list.resize(total);
     std::vector<Slab> slabs;
