@@ -15,7 +15,9 @@
 //               number,
 //   sim_ms      the simulation alone on the same cells in the same process,
 //   records_ms  and rebuild_ms: the undo and redo records and the surface
-//               rebuild of that simulation, as the step takes them,
+//               rebuild of that simulation, as the step takes them (the
+//               files written during the rebuild; records_ms is the time
+//               outside it),
 //   other_ms    whole_ms less the simulation, records, rebuild and frames;
 //               the phases timed alone run on a volume of their own, whose
 //               fresh pages and scratch files make them slower than inside
@@ -182,12 +184,16 @@ Result runOnce(Ui::MainWindow& window, const std::vector<unsigned>& ids, Stamp& 
     deposition.setChangeLog(log);
     deposition.deposit();
     result.sim = ms(start, Clock::now());
+    // As the step takes them: the files written during the rebuild.
     start = Clock::now();
-    snapshot.recordRedoState(&alone);
+    snapshot.startRedoRecord(&alone);
     result.records += ms(start, Clock::now());
     start = Clock::now();
     alone.getPainter()->update();
     result.rebuild = ms(start, Clock::now());
+    start = Clock::now();
+    snapshot.finishRedoRecord();
+    result.records += ms(start, Clock::now());
     return result;
 }
 

@@ -8,6 +8,10 @@
 //   records_ms   the undo and redo records of the cells: noted, taken from
 //                the simulation's notes of the cells it wrote; compared,
 //                the volume's ids kept before the step and compared after.
+//                As in the step, the files are written while the surfaces
+//                are rebuilt: this is the time the step spends on the
+//                records outside the rebuild (finding the changed cells,
+//                then waiting for writes that outlast the rebuild).
 //   frame_ms     the first draw of the rebuilt volume into a 1024 x 768
 //                offscreen frame, finished (glFinish); only on a display,
 //                e.g. LIBGL_ALWAYS_SOFTWARE=1 xvfb-run -a bench_steps for
@@ -181,13 +185,19 @@ void BM_DepositionPhases(benchmark::State& state, bool noted)
             deposition.deposit();
             simulation += millisecondsSince(start);
 
+            // As the step takes them: the files written during the rebuild.
             start = Clock::now();
-            snapshot.recordRedoState(&volume);
+            snapshot.startRedoRecord(&volume);
             snapshots += millisecondsSince(start);
 
             start = Clock::now();
             volume.getPainter()->update();
             rebuild += millisecondsSince(start);
+
+            start = Clock::now();
+            if (!snapshot.finishRedoRecord())
+                state.SkipWithError("the records were not written");
+            snapshots += millisecondsSince(start);
 
             frames += frame.draw(volume);
             state.PauseTiming();

@@ -31,6 +31,7 @@ template <typename Base> void ProcessStepOperation<Base>::finish()
     runSimulation(target);
     afterSimulation(target);
     target->getPainter()->update();
+    afterRebuild(target);
 
     VolumeOperationRegistry* registry = context->getVolumeOperationRegistry();
     registry->setLastOperation(this->getId(), target->getId());

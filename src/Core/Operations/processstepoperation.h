@@ -48,6 +48,9 @@ protected:
     // Called around runSimulation, for steps that keep the cells for undo.
     virtual void beforeSimulation(Model::Automaton::TotalVolume*) {}
     virtual void afterSimulation(Model::Automaton::TotalVolume*) {}
+    // Called once the surfaces are rebuilt, before the step reports; what
+    // afterSimulation started alongside the rebuild ends here.
+    virtual void afterRebuild(Model::Automaton::TotalVolume*) {}
 
     // The end of a finished step: prints ": Operation finished.", releases
     // the console input and ends the operation. A step that reports in

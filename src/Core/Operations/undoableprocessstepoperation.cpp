@@ -30,8 +30,14 @@ void UndoableProcessStepOperation::beforeSimulation(Model::Automaton::TotalVolum
 void UndoableProcessStepOperation::afterSimulation(Model::Automaton::TotalVolume* target)
 {
     changeLog = nullptr;
+    // The rebuild only reads the cells, so the files are written meanwhile.
+    snapshot.startRedoRecord(target);
+}
+
+void UndoableProcessStepOperation::afterRebuild(Model::Automaton::TotalVolume*)
+{
     // The step stays done; its undo and redo then change no cell.
-    if (!snapshot.recordRedoState(target))
+    if (!snapshot.finishRedoRecord())
         printMessage(": The undo record could not be written; this step cannot be undone.");
 }
 

@@ -16,9 +16,10 @@ class CellChangeLog;
 // stack. Its volume snapshot keeps the material ids of the cells the
 // simulation changed, from just before and just after it, in the context's
 // undo and redo scratch files; undo and redo read them back into the same
-// volume and rebuild its surfaces. A step whose simulation notes the cells
-// it writes (simulationNotesChanges) has them taken from its notes; any
-// other step has the volume's ids kept before and compared after.
+// volume and rebuild its surfaces. The records are written while the
+// surfaces are rebuilt and known written before the step reports. A step whose simulation notes the
+// cells it writes (simulationNotesChanges) has them taken from its notes; any other step has the
+// volume's ids kept before and compared after.
 class UndoableProcessStepOperation : public ProcessStepOperation<ObjectOperation>
 {
 public:
@@ -43,6 +44,7 @@ protected:
 
     void beforeSimulation(Model::Automaton::TotalVolume* target) override;
     void afterSimulation(Model::Automaton::TotalVolume* target) override;
+    void afterRebuild(Model::Automaton::TotalVolume* target) override;
     void setSimulationNotesChanges(bool notes) { notesChanges = notes; }
     // The log the running simulation notes into; null for a step whose
     // records come from a comparison.

@@ -8,13 +8,25 @@
 
 #include <QByteArray>
 #include <QFile>
+#include <QRunnable>
 #include <QThreadPool>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/uio.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <atomic>
+#include <cerrno>
 #include <charconv>
+#include <climits>
+#include <condition_variable>
+#include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <limits>
+#include <mutex>
 #include <new>
 #include <utility>
 #include <vector>
@@ -137,87 +149,253 @@ void forEachSlab(const Model::Automaton::TotalVolume& volume, unsigned& slabCoun
     });
 }
 
-using ChangedCell = VolumeSnapshot::ChangedCell;
-using ChangedCells = VolumeSnapshot::ChangedCells;
+using Entry = Core::Operations::CellChangeLog::Entry;
 using LogEntries = Core::Operations::CellChangeLog::Entries;
+using SlabChanges = VolumeSnapshot::SlabChanges;
 
-// Sorts a slab's notes by cell, keeping the notes of one cell in the order
-// they were made: a least-significant-digit radix sort over the cell offset
-// from the smallest cell noted. Notes made in cell order (one step of a
-// simulation) are left as they are.
-void sortByCell(LogEntries& entries)
+// A changed cell as a record lists it: the index, then the material id. The
+// log's notes have that layout, so the records are written straight from
+// the sorted notes.
+static_assert(sizeof(Entry) == 8 && offsetof(Entry, cell) == 0 && offsetof(Entry, before) == 4,
+              "a note is the pair a record holds");
+
+// Buffers for sorting the notes and for the redo side of the changes, kept
+// from one step to the next: fresh memory costs a page fault (and often a
+// zeroing) per page touched, which a step's few sweeps over its notes cannot
+// repay.
+template <typename T> class KeptBuffers
 {
-    const auto byCell = [](const Core::Operations::CellChangeLog::Entry& a,
-                           const Core::Operations::CellChangeLog::Entry& b) {
-        return a.cell < b.cell;
-    };
-    if (std::is_sorted(entries.begin(), entries.end(), byCell))
-        return;
-    std::uint32_t lowest = std::numeric_limits<std::uint32_t>::max();
-    std::uint32_t highest = 0;
-    for (const auto& entry : entries) {
-        lowest = std::min(lowest, entry.cell);
-        highest = std::max(highest, entry.cell);
+public:
+    using Buffer = Util::LargePageBuffer<T>;
+
+    // A buffer of at least count items, kept or new; throws std::bad_alloc.
+    Buffer take(std::size_t count)
+    {
+        {
+            std::lock_guard<std::mutex> lock(mutex);
+            auto best = buffers.end();
+            for (auto it = buffers.begin(); it != buffers.end(); ++it)
+                if (it->size() >= count && (best == buffers.end() || it->size() < best->size()))
+                    best = it;
+            if (best != buffers.end()) {
+                Buffer buffer = std::move(*best);
+                buffers.erase(best);
+                keptBytes -= buffer.size() * sizeof(T);
+                return buffer;
+            }
+        }
+        // A little room, so that a slightly larger next step fits too.
+        const std::size_t size = count + count / 8;
+        try {
+            return Buffer(size);
+        } catch (const std::bad_alloc&) {
+            clear();
+            return Buffer(size);
+        }
     }
+
+    void give(Buffer buffer) noexcept
+    {
+        if (buffer.size() == 0)
+            return;
+        std::lock_guard<std::mutex> lock(mutex);
+        try {
+            buffers.push_back(std::move(buffer));
+        } catch (const std::bad_alloc&) {
+            // Not kept, then: the buffer is released on return.
+            return;
+        }
+        keptBytes += buffers.back().size() * sizeof(T);
+        // The smallest go first: a step of the largest size seen still finds
+        // its buffers.
+        while (buffers.size() > maxBuffers || keptBytes > maxBytes()) {
+            auto smallest = std::min_element(
+                buffers.begin(), buffers.end(),
+                [](const Buffer& a, const Buffer& b) { return a.size() < b.size(); });
+            keptBytes -= smallest->size() * sizeof(T);
+            buffers.erase(smallest);
+        }
+    }
+
+    void clear()
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        buffers.clear();
+        keptBytes = 0;
+    }
+
+    // Never destroyed: a snapshot may give its buffers back while the
+    // program ends.
+    static KeptBuffers& instance()
+    {
+        static KeptBuffers* const kept = new KeptBuffers();
+        return *kept;
+    }
+
+private:
+    static constexpr std::size_t maxBuffers = 128;
+    static std::size_t maxBytes() { return Util::LargePages::keptBytesLimit() / 8; }
+
+    std::mutex mutex;
+    std::vector<Buffer> buffers;
+    std::size_t keptBytes = 0;
+};
+
+using NoteBuffer = KeptBuffers<Entry>::Buffer;
+using WordBuffer = KeptBuffers<std::uint64_t>::Buffer;
+
+// Where sortByCell left the notes, and how many of them it kept.
+
+struct SortedNotes
+{
+    Entry* notes;
+    std::size_t count;
+};
+
+// Sorts the count notes at data by cell, into data or scratch (room for
+// count notes), the first note of a cell first. Later notes of a cell may
+// stay behind it, and notes of cells past the volume's cellCount may stay at
+// the end; notes made in cell order (one step of a simulation) are left as
+// they are.
+SortedNotes sortByCell(Entry* data, std::size_t count, Entry* scratch, std::size_t cellCount)
+{
+    if (count == 0)
+        return {data, 0};
+    std::uint32_t lowest = data[0].cell;
+    std::uint32_t highest = data[0].cell;
+    bool sorted = true;
+    for (std::size_t k = 1; k < count; ++k) {
+        const std::uint32_t cell = data[k].cell;
+        sorted &= data[k - 1].cell <= cell;
+        lowest = std::min(lowest, cell);
+        highest = std::max(highest, cell);
+    }
+    if (sorted)
+        return {data, count};
     const std::uint32_t span = highest - lowest;
+    const std::size_t words = (std::size_t(span) >> 6) + 1;
+    if (words <= count) {
+        // Cells close together, as the fronts of a simulation write them: a
+        // bit per cell in the range marks the cells noted, and a cell's
+        // place in the result is the number of marked cells before it. Its
+        // later notes (and cells outside the volume) are left out.
+        WordBuffer marks = KeptBuffers<std::uint64_t>::instance().take(2 * words);
+        // Per word of 64 cells its marks, then the marks before it.
+        std::uint64_t* const word = marks.data();
+        std::fill(word, word + 2 * words, std::uint64_t(0));
+        const std::uint32_t dropped = std::numeric_limits<std::uint32_t>::max();
+        for (std::size_t k = 0; k < count; ++k) {
+            const std::uint32_t cell = data[k].cell;
+            const std::uint32_t offset = cell - lowest;
+            std::uint64_t& bits = word[2 * (offset >> 6)];
+            const std::uint64_t bit = std::uint64_t(1) << (offset & 63);
+            if (cell >= cellCount || (bits & bit) != 0)
+                data[k].cell = dropped;
+            else
+                bits |= bit;
+        }
+        std::uint64_t marked = 0;
+        for (std::size_t w = 0; w < words; ++w) {
+            word[2 * w + 1] = marked;
+            marked += static_cast<std::uint64_t>(__builtin_popcountll(word[2 * w]));
+        }
+        for (std::size_t k = 0; k < count; ++k) {
+            const Entry entry = data[k];
+            if (entry.cell == dropped)
+                continue;
+            const std::uint32_t offset = entry.cell - lowest;
+            const std::uint64_t* at = word + 2 * (offset >> 6);
+            const std::uint64_t below = at[0] & ((std::uint64_t(1) << (offset & 63)) - 1);
+            scratch[at[1] + static_cast<std::uint64_t>(__builtin_popcountll(below))] = entry;
+        }
+        KeptBuffers<std::uint64_t>::instance().give(std::move(marks));
+        return {scratch, static_cast<std::size_t>(marked)};
+    }
+    // Cells far apart: a least-significant-digit radix sort over the cell
+    // offset from the smallest cell noted, which keeps the notes of one cell
+    // in the order they were made.
     unsigned bits = 0;
     while (bits < 32 && (span >> bits) != 0)
         ++bits;
     const unsigned passes = (bits + 11) / 12;
     const unsigned digitBits = (bits + passes - 1) / passes;
     const std::size_t buckets = std::size_t(1) << digitBits;
-    LogEntries scratch(entries.size());
-    std::vector<std::size_t> starts(buckets);
-    LogEntries* from = &entries;
-    LogEntries* to = &scratch;
+    const std::uint32_t mask = static_cast<std::uint32_t>(buckets - 1);
+    // Every pass's counts from one sweep.
+    std::vector<std::size_t> starts(buckets * passes);
+    for (std::size_t k = 0; k < count; ++k) {
+        const std::uint32_t offset = data[k].cell - lowest;
+        for (unsigned pass = 0; pass < passes; ++pass)
+            ++starts[pass * buckets + ((offset >> (pass * digitBits)) & mask)];
+    }
+    Entry* from = data;
+    Entry* to = scratch;
     for (unsigned pass = 0; pass < passes; ++pass) {
-        const unsigned shift = pass * digitBits;
-        const std::uint32_t mask = static_cast<std::uint32_t>(buckets - 1);
-        std::fill(starts.begin(), starts.end(), 0);
-        for (const auto& entry : *from)
-            ++starts[((entry.cell - lowest) >> shift) & mask];
+        std::size_t* start = starts.data() + pass * buckets;
         std::size_t next = 0;
-        for (std::size_t& start : starts)
-            next += std::exchange(start, next);
-        for (const auto& entry : *from)
-            (*to)[starts[((entry.cell - lowest) >> shift) & mask]++] = entry;
+        for (std::size_t b = 0; b < buckets; ++b)
+            next += std::exchange(start[b], next);
+        const unsigned shift = pass * digitBits;
+        for (std::size_t k = 0; k < count; ++k) {
+            const Entry entry = from[k];
+            to[start[((entry.cell - lowest) >> shift) & mask]++] = entry;
+        }
         std::swap(from, to);
     }
-    if (from != &entries)
-        entries.swap(scratch);
+    return {from, count};
 }
 
-// The changed cells of one slab's notes: each cell once, with its first
-// noted material as before and its material now as after; a cell that ends
-// as it began is no change.
-void changedFromLog(LogEntries& entries, const Model::Automaton::Voxel* cells,
-                    std::size_t cellCount, ChangedCells& changed)
+// The changed cells of one slab's notes: each cell once, its first noted
+// material as before and its material now as after; a cell that ends as it
+// began is no change. The undo side is written over the sorted notes, the
+// redo side into the other of the notes and the scratch buffer.
+void changedFromLog(LogEntries& entries, NoteBuffer& scratch, const Model::Automaton::Voxel* cells,
+                    std::size_t cellCount, SlabChanges& changed)
 {
-    sortByCell(entries);
-    for (std::size_t k = 0; k < entries.size(); ++k) {
-        const auto& entry = entries[k];
-        if ((k > 0 && entries[k - 1].cell == entry.cell) || entry.cell >= cellCount)
+    const std::size_t count = entries.size();
+    if (count == 0)
+        return;
+    scratch = KeptBuffers<Entry>::instance().take(count);
+    const SortedNotes sorted = sortByCell(entries.data(), count, scratch.data(), cellCount);
+    Entry* const undo = sorted.notes;
+    Entry* const redo = sorted.notes == entries.data() ? scratch.data() : entries.data();
+    // Far enough ahead for the cells' lines to arrive before they are read.
+    const std::size_t ahead = 64;
+    std::size_t kept = 0;
+    std::uint32_t previous = 0;
+    for (std::size_t k = 0; k < sorted.count; ++k) {
+        if (k + ahead < sorted.count && undo[k + ahead].cell < cellCount)
+            __builtin_prefetch(cells + undo[k + ahead].cell);
+        const Entry entry = undo[k];
+        const bool repeated = k > 0 && entry.cell == previous;
+        previous = entry.cell;
+        if (repeated || entry.cell >= cellCount)
             continue;
         const std::uint32_t now = cells[entry.cell].getMaterialId();
-        if (now != entry.before)
-            changed.push_back(ChangedCell{entry.cell, entry.before, now});
+        if (now != entry.before) {
+            undo[kept] = entry;
+            redo[kept] = Entry{entry.cell, now};
+            ++kept;
+        }
     }
-    LogEntries().swap(entries);
+    changed.undo = undo;
+    changed.redo = redo;
+    changed.count = kept;
 }
 
 // Whether the slabs' changes, one slab after the other, run in ascending
 // cell order, as the record lists them.
-bool inCellOrder(const std::vector<ChangedCells>& slabs)
+bool inCellOrder(const std::vector<SlabChanges>& slabs)
 {
     bool any = false;
     std::uint32_t last = 0;
-    for (const ChangedCells& slab : slabs) {
-        if (slab.empty())
+    for (const SlabChanges& slab : slabs) {
+        if (slab.count == 0)
             continue;
-        if (any && slab.front().index <= last)
+        if (any && slab.undo[0].cell <= last)
             return false;
         any = true;
-        last = slab.back().index;
+        last = slab.undo[slab.count - 1].cell;
     }
     return true;
 }
@@ -239,51 +417,175 @@ QByteArray recordHeader(const QByteArray& key, int serial, std::uint64_t cellCou
     return header;
 }
 
-// The record of one side (before or after) of the changes.
-std::vector<char> buildRecord(const QByteArray& header, const std::vector<ChangedCells>& slabs,
-                              std::uint64_t changeCount, bool after)
+// Writes the parts at offset on, however many calls the kernel takes.
+bool writeParts(int descriptor, off_t offset, std::vector<iovec>& parts)
 {
-    std::vector<char> record(static_cast<std::size_t>(header.size()) + changeCount * 8 + 4);
-    char* out = std::copy(header.constData(), header.constData() + header.size(), record.data());
-    for (const ChangedCells& slab : slabs)
-        for (const ChangedCell& cell : slab) {
-            const std::uint32_t pair[2] = {cell.index, after ? cell.after : cell.before};
-            std::memcpy(out, pair, sizeof(pair));
-            out += sizeof(pair);
+    std::size_t next = 0;
+    while (next < parts.size()) {
+        const int batch = static_cast<int>(std::min<std::size_t>(parts.size() - next, IOV_MAX));
+        const ssize_t written = pwritev(descriptor, &parts[next], batch, offset);
+        if (written < 0 && errno == EINTR)
+            continue;
+        if (written <= 0)
+            return false;
+        offset += written;
+        std::size_t left = static_cast<std::size_t>(written);
+        while (next < parts.size() && left >= parts[next].iov_len)
+            left -= parts[next++].iov_len;
+        if (left > 0) {
+            parts[next].iov_base = static_cast<char*>(parts[next].iov_base) + left;
+            parts[next].iov_len -= left;
         }
-    std::memcpy(out, recordEnd, 4);
-    return record;
-}
-
-// Appends the record to the file; its start offset, or -1 when it could not
-// be written whole (the file is then cut back to where it was).
-qint64 appendRecord(const QString& path, const std::vector<char>& record)
-{
-    if (path.isEmpty())
-        return -1;
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Append))
-        return -1;
-    const qint64 offset = file.size();
-    const qint64 size = static_cast<qint64>(record.size());
-    const qint64 written = file.write(record.data(), size);
-    const bool flushed = file.flush();
-    if (written != size || !flushed) {
-        // No torn record stays behind for a later one to follow.
-        file.resize(offset);
-        return -1;
     }
-    return offset;
+    return true;
 }
 
-void cutBack(const QString& path, qint64 size)
+// One scratch file, open while its record is appended.
+class RecordFile
 {
-    QFile file(path);
-    if (file.open(QIODevice::ReadWrite))
-        file.resize(size);
-}
+public:
+    RecordFile() = default;
+    RecordFile(const RecordFile&) = delete;
+    RecordFile& operator=(const RecordFile&) = delete;
+    ~RecordFile()
+    {
+        if (descriptor >= 0)
+            ::close(descriptor);
+    }
+
+    // Appends the header, the given side of every slab's changes and the
+    // end mark; false when the record could not be written whole (the file
+    // is then cut back to where it was).
+    bool append(const QString& path, const QByteArray& header,
+                const std::vector<SlabChanges>& slabs, bool after)
+    {
+        if (path.isEmpty())
+            return false;
+        descriptor =
+            ::open(QFile::encodeName(path).constData(), O_WRONLY | O_CREAT | O_CLOEXEC, 0666);
+        struct stat status;
+        if (descriptor < 0 || ::fstat(descriptor, &status) != 0)
+            return false;
+        start = status.st_size;
+        std::vector<iovec> parts;
+        parts.reserve(slabs.size() + 2);
+        parts.push_back(
+            iovec{const_cast<char*>(header.constData()), static_cast<std::size_t>(header.size())});
+        for (const SlabChanges& slab : slabs)
+            if (slab.count > 0)
+                parts.push_back(iovec{const_cast<Entry*>(after ? slab.redo : slab.undo),
+                                      slab.count * sizeof(Entry)});
+        parts.push_back(iovec{const_cast<char*>(recordEnd), 4});
+        if (!writeParts(descriptor, start, parts)) {
+            // No torn record stays behind for a later one to follow.
+            cutBack();
+            return false;
+        }
+        written = true;
+        return true;
+    }
+
+    bool isWritten() const { return written; }
+    qint64 getStart() const { return start; }
+
+    void cutBack()
+    {
+        written = false;
+        // A file that cannot be cut back (a device) keeps nothing anyway.
+        if (descriptor >= 0 && start >= 0 && ::ftruncate(descriptor, start) != 0)
+            return;
+    }
+
+private:
+    int descriptor = -1;
+    qint64 start = -1;
+    bool written = false;
+};
+
+// Appends one side's record to its file on the global pool, while the
+// caller goes on (with the surface rebuild). It only reads the changes and
+// waits for nothing.
+class RecordWrite : public QRunnable
+{
+public:
+    RecordWrite() { setAutoDelete(false); }
+
+    void arm(QString toPath, const QByteArray* toHeader, const std::vector<SlabChanges>* toSlabs,
+             bool toAfter)
+    {
+        path = std::move(toPath);
+        header = toHeader;
+        slabs = toSlabs;
+        after = toAfter;
+        done = false;
+        // Publishes the fields above to the pool thread; the pool hands the
+        // task over inside the Qt library, where race detectors do not see it.
+        armed.store(true, std::memory_order_release);
+    }
+
+    void run() override
+    {
+        armed.load(std::memory_order_acquire);
+        try {
+            file.append(path, *header, *slabs, after);
+        } catch (const std::bad_alloc&) {
+            file.cutBack();
+        }
+        std::lock_guard<std::mutex> lock(mutex);
+        done = true;
+        // Under the lock: the waiter may end this object once it sees done.
+        finished.notify_one();
+    }
+
+    // Runs the write here if no pool thread has started it yet, else waits
+    // for it.
+    void wait()
+    {
+        if (QThreadPool::globalInstance()->tryTake(this)) {
+            run();
+            return;
+        }
+        std::unique_lock<std::mutex> lock(mutex);
+        finished.wait(lock, [this] { return done; });
+    }
+
+    RecordFile file;
+
+private:
+    QString path;
+    const QByteArray* header = nullptr;
+    const std::vector<SlabChanges>* slabs = nullptr;
+    bool after = false;
+    std::mutex mutex;
+    std::condition_variable finished;
+    bool done = true;
+    std::atomic<bool> armed{false};
+};
 
 } // namespace
+
+// The changes of a step from the moment they are known until both files
+// hold their records: the buffers the changes lie in and the two writes.
+struct VolumeSnapshot::PendingRecords
+{
+    ~PendingRecords()
+    {
+        for (NoteBuffer& buffer : scratch)
+            KeptBuffers<Entry>::instance().give(std::move(buffer));
+    }
+
+    // The simulation's notes, which hold the changes once sorted.
+    std::unique_ptr<Core::Operations::CellChangeLog> log;
+    std::vector<NoteBuffer> scratch;
+    // Changes listed apart from the notes (compared, or sorted as one).
+    std::vector<LogEntries> lists;
+    std::vector<SlabChanges> slabs;
+    bool found = false;
+    std::uint64_t count = 0;
+    QByteArray header;
+    RecordWrite writes[2];
+    bool writing = false;
+};
 
 VolumeSnapshot::VolumeSnapshot(QString key, int serial, Core::Operations::OperationContext* context)
     : key(std::move(key)), serial(serial), context(context), undoOffset(-1), redoOffset(-1),
@@ -297,10 +599,14 @@ VolumeSnapshot::VolumeSnapshot(QString key, Core::Operations::OperationContext* 
 {
 }
 
-VolumeSnapshot::~VolumeSnapshot() = default;
+VolumeSnapshot::~VolumeSnapshot()
+{
+    finishRedoRecord();
+}
 
 bool VolumeSnapshot::recordUndoState(Model::Automaton::TotalVolume* volume)
 {
+    finishRedoRecord();
     log.reset();
     undoOffset = -1;
     redoOffset = -1;
@@ -326,25 +632,70 @@ bool VolumeSnapshot::recordUndoState(Model::Automaton::TotalVolume* volume)
 
 bool VolumeSnapshot::recordRedoState(Model::Automaton::TotalVolume* volume)
 {
-    if (log)
-        return recordFromChangeLog(volume);
+    startRedoRecord(volume);
+    return finishRedoRecord();
+}
+
+void VolumeSnapshot::startRedoRecord(Model::Automaton::TotalVolume* volume)
+{
+    finishRedoRecord();
+    pending.reset(new PendingRecords());
+    try {
+        pending->found = log ? changesFromLog(volume) : changesCompared(volume);
+    } catch (const std::bad_alloc&) {
+        pending->found = false;
+    }
+    log.reset();
+    before = Util::LargePageBuffer<std::uint32_t>();
+    if (pending->found)
+        startWrites(volume);
+}
+
+bool VolumeSnapshot::finishRedoRecord()
+{
+    if (!pending)
+        return isRecorded();
+    const std::unique_ptr<PendingRecords> done = std::move(pending);
+    if (!done->writing)
+        return false;
+    for (RecordWrite& write : done->writes)
+        write.wait();
+    RecordFile& undoFile = done->writes[0].file;
+    RecordFile& redoFile = done->writes[1].file;
+    if (!undoFile.isWritten() || !redoFile.isWritten()) {
+        // Half a pair would undo a step that cannot be redone.
+        undoFile.cutBack();
+        redoFile.cutBack();
+        return false;
+    }
+    undoOffset = undoFile.getStart();
+    redoOffset = redoFile.getStart();
+    changedCells = done->count;
+    return true;
+}
+
+bool VolumeSnapshot::changesCompared(Model::Automaton::TotalVolume* volume)
+{
     if (!context || !volume || before.size() != volume->getCellCount() ||
         before.size() > std::numeric_limits<std::uint32_t>::max())
         return false;
-
-    const Util::LargePageBuffer<std::uint32_t> kept = std::move(before);
-    const std::uint32_t* ids = kept.data();
-    std::vector<ChangedCells> slabs(
-        static_cast<std::size_t>(std::max(1, QThreadPool::globalInstance()->maxThreadCount())));
+    const std::uint32_t* ids = before.data();
+    const std::size_t slabCount =
+        static_cast<std::size_t>(std::max(1, QThreadPool::globalInstance()->maxThreadCount()));
+    std::vector<LogEntries>& lists = pending->lists;
+    lists.resize(2 * slabCount);
     const Model::Automaton::Voxel* cells = volume->lockVoxels();
-    unsigned slabCount = 0;
+    unsigned slabsRun = 0;
     try {
-        forEachSlab(*volume, slabCount, [&](std::size_t first, std::size_t end, unsigned slab) {
-            ChangedCells& changed = slabs[slab];
+        forEachSlab(*volume, slabsRun, [&](std::size_t first, std::size_t end, unsigned slab) {
+            LogEntries& undo = lists[2 * slab];
+            LogEntries& redo = lists[2 * slab + 1];
             for (std::size_t i = first; i < end; ++i) {
                 const std::uint32_t now = cells[i].getMaterialId();
-                if (now != ids[i])
-                    changed.push_back(ChangedCell{static_cast<std::uint32_t>(i), ids[i], now});
+                if (now != ids[i]) {
+                    undo.push_back(Entry{static_cast<std::uint32_t>(i), ids[i]});
+                    redo.push_back(Entry{static_cast<std::uint32_t>(i), now});
+                }
             }
         });
     } catch (const std::bad_alloc&) {
@@ -352,12 +703,17 @@ bool VolumeSnapshot::recordRedoState(Model::Automaton::TotalVolume* volume)
         return false;
     }
     volume->unlockVoxels();
-    return writeRecords(volume, slabs);
+    pending->slabs.resize(slabCount);
+    for (std::size_t slab = 0; slab < slabCount; ++slab)
+        pending->slabs[slab] =
+            SlabChanges{lists[2 * slab].data(), lists[2 * slab + 1].data(), lists[2 * slab].size()};
+    return true;
 }
 
 Core::Operations::CellChangeLog*
 VolumeSnapshot::startChangeLog(Model::Automaton::TotalVolume* volume)
 {
+    finishRedoRecord();
     undoOffset = -1;
     redoOffset = -1;
     changedCells = 0;
@@ -370,24 +726,28 @@ VolumeSnapshot::startChangeLog(Model::Automaton::TotalVolume* volume)
     return log.get();
 }
 
-bool VolumeSnapshot::recordFromChangeLog(Model::Automaton::TotalVolume* volume)
+bool VolumeSnapshot::changesFromLog(Model::Automaton::TotalVolume* volume)
 {
-    const std::unique_ptr<Core::Operations::CellChangeLog> kept = std::move(log);
+    pending->log = std::move(log);
+    Core::Operations::CellChangeLog* const notes = pending->log.get();
     if (!context || !volume || loggedCellCount != volume->getCellCount() ||
         loggedCellCount > std::numeric_limits<std::uint32_t>::max())
         return false;
-    const std::size_t slabCount = std::max<std::size_t>(1, kept->getSlabCount());
-    std::vector<ChangedCells> slabs(slabCount);
+    const std::size_t slabCount = notes->getSlabCount();
+    std::vector<SlabChanges>& slabs = pending->slabs;
+    slabs.resize(slabCount);
+    pending->scratch.resize(slabCount);
     std::vector<Util::SlabPassRunner::SlabBounds> bounds;
-    for (unsigned k = 0; k < kept->getSlabCount(); ++k)
+    for (unsigned k = 0; k < slabCount; ++k)
         bounds.emplace_back(k, k + 1);
     bool failed = false;
     const Model::Automaton::Voxel* cells = volume->lockVoxels();
     {
-        Util::SlabPassRunner runner(static_cast<unsigned>(std::max<std::size_t>(1, bounds.size())));
+        Util::SlabPassRunner runner(static_cast<unsigned>(std::max<std::size_t>(1, slabCount)));
         runner.run(bounds, [&](unsigned slab, unsigned, unsigned) {
             try {
-                changedFromLog(kept->getSlab(slab), cells, loggedCellCount, slabs[slab]);
+                changedFromLog(notes->getSlab(slab), pending->scratch[slab], cells, loggedCellCount,
+                               slabs[slab]);
             } catch (const std::bad_alloc&) {
                 failed = true;
             }
@@ -396,60 +756,52 @@ bool VolumeSnapshot::recordFromChangeLog(Model::Automaton::TotalVolume* volume)
     volume->unlockVoxels();
     if (failed)
         return false;
-    if (!inCellOrder(slabs)) {
-        // Slabs noted in another order than their cells: list them as one.
-        ChangedCells all;
-        for (ChangedCells& slab : slabs) {
-            all.insert(all.end(), slab.begin(), slab.end());
-            ChangedCells().swap(slab);
-        }
-        std::sort(all.begin(), all.end(),
-                  [](const ChangedCell& a, const ChangedCell& b) { return a.index < b.index; });
-        slabs.assign(1, std::move(all));
-        // A cell noted by two slabs has no one material before the step.
-        if (!inCellOrder(slabs) ||
-            std::adjacent_find(slabs[0].begin(), slabs[0].end(),
-                               [](const ChangedCell& a, const ChangedCell& b) {
-                                   return a.index == b.index;
-                               }) != slabs[0].end())
-            return false;
+    if (inCellOrder(slabs))
+        return true;
+    // Slabs noted in another order than their cells: list them as one.
+    struct Change
+    {
+        std::uint32_t cell, before, after;
+    };
+    std::vector<Change> all;
+    for (const SlabChanges& slab : slabs)
+        for (std::size_t k = 0; k < slab.count; ++k)
+            all.push_back(Change{slab.undo[k].cell, slab.undo[k].before, slab.redo[k].before});
+    std::sort(all.begin(), all.end(),
+              [](const Change& a, const Change& b) { return a.cell < b.cell; });
+    // A cell noted by two slabs has no one material before the step.
+    if (std::adjacent_find(all.begin(), all.end(), [](const Change& a, const Change& b) {
+            return a.cell == b.cell;
+        }) != all.end())
+        return false;
+    pending->lists.assign(2, LogEntries(all.size()));
+    for (std::size_t k = 0; k < all.size(); ++k) {
+        pending->lists[0][k] = Entry{all[k].cell, all[k].before};
+        pending->lists[1][k] = Entry{all[k].cell, all[k].after};
     }
-    return writeRecords(volume, slabs);
+    slabs.assign(1, SlabChanges{pending->lists[0].data(), pending->lists[1].data(), all.size()});
+    return true;
 }
 
-bool VolumeSnapshot::writeRecords(Model::Automaton::TotalVolume* volume,
-                                  const std::vector<ChangedCells>& slabs)
+void VolumeSnapshot::startWrites(Model::Automaton::TotalVolume* volume)
 {
     std::uint64_t count = 0;
-    for (const ChangedCells& slab : slabs)
-        count += slab.size();
-    const QByteArray header = recordHeader(
-        key.toUtf8(), serial, static_cast<std::uint64_t>(volume->getCellCount()), count);
-    const QString undoPath = context->getPersistenceRegistry()->getUndoFilePath();
-    const QString redoPath = context->getPersistenceRegistry()->getRedoFilePath();
-    qint64 undoAt = -1;
-    qint64 redoAt = -1;
-    try {
-        undoAt = appendRecord(undoPath, buildRecord(header, slabs, count, false));
-        if (undoAt >= 0)
-            redoAt = appendRecord(redoPath, buildRecord(header, slabs, count, true));
-    } catch (const std::bad_alloc&) {
-        redoAt = -1;
-    }
-    if (undoAt < 0 || redoAt < 0) {
-        // Half a pair would undo a step that cannot be redone.
-        if (undoAt >= 0)
-            cutBack(undoPath, undoAt);
-        return false;
-    }
-    undoOffset = undoAt;
-    redoOffset = redoAt;
-    changedCells = count;
-    return true;
+    for (const SlabChanges& slab : pending->slabs)
+        count += slab.count;
+    pending->count = count;
+    pending->header = recordHeader(key.toUtf8(), serial,
+                                   static_cast<std::uint64_t>(volume->getCellCount()), count);
+    Model::Persistence::PersistenceRegistry* files = context->getPersistenceRegistry();
+    pending->writes[0].arm(files->getUndoFilePath(), &pending->header, &pending->slabs, false);
+    pending->writes[1].arm(files->getRedoFilePath(), &pending->header, &pending->slabs, true);
+    pending->writing = true;
+    for (RecordWrite& write : pending->writes)
+        QThreadPool::globalInstance()->start(&write);
 }
 
 void VolumeSnapshot::undo(Model::Automaton::TotalVolume* volume)
 {
+    finishRedoRecord();
     if (!volume)
         return;
     if (context && isRecorded())
@@ -459,6 +811,7 @@ void VolumeSnapshot::undo(Model::Automaton::TotalVolume* volume)
 
 void VolumeSnapshot::redo(Model::Automaton::TotalVolume* volume)
 {
+    finishRedoRecord();
     if (!volume)
         return;
     if (context && isRecorded())

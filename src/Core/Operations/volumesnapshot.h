@@ -1,6 +1,5 @@
 #pragma once
 
-#include "Util/largepageallocator.h"
 #include "Util/largepagebuffer.h"
 
 #include <QString>
@@ -9,13 +8,9 @@
 #include <memory>
 #include <vector>
 
+#include "Core/Operations/cellchangelog.h"
 #include "Core/Operations/operationcontext.h"
 
-namespace Core {
-namespace Operations {
-class CellChangeLog;
-}
-} // namespace Core
 namespace Model {
 namespace Automaton {
 class TotalVolume;
@@ -63,16 +58,23 @@ public:
     // when there is no context or no memory for them.
     bool recordUndoState(Model::Automaton::TotalVolume* volume);
     // Starts a record of a step whose simulation notes each cell it writes in
-    // the log returned, which lives until recordRedoState; no copy of the
-    // cells is kept. Null when there is no context or volume.
+    // the log returned, which lives until its records are written; no copy
+    // of the cells is kept. Null when there is no context or volume.
     Core::Operations::CellChangeLog* startChangeLog(Model::Automaton::TotalVolume* volume);
     // Appends the records of the cells changed since recordUndoState or
-    // startChangeLog to both
-    // scratch files. False when nothing was kept before or a file could not
-    // be written: both files are then left as they were and undo and redo of
-    // this snapshot change no cell. Both take the volume's cell mutex, so the
-    // caller must not hold it.
+    // startChangeLog to both scratch files. False when nothing was kept
+    // before or a file could not be written: both files are then left as
+    // they were and undo and redo of this snapshot change no cell. Takes the
+    // volume's cell mutex, so the caller must not hold it.
     bool recordRedoState(Model::Automaton::TotalVolume* volume);
+    // recordRedoState in two halves, so that the files are written while the
+    // caller goes on: startRedoRecord finds the changed cells (under the cell
+    // mutex) and starts writing them on the global pool; finishRedoRecord
+    // waits for the writes and returns what recordRedoState would. The
+    // cells may be read but not changed in between; undo, redo, a new
+    // record and the snapshot's end wait for the writes first.
+    void startRedoRecord(Model::Automaton::TotalVolume* volume);
+    bool finishRedoRecord();
     // Whether recordRedoState wrote this snapshot's records.
     bool isRecorded() const { return undoOffset >= 0 && redoOffset >= 0; }
     // How many cells the step changed, once recorded.
@@ -87,21 +89,26 @@ public:
     // must not hold the volume's cell mutex.
     void restoreFromFile(const QString& path, Model::Automaton::TotalVolume* volume);
 
-    // One changed cell: its index and its material before and after the step.
-    struct ChangedCell
+    // One slab's changed cells in ascending cell order: count pairs of the
+    // cell and its material before the step (undo) and after it (redo), in
+    // the layout the records hold.
+    struct SlabChanges
     {
-        std::uint32_t index;
-        std::uint32_t before;
-        std::uint32_t after;
+        const Core::Operations::CellChangeLog::Entry* undo = nullptr;
+        const Core::Operations::CellChangeLog::Entry* redo = nullptr;
+        std::size_t count = 0;
     };
-    using ChangedCells = std::vector<ChangedCell, Util::LargePageAllocator<ChangedCell>>;
 
 private:
-    bool recordFromChangeLog(Model::Automaton::TotalVolume* volume);
-    // Appends the records of the changes, given per slab in ascending cell
-    // order, one slab after the other.
-    bool writeRecords(Model::Automaton::TotalVolume* volume,
-                      const std::vector<ChangedCells>& slabs);
+    struct PendingRecords;
+
+    // The changed cells into pending, from the log or by comparing the kept
+    // ids; false when they cannot be found (nothing kept, no memory, a cell
+    // noted by two slabs).
+    bool changesFromLog(Model::Automaton::TotalVolume* volume);
+    bool changesCompared(Model::Automaton::TotalVolume* volume);
+    // Starts appending pending's records to both files.
+    void startWrites(Model::Automaton::TotalVolume* volume);
     // Applies this snapshot's change record at offset in the file, if it is
     // complete and matches the volume.
     void restoreRecord(const QString& path, qint64 offset, Model::Automaton::TotalVolume* volume);
@@ -109,11 +116,13 @@ private:
     QString key;
     int serial;
     Core::Operations::OperationContext* context;
-    // The material ids before the step, kept until the records are written.
+    // The material ids before the step, kept until the changes are found.
     Util::LargePageBuffer<std::uint32_t> before;
-    // The simulation's notes, from startChangeLog to recordRedoState.
+    // The simulation's notes, from startChangeLog to startRedoRecord.
     std::unique_ptr<Core::Operations::CellChangeLog> log;
     std::size_t loggedCellCount = 0;
+    // From startRedoRecord to finishRedoRecord.
+    std::unique_ptr<PendingRecords> pending;
     qint64 undoOffset;
     qint64 redoOffset;
     std::uint64_t changedCells;

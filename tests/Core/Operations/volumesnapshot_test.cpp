@@ -8,6 +8,10 @@
 #include <QFileInfo>
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
+
+#include <algorithm>
+#include <csignal>
 #include <cstdint>
 #include <fstream>
 #include <memory>
@@ -262,6 +266,174 @@ TEST_F(VolumeSnapshotTest, AFailedRecordWriteLeavesBothFilesAsTheyWere)
     setIds(*volume, first);
     earlier.undo(volume.get());
     EXPECT_EQ(materialIds(*volume), original);
+}
+
+// A record that the file takes only part of: the process's file size limit
+// falls inside it, so the kernel writes a part and then refuses the rest.
+TEST_F(VolumeSnapshotTest, ARecordCutShortByTheFileSizeLimitLeavesBothFilesAsTheyWere)
+{
+    VolumeSnapshot earlier("Doping", &context);
+    step(earlier, *volume, {1, 2, 3, 4, 5, 8});
+    Model::Persistence::PersistenceRegistry* files = context.getPersistenceRegistry();
+    const QString undoPath = files->getUndoFilePath();
+    const QString redoPath = files->getRedoFilePath();
+
+    // The next step changes all 6 cells: a record of 4 + 4 + 6 ("Doping")
+    // + 4 + 8 + 8 = 34 header bytes, 6 * 8 pair bytes and 4 end bytes, 86 in
+    // all. One file is made 100 bytes longer than the other, and the limit
+    // set 40 bytes past the end of the shorter one: that file takes its
+    // record whole, the longer one only part of it.
+    struct Case
+    {
+        const char* what;
+        bool longerUndo;
+    };
+    const Case cases[] = {{"redo record cut short", false}, {"undo record cut short", true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        {
+            const qint64 undoSize = QFileInfo(undoPath).size();
+            const qint64 redoSize = QFileInfo(redoPath).size();
+            const qint64 pad = (c.longerUndo ? redoSize - undoSize : undoSize - redoSize) + 100;
+            QFile longer(c.longerUndo ? undoPath : redoPath);
+            ASSERT_TRUE(longer.open(QIODevice::WriteOnly | QIODevice::Append));
+            ASSERT_EQ(longer.write(QByteArray(static_cast<int>(pad), 'x')), pad);
+        }
+        const QByteArray undoBefore = fileContents(undoPath);
+        const QByteArray redoBefore = fileContents(redoPath);
+        const qint64 shorter = std::min(undoBefore.size(), redoBefore.size());
+
+        setIds(*volume, {1, 2, 3, 4, 5, 8});
+        VolumeSnapshot cut("Doping", &context);
+        ASSERT_TRUE(cut.recordUndoState(volume.get()));
+        setIds(*volume, {9, 9, 9, 9, 9, 9});
+        rlimit saved{};
+        ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
+        rlimit limit = saved;
+        limit.rlim_cur = static_cast<rlim_t>(shorter + 86 + 40);
+        // Past the limit a write fails with EFBIG instead of ending the process.
+        const sighandler_t handler = signal(SIGXFSZ, SIG_IGN);
+        ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &limit), 0);
+        const bool recorded = cut.recordRedoState(volume.get());
+        setrlimit(RLIMIT_FSIZE, &saved);
+        signal(SIGXFSZ, handler);
+
+        EXPECT_FALSE(recorded);
+        EXPECT_FALSE(cut.isRecorded());
+        EXPECT_EQ(fileContents(undoPath), undoBefore) << "no half record";
+        EXPECT_EQ(fileContents(redoPath), redoBefore) << "no half record";
+        cut.undo(volume.get());
+        EXPECT_EQ(materialIds(*volume), (std::vector<unsigned>{9, 9, 9, 9, 9, 9}));
+    }
+}
+
+// The simulation's notes of the cells it wrote, in the orders a simulation
+// may make them, give the records of the cells changed: each cell once, in
+// ascending order, its material before from its first note.
+TEST(VolumeSnapshotNotesTest, NotesInAnyOrderGiveTheChangedCellsOnce)
+{
+    // 64^3 = 262,144 cells, cell i holding id i % 20 + 1.
+    const std::size_t cellCount = 262144;
+    struct Write
+    {
+        unsigned slab;
+        std::uint32_t cell;
+        std::uint32_t material; // noNewMaterial: noted only, not written
+    };
+    const std::uint32_t noNewMaterial = 0xffffffffu;
+    using Pairs = std::vector<std::pair<std::uint32_t, std::uint32_t>>;
+    struct Case
+    {
+        const char* what;
+        unsigned slabs;
+        std::vector<Write> writes;
+        Pairs undo, redo; // empty undo: no record
+    };
+    const Case cases[] = {
+        // ids: 10 -> 11, 11 -> 12, 500 -> 1.
+        {"in cell order",
+         1,
+         {{0, 10, 30}, {0, 11, 31}, {0, 500, 32}},
+         {{10, 11}, {11, 12}, {500, 1}},
+         {{10, 30}, {11, 31}, {500, 32}}},
+        // ids: 20 -> 1, 21 -> 2, 40 -> 1; the last write of a cell stays.
+        {"close together, written twice",
+         1,
+         {{0, 40, 30}, {0, 20, 31}, {0, 40, 32}, {0, 21, 33}, {0, 20, 34}},
+         {{20, 1}, {21, 2}, {40, 1}},
+         {{20, 34}, {21, 33}, {40, 32}}},
+        // ids: 3 -> 4, 100000 -> 1, 262000 -> 1; a note far past the last cell.
+        {"far apart, written twice",
+         1,
+         {{0, 262000, 30},
+          {0, 3, 31},
+          {0, 4000000000u, noNewMaterial},
+          {0, 262000, 32},
+          {0, 100000, 33}},
+         {{3, 4}, {100000, 1}, {262000, 1}},
+         {{3, 31}, {100000, 33}, {262000, 32}}},
+        // Cell 50 (id 11) is set back to 11: no change; 51 holds 12.
+        {"a cell that ends as it began",
+         1,
+         {{0, 50, 30}, {0, 50, 11}, {0, 51, 30}},
+         {{51, 12}},
+         {{51, 30}}},
+        // ids: 262140 -> 1, 262143 -> 4; notes just past the last cell.
+        {"notes past the last cell",
+         1,
+         {{0, 262140, 30}, {0, 262144, noNewMaterial}, {0, 262143, 31}, {0, 262150, noNewMaterial}},
+         {{262140, 1}, {262143, 4}},
+         {{262140, 30}, {262143, 31}}},
+        // ids: 100 -> 1, 200000 -> 1.
+        {"slabs noted out of cell order",
+         2,
+         {{0, 200000, 30}, {1, 100, 31}},
+         {{100, 1}, {200000, 1}},
+         {{100, 31}, {200000, 30}}},
+        {"a cell noted by two slabs", 2, {{0, 300, 30}, {1, 300, 31}}, {}, {}},
+    };
+    for (int threads : {1, 8}) {
+        TestSupport::PoolSize pool(threads);
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.what) + " at " + std::to_string(threads) + " threads");
+            std::vector<unsigned> ids(cellCount);
+            for (std::size_t i = 0; i < cellCount; ++i)
+                ids[i] = static_cast<unsigned>(i % 20 + 1);
+            TotalVolume cube(64, 64, 64, 1, 1, 1, Util::Vector3D(0, 0, 0), ids);
+            ApplicationContext context;
+            VolumeSnapshot snapshot("Doping", &context);
+            Core::Operations::CellChangeLog* log = snapshot.startChangeLog(&cube);
+            ASSERT_NE(log, nullptr);
+            log->reset(c.slabs);
+            Model::Automaton::Voxel* cells = cube.lockVoxels();
+            for (const Write& write : c.writes) {
+                log->note(write.slab, write.cell,
+                          write.cell < cellCount ? cells[write.cell].getMaterialId() : 0);
+                if (write.material != noNewMaterial)
+                    cells[write.cell].setMaterialId(write.material);
+            }
+            cube.unlockVoxels();
+            const std::vector<unsigned> after = materialIds(cube);
+
+            EXPECT_EQ(snapshot.recordRedoState(&cube), !c.undo.empty());
+            Model::Persistence::PersistenceRegistry* files = context.getPersistenceRegistry();
+            if (c.undo.empty()) {
+                EXPECT_FALSE(snapshot.isRecorded());
+                EXPECT_TRUE(fileContents(files->getUndoFilePath()).isEmpty());
+                EXPECT_TRUE(fileContents(files->getRedoFilePath()).isEmpty());
+                continue;
+            }
+            EXPECT_EQ(snapshot.getChangedCellCount(), c.undo.size());
+            EXPECT_EQ(fileContents(files->getUndoFilePath()),
+                      changeRecord("Doping", 0, cellCount, c.undo));
+            EXPECT_EQ(fileContents(files->getRedoFilePath()),
+                      changeRecord("Doping", 0, cellCount, c.redo));
+            snapshot.undo(&cube);
+            EXPECT_EQ(materialIds(cube), ids);
+            snapshot.redo(&cube);
+            EXPECT_EQ(materialIds(cube), after);
+        }
+    }
 }
 
 TEST_F(VolumeSnapshotTest, ADamagedRecordChangesNoCell)
