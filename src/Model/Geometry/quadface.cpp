@@ -25,8 +25,9 @@ int QuadFace::nextSerialId()
 
 void QuadFace::SerialBlock::refill()
 {
-    // Large enough that the counter is touched rarely, small enough that
-    // the ids a slab leaves unused are few next to the faces it makes.
+    // Large enough that the counter is touched rarely next to the faces a
+    // slab makes; a thread's block lasts from one build to the next, so only
+    // a thread that ends leaves ids unused.
     const unsigned size = 1024;
     next = unsigned(serialCounter.fetch_add(int(size), std::memory_order_relaxed));
     left = size;
