@@ -3,8 +3,12 @@
 // the same thread count, with the heap they take at their peak, and the time
 // of one frame of each mode at 1024 x 768. The frames need a display (run
 // under xvfb-run with LIBGL_ALWAYS_SOFTWARE=1 for software OpenGL) and skip
-// without one.
+// without one. BM_RebuildDeposited: the rebuild the interactive deposition
+// step waits for (the substrate of bench_steps after its isotropic
+// deposition of thickness 10, in a volume's first render mode) at 1, 8 and
+// all threads, against the plain pass.
 
+#include "Core/Operations/IsotropicFilmDepositionOperation/isotropicfilmdeposition.h"
 #include "Model/Automaton/totalvolume.h"
 #include "Model/Automaton/totalvolumepainter.h"
 #include "Model/Materials/materialfactory.h"
@@ -14,6 +18,7 @@
 #include <benchmark/benchmark.h>
 
 #include "benchmain.h"
+#include "depositionsubstrate.h"
 #include "floors.h"
 #include "heapcounter.h"
 #include "offscreenframe.h"
@@ -63,6 +68,21 @@ TotalVolume& noiseVolume()
             ids[i] = pick == 0 ? 0u : (pick == 1 ? 1u : noiseMaterial);
         }
         volume.reset(new TotalVolume(n, n, n, 1, 1, 1, Util::Vector3D(), ids));
+    }
+    return *volume;
+}
+
+// The deposition substrate after the step of bench_steps: 10 cells of
+// film 3 on its silicon.
+TotalVolume& depositedVolume()
+{
+    static std::unique_ptr<TotalVolume> volume;
+    if (!volume) {
+        using namespace DepositionSubstrate;
+        volume.reset(new TotalVolume(sizeX, sizeY, sizeZ, 1, 1, 1, Util::Vector3D(),
+                                     DepositionSubstrate::ids()));
+        Core::Operations::IsotropicFilmDeposition deposition(volume.get(), {3, 10.0f});
+        deposition.deposit();
     }
     return *volume;
 }
@@ -133,6 +153,28 @@ void BM_PlainPassNoise(benchmark::State& state)
     Floors::readCells(state, noiseVolume());
 }
 BENCHMARK(BM_PlainPassNoise)->Apply(threadCounts)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_RebuildDeposited(benchmark::State& state)
+{
+    rebuild(state, depositedVolume());
+}
+BENCHMARK(BM_RebuildDeposited)
+    ->Args({3, 1})
+    ->Args({3, 8})
+    ->Args({3, allThreads()})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+
+void BM_PlainPassDeposited(benchmark::State& state)
+{
+    Floors::readCells(state, depositedVolume());
+}
+BENCHMARK(BM_PlainPassDeposited)
+    ->Arg(1)
+    ->Arg(8)
+    ->Arg(allThreads())
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 // One frame of the box in each mode at 1024 x 768, the whole box in view,
 // lit, as the view draws it.

@@ -90,9 +90,10 @@ public:
                     std::vector<Geometry::QuadFace>& translucent, CoplanarFaceMerger* merger,
                     CellFaceWindow& storage, std::vector<FieldFaceRun>* runs, Range* range) const;
 
-    // Appends one face of the cell at x, y, z.
+    // Appends one face of the cell at x, y, z, its serial id from the block.
     void addFace(std::vector<Geometry::QuadFace>& faces, unsigned x, unsigned y, unsigned z,
-                 int faceIndex, const float* color, int materialId) const;
+                 int faceIndex, const float* color, int materialId,
+                 Geometry::QuadFace::SerialBlock& serials) const;
 
 private:
     static constexpr CellKind Invisible = MaterialColorTable::Invisible;
@@ -172,7 +173,35 @@ inline void sumCounters(const std::uint32_t* counters, std::size_t firstCell, st
     static_assert(ParticleField::countersPerCell == 7, "the sums below add seven counters");
     const std::uint32_t* c = counters + firstCell * 7;
     const char* ahead = reinterpret_cast<const char*>(c) + prefetchDistance;
-    for (std::size_t i = 0; i < length; ++i, c += 7) {
+    std::size_t i = 0;
+#if defined(__SSE2__)
+    // Four cells at a time: a cell's counters k = 0..3 and 3..6 in two
+    // loads that stay inside its seven, the shared counter 3 dropped from
+    // the second; the four partial sums of each cell are then added across.
+    const __m128i notFirst = _mm_set_epi32(-1, -1, -1, 0);
+    auto partial = [&](const std::uint32_t* cell) {
+        const __m128i low = _mm_loadu_si128(reinterpret_cast<const __m128i*>(cell));
+        const __m128i high = _mm_loadu_si128(reinterpret_cast<const __m128i*>(cell + 3));
+        return _mm_add_epi32(low, _mm_and_si128(high, notFirst));
+    };
+    for (; i + 4 <= length; i += 4, c += 28) {
+        // 112 bytes of counters: two lines ahead cover them.
+        __builtin_prefetch(ahead + i * 28, 0, 0);
+        __builtin_prefetch(ahead + i * 28 + 64, 0, 0);
+
+        const __m128i s0 = partial(c);
+        const __m128i s1 = partial(c + 7);
+        const __m128i s2 = partial(c + 14);
+        const __m128i s3 = partial(c + 21);
+        // (a0 b0 a1 b1) + (a2 b2 a3 b3), the same for c and d, then the halves.
+        const __m128i ab = _mm_add_epi32(_mm_unpacklo_epi32(s0, s1), _mm_unpackhi_epi32(s0, s1));
+        const __m128i cd = _mm_add_epi32(_mm_unpacklo_epi32(s2, s3), _mm_unpackhi_epi32(s2, s3));
+        const __m128i sums = _mm_add_epi32(_mm_unpacklo_epi64(ab, cd), _mm_unpackhi_epi64(ab, cd));
+        __m128i* out = reinterpret_cast<__m128i*>(values + i);
+        _mm_storeu_si128(out, subtract ? _mm_sub_epi32(_mm_loadu_si128(out), sums) : sums);
+    }
+#endif
+    for (; i < length; ++i, c += 7) {
         // Seven counters span less than half a line: every other cell
         // fetches the line ahead.
         if ((i & 1) == 0)
@@ -187,7 +216,8 @@ inline void sumCounters(const std::uint32_t* counters, std::size_t firstCell, st
 template <CellFaceRule rule>
 inline void CellFacePass<rule>::addFace(std::vector<Geometry::QuadFace>& faces, unsigned x,
                                         unsigned y, unsigned z, int faceIndex, const float* color,
-                                        int materialId) const
+                                        int materialId,
+                                        Geometry::QuadFace::SerialBlock& serials) const
 {
     float vertices[4][3];
     for (int k = 0; k < 4; ++k) {
@@ -202,7 +232,7 @@ inline void CellFacePass<rule>::addFace(std::vector<Geometry::QuadFace>& faces, 
                            reinterpret_cast<std::uintptr_t>(faces.data() + faces.size()) +
                            8 * sizeof(Geometry::QuadFace)),
                        1);
-    faces.emplace_back(vertices, faceIndex, color, materialId);
+    faces.emplace_back(vertices, faceIndex, color, materialId, serials);
 }
 
 template <CellFaceRule rule>
@@ -413,9 +443,16 @@ void CellFacePass<rule>::buildFaces(unsigned xBegin, unsigned xEnd,
     // The border rows and columns, and room for the candidate test to read
     // sixteen positions from the last cell on.
     const std::size_t planeSize = (rows + 2) * pitch + 32;
-    // Three planes that take turns, and one that stays all border.
-    storage.codes.assign(4 * planeSize, 0);
-    storage.ids.assign(4 * planeSize, 0);
+    // Three planes that take turns, and one that stays all border. Rows
+    // only ever write their cells, so the borders of a window of the same
+    // layout are still clear.
+    if (storage.pitch != pitch || storage.planeSize != planeSize ||
+        storage.codes.size() != 4 * planeSize || storage.ids.size() != 4 * planeSize) {
+        storage.codes.assign(4 * planeSize, 0);
+        storage.ids.assign(4 * planeSize, 0);
+        storage.pitch = pitch;
+        storage.planeSize = planeSize;
+    }
     if (withValues)
         storage.values.resize(3 * planeSize);
     std::uint8_t* codes[3];
@@ -437,6 +474,7 @@ void CellFacePass<rule>::buildFaces(unsigned xBegin, unsigned xEnd,
         return withValues ? values[plane] + position : nullptr;
     };
 
+    Geometry::QuadFace::SerialBlock& serials = Geometry::QuadFace::SerialBlock::ofThisThread();
     storage.candidates.resize((rowLength + 15) / 16);
     std::uint16_t* rowCandidates = storage.candidates.data();
     bool havePrevious = xBegin > visibleMin[0];
@@ -499,7 +537,7 @@ void CellFacePass<rule>::buildFaces(unsigned xBegin, unsigned xEnd,
                     while (visible != 0) {
                         const int face = __builtin_ctz(visible);
                         visible &= visible - 1;
-                        addFace(target, x, y, z, face, color, int(id));
+                        addFace(target, x, y, z, face, color, int(id), serials);
                         if (merger && isOpaque)
                             merger->add(x, y, z, face, id);
                     }

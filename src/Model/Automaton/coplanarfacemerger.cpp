@@ -22,6 +22,7 @@ void CoplanarFaceMerger::reset(unsigned xBegin, unsigned xEnd, unsigned ySize, u
 void CoplanarFaceMerger::appendQuads(const MaterialColorTable& colors, const float cellSize[3],
                                      std::vector<QuadFace>& out)
 {
+    QuadFace::SerialBlock& serials = QuadFace::SerialBlock::ofThisThread();
     for (int face = 0; face < 6; ++face) {
         const std::vector<std::vector<Record>>& planes = buckets[face];
         for (std::size_t p = 0; p < planes.size(); ++p) {
@@ -46,7 +47,7 @@ void CoplanarFaceMerger::appendQuads(const MaterialColorTable& colors, const flo
                         ++i;
                     }
                     while (o < open.size() && open[o].v0 < run.v0)
-                        emitRectangle(face, plane, open[o++], colors, cellSize, out);
+                        emitRectangle(face, plane, open[o++], colors, cellSize, out, serials);
                     if (o < open.size() && open[o].v0 == run.v0 && open[o].v1 == run.v1 &&
                         open[o].id == run.id && open[o].u1 + 1 == u) {
                         run.u0 = open[o].u0;
@@ -55,18 +56,19 @@ void CoplanarFaceMerger::appendQuads(const MaterialColorTable& colors, const flo
                     next.push_back(run);
                 }
                 for (; o < open.size(); ++o)
-                    emitRectangle(face, plane, open[o], colors, cellSize, out);
+                    emitRectangle(face, plane, open[o], colors, cellSize, out, serials);
                 open.swap(next);
             }
             for (const Rectangle& rectangle : open)
-                emitRectangle(face, plane, rectangle, colors, cellSize, out);
+                emitRectangle(face, plane, rectangle, colors, cellSize, out, serials);
         }
     }
 }
 
 void CoplanarFaceMerger::emitRectangle(int face, unsigned plane, const Rectangle& rectangle,
                                        const MaterialColorTable& colors, const float cellSize[3],
-                                       std::vector<QuadFace>& out) const
+                                       std::vector<QuadFace>& out,
+                                       QuadFace::SerialBlock& serials) const
 {
     // Which cell axis u, v and the plane index run along for this face.
     int uAxis, vAxis, wAxis;
@@ -97,7 +99,7 @@ void CoplanarFaceMerger::emitRectangle(int face, unsigned plane, const Rectangle
     }
     const float* color = colors.colorOf(rectangle.id);
     out.emplace_back(vertices[0], vertices[1], vertices[2], vertices[3], face, color, color,
-                     int(rectangle.id));
+                     int(rectangle.id), serials);
 }
 
 } // namespace Automaton

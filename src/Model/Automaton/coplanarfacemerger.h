@@ -67,7 +67,8 @@ private:
 
     void emitRectangle(int face, unsigned plane, const Rectangle& rectangle,
                        const MaterialColorTable& colors, const float cellSize[3],
-                       std::vector<Geometry::QuadFace>& out) const;
+                       std::vector<Geometry::QuadFace>& out,
+                       Geometry::QuadFace::SerialBlock& serials) const;
 
     // Per face, per plane (z for faces 0 and 1, y for 2 and 3, x from the
     // slab's first plane for 4 and 5): the plane's faces in row order.

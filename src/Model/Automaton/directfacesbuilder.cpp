@@ -67,6 +67,7 @@ void DirectFacesBuilder::buildEmptyCellFaces(const SurfaceRequest& request,
     const unsigned* low = request.visibleMin;
     const unsigned* high = request.visibleMax;
     runSlabs(slabs, [&](std::size_t i) {
+        QuadFace::SerialBlock& serials = QuadFace::SerialBlock::ofThisThread();
         for (unsigned x = slabs[i].begin; x < slabs[i].end; ++x) {
             for (unsigned y = low[1]; y < high[1]; ++y) {
                 const std::size_t column = (x * sizeY + y) * sizeZ;
@@ -74,7 +75,7 @@ void DirectFacesBuilder::buildEmptyCellFaces(const SurfaceRequest& request,
                     if (request.cells[column + z].getMaterialId() != 0)
                         continue;
                     for (int face = 0; face < 6; ++face)
-                        pass.addFace(parts[i], x, y, z, face, emptyCellColor, 0);
+                        pass.addFace(parts[i], x, y, z, face, emptyCellColor, 0, serials);
                 }
             }
         }

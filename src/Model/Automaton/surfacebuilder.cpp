@@ -2,6 +2,9 @@
 
 #include "Model/Automaton/volumesurface.h"
 
+#include <algorithm>
+#include <cstddef>
+
 namespace Model {
 namespace Automaton {
 
@@ -41,12 +44,51 @@ void SurfaceBuilder::appendParts(std::vector<Geometry::QuadFace>& list,
     }
 }
 
+void SurfaceBuilder::joinPartsOnPool(std::vector<Geometry::QuadFace>& list,
+                                     std::vector<std::vector<Geometry::QuadFace>>& parts,
+                                     std::vector<Geometry::QuadFace>& spare)
+{
+    if (!list.empty() || parts.size() < 2) {
+        appendParts(list, parts);
+        return;
+    }
+    std::vector<std::size_t> starts(parts.size() + 1, 0);
+    for (std::size_t i = 0; i < parts.size(); ++i)
+        starts[i + 1] = starts[i] + parts[i].size();
+    const std::size_t total = starts.back();
+    // The faces of the last build are assigned over, in place; only faces
+    // beyond them are constructed, one by one on this thread.
+    list.swap(spare);
+    spare.clear();
+    if (total > list.capacity()) {
+        // Room to grow, so that the next build of a slightly larger surface
+        // (a step adds a film) still fits; memory never written costs nothing.
+        std::vector<Geometry::QuadFace>().swap(list);
+        list.reserve(total + total / 4);
+    }
+    list.resize(total);
+    std::vector<Slab> slabs;
+    slabs.reserve(parts.size());
+    for (std::size_t i = 0; i < parts.size(); ++i)
+        slabs.push_back(Slab{unsigned(i), unsigned(i + 1)});
+    runSlabs(slabs, [&](std::size_t i) {
+        std::copy(parts[i].begin(), parts[i].end(), list.begin() + std::ptrdiff_t(starts[i]));
+        parts[i].clear();
+    });
+}
+
 void SurfaceBuilder::startParts(VolumeSurface& surface, std::size_t slabs, bool merged)
 {
     for (auto* parts : {&surface.opaqueParts, &surface.translucentParts, &surface.mergedParts}) {
         parts->resize(slabs);
         for (std::vector<Geometry::QuadFace>& part : *parts)
             part.clear();
+    }
+    // A build in one slab hands its list over whole (see appendParts); the
+    // list of the build before, already faulted in, takes its place.
+    if (slabs == 1 && surface.opaqueParts[0].capacity() < surface.spareOpaqueFaces.capacity()) {
+        surface.opaqueParts[0].swap(surface.spareOpaqueFaces);
+        surface.opaqueParts[0].clear();
     }
     surface.mergers.resize(slabs);
     surface.opaqueArrays.resize(slabs);
@@ -65,7 +107,7 @@ void SurfaceBuilder::joinParts(VolumeSurface& surface, bool merged)
             surface.mergedArrayStarts[i] =
                 surface.mergedArrayStarts[i - 1] + surface.mergedParts[i - 1].size();
     }
-    appendParts(surface.opaqueFaces, surface.opaqueParts);
+    joinPartsOnPool(surface.opaqueFaces, surface.opaqueParts, surface.spareOpaqueFaces);
     appendParts(surface.translucentFaces, surface.translucentParts);
     appendParts(surface.mergedOpaqueFaces, surface.mergedParts);
     surface.opaqueArraysPending = true;

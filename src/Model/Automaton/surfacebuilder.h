@@ -62,6 +62,11 @@ public:
     // keeping its memory for the next build.
     static void appendParts(std::vector<Geometry::QuadFace>& list,
                             std::vector<std::vector<Geometry::QuadFace>>& parts);
+    // As appendParts, into an empty list, the parts copied on the global
+    // thread pool over the faces of `spare`, which takes the list's memory.
+    static void joinPartsOnPool(std::vector<Geometry::QuadFace>& list,
+                                std::vector<std::vector<Geometry::QuadFace>>& parts,
+                                std::vector<Geometry::QuadFace>& spare);
     // Readies the surface's per-slab lists, mergers and vertex arrays for a
     // build on `slabs` slabs, emptied with their memory kept; merged arrays
     // only when the build merges its opaque faces.

@@ -20,6 +20,10 @@ namespace Automaton {
 // build reads its cells through, and the candidates of a row.
 struct CellFaceWindow
 {
+    // The plane layout the window was last cleared for: its border cells
+    // are never written, so a build of the same layout reuses them.
+    std::size_t pitch = 0;
+    std::size_t planeSize = 0;
     std::vector<std::uint8_t> codes;
     std::vector<std::uint32_t> ids;
     std::vector<std::int32_t> values;
@@ -73,6 +77,9 @@ struct VolumeSurface
     std::vector<CoplanarFaceMerger> mergers;
     std::vector<CellFaceWindow> windows;
     std::vector<std::vector<FieldFaceRun>> fieldRuns;
+    // The faces of the last build's opaque list, which the next join of the
+    // slabs' lists copies over instead of constructing faces anew.
+    std::vector<Geometry::QuadFace> spareOpaqueFaces;
 
     // Lays out the opaque arrays when they are pending, one part per slab on
     // the global thread pool.
@@ -83,6 +90,8 @@ struct VolumeSurface
     // faults in) nothing new.
     void clear()
     {
+        if (!opaqueFaces.empty())
+            spareOpaqueFaces.swap(opaqueFaces);
         opaqueFaces.clear();
         translucentFaces.clear();
         for (Geometry::FaceArrays& part : opaqueArrays)

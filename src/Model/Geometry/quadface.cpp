@@ -23,6 +23,22 @@ int QuadFace::nextSerialId()
     return serialCounter.fetch_add(1, std::memory_order_relaxed);
 }
 
+void QuadFace::SerialBlock::refill()
+{
+    // Large enough that the counter is touched rarely next to the faces a
+    // slab makes; a thread's block lasts from one build to the next, so only
+    // a thread that ends leaves ids unused.
+    const unsigned size = 1024;
+    next = unsigned(serialCounter.fetch_add(int(size), std::memory_order_relaxed));
+    left = size;
+}
+
+QuadFace::SerialBlock& QuadFace::SerialBlock::ofThisThread()
+{
+    thread_local SerialBlock block;
+    return block;
+}
+
 QuadFace::QuadFace()
     : vertices(), fillColor(), outlineColor(), normal(normals[0]), materialId(0),
       serialId(nextSerialId())
@@ -44,6 +60,28 @@ QuadFace::QuadFace(const float* vertex0, const float* vertex1, const float* vert
 
 QuadFace::QuadFace(const float (&corners)[4][3], int normalIndex, const float* color, int material)
     : normal(normals[normalIndex]), materialId(material), serialId(nextSerialId())
+{
+    std::memcpy(vertices, corners, sizeof(vertices));
+    std::memcpy(fillColor, color, sizeof(fillColor));
+    std::memcpy(outlineColor, color, sizeof(outlineColor));
+}
+
+QuadFace::QuadFace(const float* vertex0, const float* vertex1, const float* vertex2,
+                   const float* vertex3, int normalIndex, const float* fill, const float* outline,
+                   int material, SerialBlock& serials)
+    : normal(normals[normalIndex]), materialId(material), serialId(serials.take())
+{
+    std::memcpy(vertices[0], vertex0, sizeof(vertices[0]));
+    std::memcpy(vertices[1], vertex1, sizeof(vertices[1]));
+    std::memcpy(vertices[2], vertex2, sizeof(vertices[2]));
+    std::memcpy(vertices[3], vertex3, sizeof(vertices[3]));
+    std::memcpy(fillColor, fill, sizeof(fillColor));
+    std::memcpy(outlineColor, outline, sizeof(outlineColor));
+}
+
+QuadFace::QuadFace(const float (&corners)[4][3], int normalIndex, const float* color, int material,
+                   SerialBlock& serials)
+    : normal(normals[normalIndex]), materialId(material), serialId(serials.take())
 {
     std::memcpy(vertices, corners, sizeof(vertices));
     std::memcpy(fillColor, color, sizeof(fillColor));

@@ -14,6 +14,32 @@ namespace Geometry {
 class QuadFace
 {
 public:
+    // Serial ids taken from the counter a block at a time, for a builder
+    // that makes many faces on one thread: one atomic step per block
+    // instead of one per face, so that builders on many threads do not
+    // contend for the counter. Ids stay unique; those a block leaves unused
+    // are skipped.
+    class SerialBlock
+    {
+    public:
+        // The calling thread's block, kept from one build to the next.
+        static SerialBlock& ofThisThread();
+
+        int take()
+        {
+            if (left == 0)
+                refill();
+            --left;
+            return int(next++);
+        }
+
+    private:
+        void refill();
+
+        unsigned next = 0;
+        unsigned left = 0;
+    };
+
     static const float normals[6][3];
     // Corners of face k of the unit cube, offsets from the cell's low corner,
     // counter-clockwise seen from outside the cell.
@@ -24,6 +50,12 @@ public:
              int normalIndex, const float* fillColor, const float* outlineColor, int materialId);
     // A face whose fill and outline colours are equal.
     QuadFace(const float (&vertices)[4][3], int normalIndex, const float* color, int materialId);
+    // The same two faces, with the serial id from the block.
+    QuadFace(const float* vertex0, const float* vertex1, const float* vertex2, const float* vertex3,
+             int normalIndex, const float* fillColor, const float* outlineColor, int materialId,
+             SerialBlock& serials);
+    QuadFace(const float (&vertices)[4][3], int normalIndex, const float* color, int materialId,
+             SerialBlock& serials);
 
     const float* getVertex(int i) const { return vertices[i]; }
     // The twelve coordinates of the four corners, corner after corner.

@@ -1,11 +1,15 @@
 // The marching-cubes triangles (with their smoothed normals) and the octree
 // faces, in order and bit for bit, against digests recorded from the
 // builders as they were before their buffers were kept across rebuilds and
-// the octree was built on the pool. The digests and counts were printed by
-// the same checks (the failure message shows the digest found) run on that
-// code, at 1, 3, 8 and 15 threads; a change of the builders must leave every
-// bit as it was. The meshes the painter draws are checked against the list.
+// the octree was built on the pool; the cell faces of modes 0 and 3 (no
+// field), against digests recorded before their slabs took serial ids in
+// blocks and joined their lists over the faces of the build before. The digests and counts were
+// printed by the same checks (the failure message shows the digest found) run on that code, at 1,
+// 3, 8 and 15 threads; a change of the builders must leave every bit as it was. The meshes the
+// painter draws are checked against the list.
 
+#include "Model/Automaton/directfacesbuilder.h"
+#include "Model/Automaton/fieldfacesbuilder.h"
 #include "Model/Automaton/marchingcubesbuilder.h"
 #include "Model/Automaton/materialcolortable.h"
 #include "Model/Automaton/octreebuilder.h"
@@ -24,6 +28,8 @@
 #include <memory>
 #include <vector>
 
+using Model::Automaton::DirectFacesBuilder;
+using Model::Automaton::FieldFacesBuilder;
 using Model::Automaton::MarchingCubesBuilder;
 using Model::Automaton::MaterialColorTable;
 using Model::Automaton::OctreeBuilder;
@@ -281,6 +287,73 @@ TEST_F(RecordedSurfacesTest, OctreeFacesAreAsRecordedInOrder)
             EXPECT_EQ(c.translucent, surface.translucentFaces.size());
             EXPECT_EQ(c.opaqueDigest, digestOf(surface.opaqueFaces));
             EXPECT_EQ(c.translucentDigest, digestOf(surface.translucentFaces));
+        }
+    }
+}
+
+TEST_F(RecordedSurfacesTest, CellFacesAreAsRecordedInOrder)
+{
+    // The opaque, merged and translucent lists of the cell-face mode and of
+    // the field mode without a field, one surface reused for every build
+    // (ranges and thread counts change in turn). The merged quads do not
+    // cross slabs, so their list depends on the thread count.
+    struct Case
+    {
+        Volume volume;
+        std::size_t opaque[2], translucent[2]; // mode 0, mode 3
+        std::uint64_t opaqueDigest[2], translucentDigest[2];
+        std::size_t merged[2][4]; // at 1, 3, 8 and 15 threads
+        std::uint64_t mergedDigest[2][4];
+    } cases[] = {
+        {{"random, all materials, some cut",
+          randomVolume(19, 13, 23, 8, {3, 2, 2, 1, 1}, 1, 1, 1, 6),
+          {0, 0, 0},
+          {19, 13, 23}},
+         {8344, 8344},
+         {3691, 2009},
+         {4644545083779303245ull, 4644545083779303245ull},
+         {6350450875958542328ull, 15303755415898989720ull},
+         {{7023, 7062, 7159, 7291}, {7023, 7062, 7159, 7291}},
+         {{16112035599198324377ull, 7054186344274455025ull, 1944940297583326106ull,
+           12065255251381093342ull},
+          {16112035599198324377ull, 7054186344274455025ull, 1944940297583326106ull,
+           12065255251381093342ull}}},
+        {{"blocks, range off the origin", blockyVolume, {3, 5, 1}, {37, 30, 19}},
+         {9876, 9876},
+         {8228, 5246},
+         {1719132143024975801ull, 1719132143024975801ull},
+         {3019064512792833566ull, 5108974786097700681ull},
+         {{5282, 5300, 5387, 5486}, {5282, 5300, 5387, 5486}},
+         {{8123917598251548789ull, 782822691391318893ull, 4164276825845769846ull,
+           15033460992824381949ull},
+          {8123917598251548789ull, 782822691391318893ull, 4164276825845769846ull,
+           15033460992824381949ull}}},
+    };
+    const unsigned threadCounts[4] = {1, 3, 8, 15};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.volume.name);
+        auto volume = c.volume.make();
+        VolumeSurface surface;
+        // A smaller build before each, so that the lists shrink and grow.
+        Volume inner = c.volume;
+        inner.maximum = {c.volume.maximum[0] - 2, c.volume.maximum[1], c.volume.maximum[2] - 3};
+        for (int mode = 0; mode < 2; ++mode) {
+            for (int t : {0, 1, 2, 3, 0, 2}) {
+                SCOPED_TRACE(testing::Message() << "mode " << 3 * mode << ", " << threadCounts[t]);
+                for (const Volume* range : {static_cast<const Volume*>(&inner), &c.volume}) {
+                    surface.clear();
+                    if (mode == 0)
+                        build(DirectFacesBuilder(), *volume, *range, threadCounts[t], surface);
+                    else
+                        build(FieldFacesBuilder(), *volume, *range, threadCounts[t], surface);
+                }
+                EXPECT_EQ(c.opaque[mode], surface.opaqueFaces.size());
+                EXPECT_EQ(c.translucent[mode], surface.translucentFaces.size());
+                EXPECT_EQ(c.merged[mode][t], surface.mergedOpaqueFaces.size());
+                EXPECT_EQ(c.opaqueDigest[mode], digestOf(surface.opaqueFaces));
+                EXPECT_EQ(c.translucentDigest[mode], digestOf(surface.translucentFaces));
+                EXPECT_EQ(c.mergedDigest[mode][t], digestOf(surface.mergedOpaqueFaces));
+            }
         }
     }
 }

@@ -15,6 +15,7 @@
 #include <future>
 #include <map>
 #include <memory>
+#include <set>
 #include <tuple>
 #include <vector>
 
@@ -585,6 +586,64 @@ TEST_F(PainterTest, ThreadedRebuildsEqualTheOneThreadRebuild)
         expectSameFaces(translucent, painter->getTranslucentFaces());
         expectSameFaces(empty, painter->getEmptyCellFaces());
         expectSameFaces(treeOrder, walk(painter->getTranslucentTree(), eye));
+    }
+}
+
+TEST_F(PainterTest, RebuildsOfChangingSizesEqualFreshPainters)
+{
+    // One painter keeps its lists, the faces of its last build and its
+    // windows from one rebuild to the next; across ranges that shrink and
+    // grow the surface (and change the window's layout) and thread counts
+    // that change its slabs, every rebuild gives what a painter that never
+    // built before gives, in both render modes with cubic faces.
+    const unsigned sx = 29, sy = 17, sz = 21;
+    const unsigned ids[] = {0, OpaqueA, OpaqueB, GlassA, 0, OpaqueA, OpaqueB};
+    std::vector<Cell> cells;
+    unsigned seed = 777;
+    for (unsigned x = 0; x < sx; ++x)
+        for (unsigned y = 0; y < sy; ++y)
+            for (unsigned z = 0; z < sz; ++z) {
+                seed = seed * 1103515245u + 12345u;
+                cells.push_back({x, y, z, ids[(seed >> 16) % 7], ((seed >> 8) % 13) == 0});
+            }
+    const struct
+    {
+        std::array<unsigned, 3> low, high;
+        int threads;
+    } steps[] = {
+        {{0, 0, 0}, {sx, sy, sz}, 3}, {{4, 2, 5}, {20, 9, 14}, 3},  {{0, 0, 0}, {sx, sy, sz}, 8},
+        {{1, 1, 1}, {sx, sy, sz}, 1}, {{0, 0, 0}, {sx, sy, sz}, 1}, {{4, 2, 5}, {20, 9, 14}, 8},
+        {{0, 0, 0}, {sx, sy, sz}, 3},
+    };
+    for (int mode : {0, 3}) {
+        auto kept = makeVolume(sx, sy, sz, cells);
+        kept->getPainter()->setRenderMode(mode);
+        for (const auto& step : steps) {
+            SCOPED_TRACE(testing::Message() << "mode " << mode << ", from " << step.low[0] << ", "
+                                            << step.threads << " threads");
+            QThreadPool::globalInstance()->setMaxThreadCount(step.threads);
+            TotalVolumePainter* painter = kept->getPainter();
+            painter->setCutPlanes(step.low.data(), step.high.data());
+            painter->update();
+            auto fresh = makeVolume(sx, sy, sz, cells);
+            TotalVolumePainter* reference = fresh->getPainter();
+            reference->setRenderMode(mode);
+            reference->setCutPlanes(step.low.data(), step.high.data());
+            reference->update();
+            ASSERT_GT(reference->getOpaqueFaces().size(), 100u);
+            expectSameFaces(reference->getOpaqueFaces(), painter->getOpaqueFaces());
+            expectSameFaces(reference->getMergedOpaqueFaces(), painter->getMergedOpaqueFaces());
+            expectSameFaces(reference->getTranslucentFaces(), painter->getTranslucentFaces());
+            // Every face is one of this build's: no two share a serial id.
+            std::set<int> serials;
+            for (const auto* list : {&painter->getOpaqueFaces(), &painter->getMergedOpaqueFaces(),
+                                     &painter->getTranslucentFaces()})
+                for (const QuadFace& face : *list)
+                    serials.insert(face.getSerialId());
+            EXPECT_EQ(painter->getOpaqueFaces().size() + painter->getMergedOpaqueFaces().size() +
+                          painter->getTranslucentFaces().size(),
+                      serials.size());
+        }
     }
 }
 

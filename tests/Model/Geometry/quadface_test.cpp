@@ -76,8 +76,13 @@ TEST(QuadFaceTest, SerialIdsStayDistinctWhenFacesAreBuiltConcurrently)
     std::vector<std::thread> threads;
     for (int t = 0; t < 8; ++t) {
         threads.emplace_back([&ids, t, perThread]() {
+            // Faces one by one and faces of the thread's block of ids, in turns.
+            const float corners[4][3] = {};
+            const float color[4] = {};
+            QuadFace::SerialBlock& block = QuadFace::SerialBlock::ofThisThread();
             for (int i = 0; i < perThread; ++i)
-                ids[t].push_back(QuadFace().getSerialId());
+                ids[t].push_back(i % 2 ? QuadFace(corners, 0, color, 1, block).getSerialId()
+                                       : QuadFace().getSerialId());
         });
     }
     for (std::thread& thread : threads)
