@@ -5,7 +5,8 @@
 // Counters: init_ms / steps_ms split a run into its initialisation pass and
 // its steps; init_cells_per_s is the init pass rate; steps is the number of
 // steps run; process0_ms / complete0_ms the time slab 0 spends in the
-// processing and completion halves of the steps. Compare BM_Deposit*/1 with BM_CopyFloor/1 and the
+// processing and completion halves of the steps. Compare BM_Deposit*/1 with BM_CopyFloor/1
+// (BM_DepositFilm256x256x64/1 with BM_CopyFloorFilm256x256x64) and the
 // speed-up of BM_Deposit*/8 over /1 with that of BM_Sweep/8 over /1.
 
 #include "Core/Operations/IsotropicFilmDepositionOperation/isotropicfilmdeposition.h"
@@ -218,6 +219,16 @@ BENCHMARK(BM_CopyFloor)
     ->Arg(8)
     ->UseRealTime()
     ->Unit(benchmark::kMillisecond);
+
+// The floor of the 256 x 256 x 64 film: a copy of its cells' bytes on one
+// thread.
+void BM_CopyFloorFilm256x256x64(benchmark::State& state)
+{
+    const std::size_t plane = 256 * 64;
+    std::vector<Voxel> from(plane * 256, Voxel(1)), to(plane * 256, Voxel(0));
+    Floors::copyCells(state, from.data(), to.data(), from.size(), plane, slabsFor(1));
+}
+BENCHMARK(BM_CopyFloorFilm256x256x64)->UseRealTime()->Unit(benchmark::kMillisecond);
 
 // The parallel ceiling: one read and one write of every cell (what an
 // initialisation pass does at the least), split into the same slabs.

@@ -119,9 +119,13 @@ template <typename Step> void DistanceStep<Step>::initCell(unsigned cell, unsign
 
 template <typename Step> void FaceFrontStep<Step>::initSlab(unsigned x0, unsigned x1, unsigned slab)
 {
-    this->initSlabFaces(x0, x1, slab, occupied, [this](unsigned, Model::Automaton::Voxel& voxel) {
+    const auto rule = [this](unsigned, Model::Automaton::Voxel& voxel) {
         return step().setCell(voxel);
-    });
+    };
+    if (occupied)
+        this->template initSlabFaces<true>(x0, x1, slab, rule);
+    else
+        this->template initSlabFaces<false>(x0, x1, slab, rule);
 }
 
 template <typename Step> void FaceFrontStep<Step>::initCell(unsigned cell, unsigned slab)
