@@ -375,28 +375,36 @@ void AbstractDistanceCountingAutomatonBase::relaxFromChanges(unsigned x0, unsign
         return;
     }
 
-    // prefetchNeighbourhood with the columns' first records as byte steps
-    // kept at hand.
+    // What a changed cell's offers and the relaxations they start read: the
+    // records from two below to two above the cell in its own column, and
+    // from one below to one above in the four columns next to it (a cell
+    // relaxed there reads its own column one step on along z at most).
+    // The byte steps to the first of those records are kept at hand.
     const std::ptrdiff_t record = sizeof(Voxel);
     const std::ptrdiff_t nz = sizeZ, np = plane;
-    const std::ptrdiff_t columns[5] = {-2 * record, (-nz - 2) * record, (nz - 2) * record,
-                                       (-np - 2) * record, (np - 2) * record};
+    const std::ptrdiff_t sides[4] = {(-nz - 1) * record, (nz - 1) * record, (-np - 1) * record,
+                                     (np - 1) * record};
     const auto fetch = [&](unsigned cell) __attribute__((always_inline))
     {
         const char* const at = reinterpret_cast<const char*>(cells + cell);
-        const auto column = [&](std::ptrdiff_t step) __attribute__((always_inline))
+        // Five records, 140 bytes, reach at most four cache lines.
+        const char* const own = at - 2 * record;
+        __builtin_prefetch(own);
+        __builtin_prefetch(own + 63);
+        __builtin_prefetch(own + 127);
+        __builtin_prefetch(own + 5 * record - 1);
+        // Three records, 84 bytes, reach at most three.
+        const auto side = [&](std::ptrdiff_t step) __attribute__((always_inline))
         {
             const char* const first = at + step;
             __builtin_prefetch(first);
             __builtin_prefetch(first + 63);
-            __builtin_prefetch(first + 127);
-            __builtin_prefetch(first + 5 * record - 1);
+            __builtin_prefetch(first + 3 * record - 1);
         };
-        column(columns[0]);
-        column(columns[1]);
-        column(columns[2]);
-        column(columns[3]);
-        column(columns[4]);
+        side(sides[0]);
+        side(sides[1]);
+        side(sides[2]);
+        side(sides[3]);
     };
 
     const unsigned earlier = parity ^ 1u;
