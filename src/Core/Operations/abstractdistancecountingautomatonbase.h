@@ -215,9 +215,10 @@ protected:
     // rule(cell, voxel) sets the cell's fields and returns whether it joins
     // the front with such a neighbour. Each cell record is read and written
     // once; the neighbour tests then run on one byte per cell kept for the
-    // planes x - 1 to x + 1, a plane behind the records.
-    template <typename Rule>
-    void initSlabFaces(unsigned x0, unsigned x1, unsigned slab, bool occupied, Rule rule);
+    // planes x - 1 to x + 1, a plane behind the records. occupied is a
+    // template argument, so each pass tests its constant.
+    template <bool occupied, typename Rule>
+    void initSlabFaces(unsigned x0, unsigned x1, unsigned slab, Rule rule);
 
     bool isPropagationMaterial(unsigned materialId) const
     {
@@ -361,6 +362,8 @@ private:
         ChangeList changes;
         std::vector<unsigned> firstPlane;
         std::vector<unsigned> lastPlane;
+        // The slab's cells the step relaxed.
+        CellIndexSet relaxed;
     };
     // Two per slab, [2 * slab + parity]: the step being worked on writes the
     // one of its parity while every slab reads the other.
@@ -378,9 +381,9 @@ private:
     bool setsPrepared;
 };
 
-template <typename Rule>
+template <bool occupied, typename Rule>
 void AbstractDistanceCountingAutomatonBase::initSlabFaces(unsigned x0, unsigned x1, unsigned slab,
-                                                          bool occupied, Rule rule)
+                                                          Rule rule)
 {
     CellIndexSet& front = fronts[slab];
     front.clear();
