@@ -4,6 +4,7 @@
 #include "Core/Operations/cellindexset.h"
 #include "Model/Automaton/voxel.h"
 #include "Util/largepageallocator.h"
+#include "Util/perslab.h"
 #include "Util/slabpassrunner.h"
 
 #include <QMutex>
@@ -261,11 +262,11 @@ protected:
     Model::Automaton::TotalVolume* volume;
     int threadCount;
     unsigned slabWidth;
-    std::vector<CellIndexSet> fronts;
-    std::vector<CellIndexSet> toPrevious;
-    std::vector<CellIndexSet> toNext;
+    Util::PerSlab<CellIndexSet> fronts;
+    Util::PerSlab<CellIndexSet> toPrevious;
+    Util::PerSlab<CellIndexSet> toNext;
     std::unique_ptr<QMutex[]> slabMutexes;
-    std::vector<ChangeList> changes;
+    Util::PerSlab<ChangeList> changes;
     std::set<unsigned> propagationMaterials;
     unsigned sizeX;
     unsigned sizeY;
@@ -292,7 +293,7 @@ protected:
     bool completesInit;
 
     // Per slab: the cell bytes of initSlabFaces.
-    std::vector<std::vector<std::uint8_t>> faceRings;
+    Util::PerSlab<std::vector<std::uint8_t>> faceRings;
 
 private:
     using FixedDivisor = Relaxation::FixedDivisor;
@@ -352,7 +353,7 @@ private:
     FixedDivisor divideByPlane;
     FixedDivisor divideByRow;
     std::vector<SlabBounds> slabBounds;
-    std::vector<CellIndexSet> newFronts;
+    Util::PerSlab<CellIndexSet> newFronts;
 
     // What one step of relaxFromChanges did in one slab: its changes in the
     // order they were found, and which of the changed cells lie in the
@@ -367,7 +368,7 @@ private:
     };
     // Two per slab, [2 * slab + parity]: the step being worked on writes the
     // one of its parity while every slab reads the other.
-    std::vector<RelaxedStep> relaxedSteps;
+    Util::PerSlab<RelaxedStep> relaxedSteps;
     // Per slab: whether its steps run through relaxFromChanges.
     std::vector<char> relaxesFromChanges;
     unsigned stepParity;
