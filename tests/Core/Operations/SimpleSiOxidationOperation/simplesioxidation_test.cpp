@@ -353,7 +353,7 @@ TEST(SimpleSiOxidation, UnitStepsGiveTheCellsOfTheSlabPasses)
             oxideCells += cell.material == oxide ? 1 : 0;
         ASSERT_GT(oxideCells, 1000u);
         ASSERT_GE(referenceSteps, 3u);
-        
+
         for (int threads : {1, 3, 8, 15}) {
             SCOPED_TRACE(std::to_string(threads) + " threads");
             PoolSize pool(threads);
