@@ -45,10 +45,10 @@ QuadFace::QuadFace()
 {
 }
 
-QuadFace::QuadFace(const float* vertex0, const float* vertex1, const float* vertex2,
+QuadFace::QuadFace(int serial, const float* vertex0, const float* vertex1, const float* vertex2,
                    const float* vertex3, int normalIndex, const float* fill, const float* outline,
                    int material)
-    : normal(normals[normalIndex]), materialId(material), serialId(nextSerialId())
+    : normal(normals[normalIndex]), materialId(material), serialId(serial)
 {
     std::memcpy(vertices[0], vertex0, sizeof(vertices[0]));
     std::memcpy(vertices[1], vertex1, sizeof(vertices[1]));
@@ -58,34 +58,40 @@ QuadFace::QuadFace(const float* vertex0, const float* vertex1, const float* vert
     std::memcpy(outlineColor, outline, sizeof(outlineColor));
 }
 
-QuadFace::QuadFace(const float (&corners)[4][3], int normalIndex, const float* color, int material)
-    : normal(normals[normalIndex]), materialId(material), serialId(nextSerialId())
+QuadFace::QuadFace(int serial, const float (&corners)[4][3], int normalIndex, const float* color,
+                   int material)
+    : normal(normals[normalIndex]), materialId(material), serialId(serial)
 {
     std::memcpy(vertices, corners, sizeof(vertices));
     std::memcpy(fillColor, color, sizeof(fillColor));
     std::memcpy(outlineColor, color, sizeof(outlineColor));
+}
+
+QuadFace::QuadFace(const float* vertex0, const float* vertex1, const float* vertex2,
+                   const float* vertex3, int normalIndex, const float* fill, const float* outline,
+                   int material)
+    : QuadFace(nextSerialId(), vertex0, vertex1, vertex2, vertex3, normalIndex, fill, outline,
+               material)
+{
+}
+
+QuadFace::QuadFace(const float (&corners)[4][3], int normalIndex, const float* color, int material)
+    : QuadFace(nextSerialId(), corners, normalIndex, color, material)
+{
 }
 
 QuadFace::QuadFace(const float* vertex0, const float* vertex1, const float* vertex2,
                    const float* vertex3, int normalIndex, const float* fill, const float* outline,
                    int material, SerialBlock& serials)
-    : normal(normals[normalIndex]), materialId(material), serialId(serials.take())
+    : QuadFace(serials.take(), vertex0, vertex1, vertex2, vertex3, normalIndex, fill, outline,
+               material)
 {
-    std::memcpy(vertices[0], vertex0, sizeof(vertices[0]));
-    std::memcpy(vertices[1], vertex1, sizeof(vertices[1]));
-    std::memcpy(vertices[2], vertex2, sizeof(vertices[2]));
-    std::memcpy(vertices[3], vertex3, sizeof(vertices[3]));
-    std::memcpy(fillColor, fill, sizeof(fillColor));
-    std::memcpy(outlineColor, outline, sizeof(outlineColor));
 }
 
 QuadFace::QuadFace(const float (&corners)[4][3], int normalIndex, const float* color, int material,
                    SerialBlock& serials)
-    : normal(normals[normalIndex]), materialId(material), serialId(serials.take())
+    : QuadFace(serials.take(), corners, normalIndex, color, material)
 {
-    std::memcpy(vertices, corners, sizeof(vertices));
-    std::memcpy(fillColor, color, sizeof(fillColor));
-    std::memcpy(outlineColor, color, sizeof(outlineColor));
 }
 
 void QuadFace::setFillColor(const float* rgba)

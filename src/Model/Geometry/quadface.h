@@ -73,6 +73,12 @@ public:
 
 private:
     static int nextSerialId();
+    // The two faces above with the serial id given.
+    QuadFace(int serialId, const float* vertex0, const float* vertex1, const float* vertex2,
+             const float* vertex3, int normalIndex, const float* fillColor,
+             const float* outlineColor, int materialId);
+    QuadFace(int serialId, const float (&vertices)[4][3], int normalIndex, const float* color,
+             int materialId);
 
     float vertices[4][3];
     float fillColor[4];
