@@ -5,8 +5,11 @@
 // Counters: init_ms / steps_ms split a run into its initialisation pass and
 // its steps; init_cells_per_s is the init pass rate; steps is the number of
 // steps run; process0_ms / complete0_ms the time slab 0 spends in the
-// processing and completion halves of the steps. Compare BM_Deposit*/1 with BM_CopyFloor/1 and the
-// speed-up of BM_Deposit*/8 over /1 with that of BM_Sweep/8 over /1.
+// processing and completion halves of the steps. Compare BM_Deposit*/1 with
+// BM_CopyFloor/1 and the speed-up of BM_Deposit*/8 over /1 with that of
+// BM_Sweep/8 over /1. The 256 x 256 x 64 film times a copy of its cells
+// next to every run (copy_ms, copy_ratio, min_ratio; see runDeposition);
+// BM_CopyFloorFilm256x256x64 is the same copy on its own.
 
 #include "Core/Operations/IsotropicFilmDepositionOperation/isotropicfilmdeposition.h"
 #include "Model/Automaton/totalvolume.h"
@@ -17,8 +20,10 @@
 
 #include "floors.h"
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <cstring>
 #include <memory>
 #include <random>
 #include <vector>
@@ -114,23 +119,41 @@ void restore(TotalVolume& volume, const std::vector<unsigned>& ids)
     volume.unlockVoxels();
 }
 
-void runDeposition(benchmark::State& state, unsigned sx, unsigned sy, unsigned sz, Surface surface)
+// With copyFloor, each iteration also copies the volume's cells on one
+// thread just before the run, outside the timing: copy_ms, and the run
+// against it, copy_ratio (means) and min_ratio (fastest run over fastest
+// copy), measured side by side.
+void runDeposition(benchmark::State& state, unsigned sx, unsigned sy, unsigned sz, Surface surface,
+                   bool copyFloor = false)
 {
     const int threads = static_cast<int>(state.range(0));
     QThreadPool::globalInstance()->setMaxThreadCount(threads);
     const std::vector<unsigned> ids = substrate(sx, sy, sz, surface);
     TotalVolume volume(sx, sy, sz, 1, 1, 1, Util::Vector3D(), ids);
+    std::vector<Voxel> copy(copyFloor ? ids.size() : 0);
     double initSeconds = 0, totalSeconds = 0, processSeconds = 0, completeSeconds = 0;
+    double copySeconds = 0, fastestRun = 1e300, fastestCopy = 1e300;
     unsigned steps = 0;
     for (auto _ : state) {
         state.PauseTiming();
         restore(volume, ids);
+        if (copyFloor) {
+            const Voxel* cells = volume.lockVoxels();
+            const std::int64_t copyStart = nowNs();
+            std::memcpy(static_cast<void*>(copy.data()), cells, copy.size() * sizeof(Voxel));
+            benchmark::ClobberMemory();
+            const double seconds = double(nowNs() - copyStart) * 1e-9;
+            volume.unlockVoxels();
+            copySeconds += seconds;
+            fastestCopy = std::min(fastestCopy, seconds);
+        }
         state.ResumeTiming();
         const std::int64_t start = nowNs();
         TimedDeposition deposition(&volume, {2, 10});
         deposition.deposit();
         const std::int64_t end = nowNs();
         totalSeconds += double(end - start) * 1e-9;
+        fastestRun = std::min(fastestRun, double(end - start) * 1e-9);
         initSeconds += double(deposition.initEnd.load() - deposition.initStart.load()) * 1e-9;
         steps = deposition.steps.load();
         processSeconds += double(deposition.processNs) * 1e-9;
@@ -143,6 +166,11 @@ void runDeposition(benchmark::State& state, unsigned sx, unsigned sy, unsigned s
     state.counters["process0_ms"] = processSeconds / n * 1e3;
     state.counters["complete0_ms"] = completeSeconds / n * 1e3;
     state.counters["init_cells_per_s"] = double(volume.getCellCount()) * n / initSeconds;
+    if (copyFloor) {
+        state.counters["copy_ms"] = copySeconds / n * 1e3;
+        state.counters["copy_ratio"] = totalSeconds / copySeconds;
+        state.counters["min_ratio"] = fastestRun / fastestCopy;
+    }
 }
 
 void BM_DepositFlat256(benchmark::State& state)
@@ -174,7 +202,7 @@ BENCHMARK(BM_DepositRough256)
 // A film on a 256 x 256 surface: the volume is only 64 cells high.
 void BM_DepositFilm256x256x64(benchmark::State& state)
 {
-    runDeposition(state, 256, 256, 64, Surface::Flat);
+    runDeposition(state, 256, 256, 64, Surface::Flat, true);
 }
 BENCHMARK(BM_DepositFilm256x256x64)
     ->Arg(1)
@@ -218,6 +246,16 @@ BENCHMARK(BM_CopyFloor)
     ->Arg(8)
     ->UseRealTime()
     ->Unit(benchmark::kMillisecond);
+
+// The floor of the 256 x 256 x 64 film: a copy of its cells' bytes on one
+// thread.
+void BM_CopyFloorFilm256x256x64(benchmark::State& state)
+{
+    const std::size_t plane = 256 * 64;
+    std::vector<Voxel> from(plane * 256, Voxel(1)), to(plane * 256, Voxel(0));
+    Floors::copyCells(state, from.data(), to.data(), from.size(), plane, slabsFor(1));
+}
+BENCHMARK(BM_CopyFloorFilm256x256x64)->UseRealTime()->Unit(benchmark::kMillisecond);
 
 // The parallel ceiling: one read and one write of every cell (what an
 // initialisation pass does at the least), split into the same slabs.

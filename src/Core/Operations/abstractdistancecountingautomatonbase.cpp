@@ -104,9 +104,13 @@ float AbstractDistanceCountingAutomatonBase::getSmallestCellSize() const
 
 void AbstractDistanceCountingAutomatonBase::prepareSets()
 {
-    for (std::size_t k = 0; k < slabBounds.size(); ++k)
+    for (std::size_t k = 0; k < slabBounds.size(); ++k) {
         CellIndexSet::setSlabPlanes(slabBounds[k].first, slabBounds[k].second, sizeX, planeSize,
                                     fronts[k], newFronts[k], toPrevious[k], toNext[k]);
+        for (unsigned parity = 0; parity < 2; ++parity)
+            relaxedSteps[2 * k + parity].relaxed.setPlanes(slabBounds[k].first,
+                                                           slabBounds[k].second, planeSize);
+    }
     setsPrepared = true;
 }
 
@@ -170,6 +174,17 @@ AbstractDistanceCountingAutomatonBase::candidatesWithin(float limitSquared) cons
         candidates.steps[k] = steps[k];
         candidates.offsets[k] = _mm_set_ps(0.0f, neighbourOffsets[k][2], neighbourOffsets[k][1],
                                            neighbourOffsets[k][0]);
+    }
+    for (int k = 0; k < 6; ++k)
+        candidates.byteSteps[k] = steps[k] * std::ptrdiff_t(sizeof(Model::Automaton::Voxel));
+    float back[6][4] = {};
+    for (int k = 0; k < 6; ++k)
+        for (int axis = 0; axis < 3; ++axis)
+            back[axis + (k < 4 ? 0 : 3)][k & 3] = neighbourOffsets[k ^ 1][axis];
+    for (int group = 0; group < 2; ++group) {
+        candidates.backX[group] = _mm_loadu_ps(back[3 * group]);
+        candidates.backY[group] = _mm_loadu_ps(back[3 * group + 1]);
+        candidates.backZ[group] = _mm_loadu_ps(back[3 * group + 2]);
     }
     candidates.limitSquared = limitSquared;
     candidates.sizeX = sizeX;

@@ -4,6 +4,7 @@
 #include "Core/Operations/cellindexset.h"
 #include "Model/Automaton/voxel.h"
 #include "Util/largepageallocator.h"
+#include "Util/perslab.h"
 #include "Util/slabpassrunner.h"
 
 #include <QMutex>
@@ -215,9 +216,10 @@ protected:
     // rule(cell, voxel) sets the cell's fields and returns whether it joins
     // the front with such a neighbour. Each cell record is read and written
     // once; the neighbour tests then run on one byte per cell kept for the
-    // planes x - 1 to x + 1, a plane behind the records.
-    template <typename Rule>
-    void initSlabFaces(unsigned x0, unsigned x1, unsigned slab, bool occupied, Rule rule);
+    // planes x - 1 to x + 1, a plane behind the records. occupied is a
+    // template argument, so each pass tests its constant.
+    template <bool occupied, typename Rule>
+    void initSlabFaces(unsigned x0, unsigned x1, unsigned slab, Rule rule);
 
     bool isPropagationMaterial(unsigned materialId) const
     {
@@ -260,11 +262,11 @@ protected:
     Model::Automaton::TotalVolume* volume;
     int threadCount;
     unsigned slabWidth;
-    std::vector<CellIndexSet> fronts;
-    std::vector<CellIndexSet> toPrevious;
-    std::vector<CellIndexSet> toNext;
+    Util::PerSlab<CellIndexSet> fronts;
+    Util::PerSlab<CellIndexSet> toPrevious;
+    Util::PerSlab<CellIndexSet> toNext;
     std::unique_ptr<QMutex[]> slabMutexes;
-    std::vector<ChangeList> changes;
+    Util::PerSlab<ChangeList> changes;
     std::set<unsigned> propagationMaterials;
     unsigned sizeX;
     unsigned sizeY;
@@ -291,7 +293,7 @@ protected:
     bool completesInit;
 
     // Per slab: the cell bytes of initSlabFaces.
-    std::vector<std::vector<std::uint8_t>> faceRings;
+    Util::PerSlab<std::vector<std::uint8_t>> faceRings;
 
 private:
     using FixedDivisor = Relaxation::FixedDivisor;
@@ -351,7 +353,7 @@ private:
     FixedDivisor divideByPlane;
     FixedDivisor divideByRow;
     std::vector<SlabBounds> slabBounds;
-    std::vector<CellIndexSet> newFronts;
+    Util::PerSlab<CellIndexSet> newFronts;
 
     // What one step of relaxFromChanges did in one slab: its changes in the
     // order they were found, and which of the changed cells lie in the
@@ -361,10 +363,12 @@ private:
         ChangeList changes;
         std::vector<unsigned> firstPlane;
         std::vector<unsigned> lastPlane;
+        // The slab's cells the step relaxed.
+        CellIndexSet relaxed;
     };
     // Two per slab, [2 * slab + parity]: the step being worked on writes the
     // one of its parity while every slab reads the other.
-    std::vector<RelaxedStep> relaxedSteps;
+    Util::PerSlab<RelaxedStep> relaxedSteps;
     // Per slab: whether its steps run through relaxFromChanges.
     std::vector<char> relaxesFromChanges;
     unsigned stepParity;
@@ -378,9 +382,9 @@ private:
     bool setsPrepared;
 };
 
-template <typename Rule>
+template <bool occupied, typename Rule>
 void AbstractDistanceCountingAutomatonBase::initSlabFaces(unsigned x0, unsigned x1, unsigned slab,
-                                                          bool occupied, Rule rule)
+                                                          Rule rule)
 {
     CellIndexSet& front = fronts[slab];
     front.clear();

@@ -8,6 +8,16 @@ namespace Operations {
 // cells of that step.
 struct CellChange
 {
+    // Leaves the fields unset: a change appended in place is filled field by
+    // field, and zeroing it first would only cost stores.
+    CellChange() {}
+    CellChange(unsigned cell, unsigned materialId, float distanceX, float distanceY,
+               float distanceZ)
+        : cell(cell), materialId(materialId), distanceX(distanceX), distanceY(distanceY),
+          distanceZ(distanceZ)
+    {
+    }
+
     unsigned cell;
     unsigned materialId;
     float distanceX;

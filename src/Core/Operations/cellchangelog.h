@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Util/largepageallocator.h"
+#include "Util/perslab.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -41,7 +42,7 @@ public:
     Entries& getSlab(std::size_t slab) { return slabs[slab]; }
 
 private:
-    std::vector<Entries> slabs;
+    Util::PerSlab<Entries> slabs;
 };
 
 } // namespace Operations

@@ -62,6 +62,21 @@ public:
         return true;
     }
 
+    // The membership bits of the tracked range, to be read where the set
+    // does not change: a copy that the compiler can keep in registers.
+    struct TrackedBits
+    {
+        const std::uint64_t* words;
+        unsigned first;
+        // Whether a cell of the tracked range is in the set.
+        bool contains(unsigned cell) const
+        {
+            const unsigned offset = cell - first;
+            return ((words[offset >> 6] >> (offset & 63u)) & 1u) != 0;
+        }
+    };
+    TrackedBits trackedBits() const { return TrackedBits{bits.data(), first}; }
+
     void clear();
 
     // Puts the members in ascending order without duplicates; call after the

@@ -50,6 +50,39 @@ private:
     Step& step() { return static_cast<Step&>(*this); }
 };
 
+// Which face neighbour makes a candidate cell join the initial front of a
+// FaceFrontStep.
+enum class FrontNeighbour
+{
+    Occupied,
+    Empty
+};
+
+// FaceFrontStep<Step>: a RelaxingStep whose initial front is every candidate
+// cell with a face neighbour that is occupied (or empty). Step supplies the
+// rule per cell as a private setCell(voxel) const that sets the cell's fixed
+// flag and vector and returns whether the cell is a candidate. initSlab runs
+// it through initSlabFaces; initCell, the one-cell reference, tests the
+// neighbours with hasFaceNeighbour. A step derives from FaceFrontStep<Step>
+// and names FaceFrontStep<Step> a friend, declares it extern and
+// instantiates it, as for RelaxingStep.
+template <typename Step> class FaceFrontStep : public RelaxingStep<Step>
+{
+protected:
+    FaceFrontStep(Model::Automaton::TotalVolume* volume, float limit, FrontNeighbour neighbour)
+        : RelaxingStep<Step>(volume, limit), occupied(neighbour == FrontNeighbour::Occupied)
+    {
+    }
+
+    void initSlab(unsigned x0, unsigned x1, unsigned slab) override;
+    void initCell(unsigned cell, unsigned slab) override;
+
+private:
+    const Step& step() const { return static_cast<const Step&>(*this); }
+
+    const bool occupied;
+};
+
 template <typename Step>
 RelaxingStep<Step>::RelaxingStep(Model::Automaton::TotalVolume* volume, float limit)
     : AbstractDistanceCountingAutomatonNoFinalize(volume), limitSquared(limit * limit)
@@ -82,6 +115,23 @@ template <typename Step> void DistanceStep<Step>::initCell(unsigned cell, unsign
     unsigned x, y, z;
     this->getCellCoordinates(cell, x, y, z);
     step().initCellAt(cell, x, y, z, slab);
+}
+
+template <typename Step> void FaceFrontStep<Step>::initSlab(unsigned x0, unsigned x1, unsigned slab)
+{
+    const auto rule = [this](unsigned, Model::Automaton::Voxel& voxel) {
+        return step().setCell(voxel);
+    };
+    if (occupied)
+        this->template initSlabFaces<true>(x0, x1, slab, rule);
+    else
+        this->template initSlabFaces<false>(x0, x1, slab, rule);
+}
+
+template <typename Step> void FaceFrontStep<Step>::initCell(unsigned cell, unsigned slab)
+{
+    if (step().setCell(this->voxels[cell]) && this->hasFaceNeighbour(cell, occupied))
+        this->fronts[slab].insert(cell);
 }
 
 } // namespace Operations

@@ -7,7 +7,8 @@ namespace Operations {
 
 SimpleDoping::SimpleDoping(Model::Automaton::TotalVolume* volume,
                            const SimpleDopingParameters& parameters)
-    : DistanceStep(volume, parameters.depth), material(parameters.material), depth(parameters.depth)
+    : FaceFrontStep(volume, parameters.depth, FrontNeighbour::Empty), material(parameters.material),
+      depth(parameters.depth)
 {
     computeNeighbourOffsets();
     const std::set<unsigned> dopable(parameters.dopableMaterials.begin(),
@@ -42,19 +43,6 @@ void SimpleDoping::pushNeighbours(unsigned cell, int x0, int x1, CellIndexSet& n
     }
 }
 
-inline void SimpleDoping::initCellAt(unsigned cell, unsigned x, unsigned y, unsigned z,
-                                     unsigned slab)
-{
-    if (setCell(voxels[cell]) && hasFaceNeighbour(cell, x, y, z, false))
-        fronts[slab].insert(cell);
-}
-
-void SimpleDoping::initSlab(unsigned x0, unsigned x1, unsigned slab)
-{
-    initSlabFaces(x0, x1, slab, false,
-                  [this](unsigned, Model::Automaton::Voxel& voxel) { return setCell(voxel); });
-}
-
 inline bool SimpleDoping::setCell(Model::Automaton::Voxel& voxel) const
 {
     const unsigned current = voxel.getMaterialId();
@@ -83,7 +71,7 @@ inline auto SimpleDoping::rule() const
 }
 
 template class RelaxingStep<SimpleDoping>;
-template class DistanceStep<SimpleDoping>;
+template class FaceFrontStep<SimpleDoping>;
 
 } // namespace Operations
 } // namespace Core

@@ -13,7 +13,7 @@ namespace Operations {
 // material. The dopable materials come with the parameters; empty cells are
 // the sources, and cells of any other material stay and stop the doping
 // behind them.
-class SimpleDoping : public DistanceStep<SimpleDoping>
+class SimpleDoping : public FaceFrontStep<SimpleDoping>
 {
 public:
     SimpleDoping(Model::Automaton::TotalVolume* volume, const SimpleDopingParameters& parameters);
@@ -31,16 +31,13 @@ public:
     }
 
 protected:
-    // The rule of initCellAt through initSlabFaces.
-    void initSlab(unsigned x0, unsigned x1, unsigned slab) override;
     void pushNeighbours(unsigned cell, int x0, int x1, CellIndexSet& newFront,
                         unsigned slab) override;
 
 private:
     friend class RelaxingStep<SimpleDoping>;
-    friend class DistanceStep<SimpleDoping>;
+    friend class FaceFrontStep<SimpleDoping>;
 
-    void initCellAt(unsigned cell, unsigned x, unsigned y, unsigned z, unsigned slab);
     // Sets a cell's fields; whether it joins the front next to an empty
     // cell.
     bool setCell(Model::Automaton::Voxel& voxel) const;
@@ -55,7 +52,7 @@ private:
 };
 
 extern template class RelaxingStep<SimpleDoping>;
-extern template class DistanceStep<SimpleDoping>;
+extern template class FaceFrontStep<SimpleDoping>;
 
 } // namespace Operations
 } // namespace Core

@@ -5,8 +5,8 @@ namespace Operations {
 
 IsotropicFilmDeposition::IsotropicFilmDeposition(
     Model::Automaton::TotalVolume* volume, const IsotropicFilmDepositionParameters& parameters)
-    : DistanceStep(volume, parameters.thickness), material(parameters.material),
-      thickness(parameters.thickness)
+    : FaceFrontStep(volume, parameters.thickness, FrontNeighbour::Occupied),
+      material(parameters.material), thickness(parameters.thickness)
 {
     computeNeighbourOffsets();
     propagationMaterials.insert(0);
@@ -34,19 +34,6 @@ inline bool IsotropicFilmDeposition::setCell(Model::Automaton::Voxel& voxel) con
     return true;
 }
 
-inline void IsotropicFilmDeposition::initCellAt(unsigned cell, unsigned x, unsigned y, unsigned z,
-                                                unsigned slab)
-{
-    if (setCell(voxels[cell]) && hasFaceNeighbour(cell, x, y, z, true))
-        fronts[slab].insert(cell);
-}
-
-void IsotropicFilmDeposition::initSlab(unsigned x0, unsigned x1, unsigned slab)
-{
-    initSlabFaces(x0, x1, slab, true,
-                  [this](unsigned, Model::Automaton::Voxel& voxel) { return setCell(voxel); });
-}
-
 inline auto IsotropicFilmDeposition::rule() const
 {
     return [this](const Model::Automaton::Voxel& voxel, unsigned& newMaterial) {
@@ -61,7 +48,7 @@ inline auto IsotropicFilmDeposition::rule() const
 }
 
 template class RelaxingStep<IsotropicFilmDeposition>;
-template class DistanceStep<IsotropicFilmDeposition>;
+template class FaceFrontStep<IsotropicFilmDeposition>;
 
 } // namespace Operations
 } // namespace Core

@@ -9,7 +9,7 @@ namespace Operations {
 // IsotropicFilmDeposition: grows a film of one material equally in every
 // direction into the empty cells that lie within the film thickness of the
 // material already there. Occupied cells are the sources and never change.
-class IsotropicFilmDeposition : public DistanceStep<IsotropicFilmDeposition>
+class IsotropicFilmDeposition : public FaceFrontStep<IsotropicFilmDeposition>
 {
 public:
     IsotropicFilmDeposition(Model::Automaton::TotalVolume* volume,
@@ -19,15 +19,10 @@ public:
     void deposit();
     void simulate() { deposit(); }
 
-protected:
-    // The rule of initCellAt through initSlabFaces.
-    void initSlab(unsigned x0, unsigned x1, unsigned slab) override;
-
 private:
     friend class RelaxingStep<IsotropicFilmDeposition>;
-    friend class DistanceStep<IsotropicFilmDeposition>;
+    friend class FaceFrontStep<IsotropicFilmDeposition>;
 
-    void initCellAt(unsigned cell, unsigned x, unsigned y, unsigned z, unsigned slab);
     // Sets a cell's fields; whether it joins the front next to an occupied
     // cell.
     bool setCell(Model::Automaton::Voxel& voxel) const;
@@ -38,7 +33,7 @@ private:
 };
 
 extern template class RelaxingStep<IsotropicFilmDeposition>;
-extern template class DistanceStep<IsotropicFilmDeposition>;
+extern template class FaceFrontStep<IsotropicFilmDeposition>;
 
 } // namespace Operations
 } // namespace Core

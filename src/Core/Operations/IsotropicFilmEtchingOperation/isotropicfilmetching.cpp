@@ -7,7 +7,8 @@ namespace Operations {
 
 IsotropicFilmEtching::IsotropicFilmEtching(Model::Automaton::TotalVolume* volume,
                                            const IsotropicFilmEtchingParameters& parameters)
-    : DistanceStep(volume, parameters.depth), material(parameters.material), depth(parameters.depth)
+    : FaceFrontStep(volume, parameters.depth, FrontNeighbour::Empty), material(parameters.material),
+      depth(parameters.depth)
 {
     computeNeighbourOffsets();
     propagationMaterials.insert(0);
@@ -27,19 +28,6 @@ unsigned IsotropicFilmEtching::getEtchStepCount(float depth, float smallestCellS
 void IsotropicFilmEtching::etch()
 {
     run(getEtchStepCount(depth, getSmallestCellSize()));
-}
-
-inline void IsotropicFilmEtching::initCellAt(unsigned cell, unsigned x, unsigned y, unsigned z,
-                                             unsigned slab)
-{
-    if (setCell(voxels[cell]) && hasFaceNeighbour(cell, x, y, z, false))
-        fronts[slab].insert(cell);
-}
-
-void IsotropicFilmEtching::initSlab(unsigned x0, unsigned x1, unsigned slab)
-{
-    initSlabFaces(x0, x1, slab, false,
-                  [this](unsigned, Model::Automaton::Voxel& voxel) { return setCell(voxel); });
 }
 
 inline bool IsotropicFilmEtching::setCell(Model::Automaton::Voxel& voxel) const
@@ -68,7 +56,7 @@ inline auto IsotropicFilmEtching::rule() const
 }
 
 template class RelaxingStep<IsotropicFilmEtching>;
-template class DistanceStep<IsotropicFilmEtching>;
+template class FaceFrontStep<IsotropicFilmEtching>;
 
 } // namespace Operations
 } // namespace Core

@@ -10,7 +10,7 @@ namespace Operations {
 // within the etch depth of the empty region. The distance spreads only
 // through empty and etched cells; cells of any other material stay and stop
 // the etch.
-class IsotropicFilmEtching : public DistanceStep<IsotropicFilmEtching>
+class IsotropicFilmEtching : public FaceFrontStep<IsotropicFilmEtching>
 {
 public:
     IsotropicFilmEtching(Model::Automaton::TotalVolume* volume,
@@ -24,15 +24,10 @@ public:
     // size) in double.
     static unsigned getEtchStepCount(float depth, float smallestCellSize);
 
-protected:
-    // The rule of initCellAt through initSlabFaces.
-    void initSlab(unsigned x0, unsigned x1, unsigned slab) override;
-
 private:
     friend class RelaxingStep<IsotropicFilmEtching>;
-    friend class DistanceStep<IsotropicFilmEtching>;
+    friend class FaceFrontStep<IsotropicFilmEtching>;
 
-    void initCellAt(unsigned cell, unsigned x, unsigned y, unsigned z, unsigned slab);
     // Sets a cell's fields; whether it joins the front next to an empty
     // cell.
     bool setCell(Model::Automaton::Voxel& voxel) const;
@@ -43,7 +38,7 @@ private:
 };
 
 extern template class RelaxingStep<IsotropicFilmEtching>;
-extern template class DistanceStep<IsotropicFilmEtching>;
+extern template class FaceFrontStep<IsotropicFilmEtching>;
 
 } // namespace Operations
 } // namespace Core
