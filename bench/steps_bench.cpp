@@ -12,6 +12,7 @@
 //                are rebuilt: this is the time the step spends on the
 //                records outside the rebuild (finding the changed cells,
 //                then waiting for writes that outlast the rebuild).
+//   undo_kb, redo_kb  the size of the step's record in each file.
 //   frame_ms     the first draw of the rebuilt volume into a 1024 x 768
 //                offscreen frame, finished (glFinish); only on a display,
 //                e.g. LIBGL_ALWAYS_SOFTWARE=1 xvfb-run -a bench_steps for
@@ -162,6 +163,7 @@ void BM_DepositionPhases(benchmark::State& state, bool noted)
     const std::vector<unsigned> ids = DepositionSubstrate::ids();
     TotalVolume volume(sizeX, sizeY, sizeZ, 1, 1, 1, Util::Vector3D(), ids);
     double simulation = 0, rebuild = 0, snapshots = 0, frames = 0, again = 0;
+    double undoBytes = 0, redoBytes = 0;
     for (auto _ : state) {
         state.PauseTiming();
         restore(volume, ids);
@@ -202,6 +204,9 @@ void BM_DepositionPhases(benchmark::State& state, bool noted)
             frames += frame.draw(volume);
             state.PauseTiming();
             again += frame.draw(volume);
+            Model::Persistence::PersistenceRegistry* files = context.getPersistenceRegistry();
+            undoBytes = double(QFileInfo(files->getUndoFilePath()).size());
+            redoBytes = double(QFileInfo(files->getRedoFilePath()).size());
         }
         state.ResumeTiming();
     }
@@ -211,6 +216,8 @@ void BM_DepositionPhases(benchmark::State& state, bool noted)
     state.counters["records_ms"] = snapshots / n;
     state.counters["frame_ms"] = frames / n;
     state.counters["again_ms"] = again / n;
+    state.counters["undo_kb"] = undoBytes / 1024;
+    state.counters["redo_kb"] = redoBytes / 1024;
 }
 // The deposited cells of the step, computed once.
 const std::vector<unsigned>& deposited()

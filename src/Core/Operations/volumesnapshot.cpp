@@ -125,7 +125,7 @@ bool readRecord(const char* begin, const char* end, const QByteArray& key, int s
     return false;
 }
 
-const char recordMagic[4] = {'F', 'C', 'R', '1'};
+const char recordMagic[4] = {'F', 'C', 'R', '2'};
 const char recordEnd[4] = {'F', 'C', 'R', 'E'};
 
 // Below this many cells a pass is over before pool threads would start.
@@ -152,12 +152,6 @@ void forEachSlab(const Model::Automaton::TotalVolume& volume, unsigned& slabCoun
 using Entry = Core::Operations::CellChangeLog::Entry;
 using LogEntries = Core::Operations::CellChangeLog::Entries;
 using SlabChanges = VolumeSnapshot::SlabChanges;
-
-// A changed cell as a record lists it: the index, then the material id. The
-// log's notes have that layout, so the records are written straight from
-// the sorted notes.
-static_assert(sizeof(Entry) == 8 && offsetof(Entry, cell) == 0 && offsetof(Entry, before) == 4,
-              "a note is the pair a record holds");
 
 // Buffers for sorting the notes and for the redo side of the changes, kept
 // from one step to the next: fresh memory costs a page fault (and often a
@@ -400,11 +394,162 @@ bool inCellOrder(const std::vector<SlabChanges>& slabs)
     return true;
 }
 
+// A record's body is a list of items, each a head of two words (its first
+// cell, its kind in the top two bits and its cell count below them) and then
+// its materials: a run of consecutive cells of one material, one word; a run
+// of consecutive cells, one word per cell; scattered cells, the first cell's
+// material and then (cell, material) for each further cell. Runs of two or
+// more cells are kept as runs, lone cells go to the scattered item before
+// them, so the scattered cells of the worst case cost about what a pair
+// per cell costs and a film's columns cost a few words each.
+const std::uint32_t kindShift = 30;
+const std::uint32_t lengthMask = (std::uint32_t(1) << kindShift) - 1;
+const std::uint32_t sameKind = 0;
+const std::uint32_t eachKind = 1;
+const std::uint32_t scatteredKind = 2;
+
+// Words one side's record body may need: three per cell at most (a lone
+// cell's scattered item).
+std::size_t runWordBound(std::uint64_t changes)
+{
+    return static_cast<std::size_t>(3 * changes);
+}
+
+// Encodes one side (after: the redo side) of the slabs' changes, in cell
+// order across the slabs, into out; returns the words written. The items
+// depend on the cells and materials only, not on where the slabs end.
+std::size_t encodeRuns(const std::vector<SlabChanges>& slabs, bool after, std::uint32_t* out)
+{
+    std::uint32_t* end = out;
+    // The open run: its head, first cell, length and first material.
+    std::uint32_t* run = nullptr;
+    std::uint32_t first = 0, length = 0, material = 0;
+    bool uniform = true;
+    // The scattered item just before the open run, if any.
+    std::uint32_t* scattered = nullptr;
+    const auto closeRun = [&] {
+        if (!run)
+            return;
+        if (length > 1) {
+            run[1] = ((uniform ? sameKind : eachKind) << kindShift) | length;
+            scattered = nullptr;
+        } else if (scattered && (scattered[1] & lengthMask) < lengthMask) {
+            // A lone cell joins the scattered item before it.
+            run[0] = first;
+            run[1] = material;
+            end = run + 2;
+            ++scattered[1];
+        } else {
+            run[1] = (scatteredKind << kindShift) | 1;
+            scattered = run;
+        }
+        run = nullptr;
+    };
+    for (const SlabChanges& slab : slabs) {
+        const Entry* changes = after ? slab.redo : slab.undo;
+        for (std::size_t k = 0; k < slab.count; ++k) {
+            const std::uint32_t cell = changes[k].cell;
+            const std::uint32_t id = changes[k].before;
+            if (run && cell - first == length && length < lengthMask) {
+                ++length;
+                if (uniform) {
+                    if (id == material)
+                        continue;
+                    // Mixed from here on: every material until now was the first.
+                    std::fill(run + 3, run + 1 + length, material);
+                    end = run + 1 + length;
+                    uniform = false;
+                }
+                *end++ = id;
+                continue;
+            }
+            closeRun();
+            run = end;
+            run[0] = cell;
+            run[2] = id;
+            end += 3;
+            first = cell;
+            length = 1;
+            material = id;
+            uniform = true;
+        }
+    }
+    closeRun();
+    return static_cast<std::size_t>(end - out);
+}
+
+// Checks a record body (words items) against a volume of cellCount cells
+// and changeCount changed cells: every item whole and of a known kind, its
+// cells in the volume and past the cells before it, and the cells counted
+// those of the header. Applies it to cells only when cells is not null.
+bool readRuns(const char* body, std::size_t bytes, std::uint64_t cellCount,
+              std::uint64_t changeCount, Model::Automaton::Voxel* cells)
+{
+    const auto word = [body](std::size_t at) {
+        std::uint32_t value;
+        std::memcpy(&value, body + 4 * at, 4);
+        return value;
+    };
+    if (bytes % 4 != 0)
+        return false;
+    const std::size_t words = bytes / 4;
+    std::size_t at = 0;
+    // The lowest cell the next item may hold.
+    std::uint64_t next = 0;
+    std::uint64_t counted = 0;
+    while (at < words) {
+        if (words - at < 2)
+            return false;
+        const std::uint64_t first = word(at);
+        const std::uint32_t kind = word(at + 1) >> kindShift;
+        const std::uint64_t length = word(at + 1) & lengthMask;
+        at += 2;
+        if (length == 0 || first < next || first >= cellCount || length > changeCount - counted)
+            return false;
+        counted += length;
+        if (kind == sameKind || kind == eachKind) {
+            const std::size_t materials = kind == sameKind ? 1 : static_cast<std::size_t>(length);
+            if (first + length > cellCount || words - at < materials)
+                return false;
+            if (cells && kind == sameKind) {
+                const std::uint32_t id = word(at);
+                for (std::uint64_t k = 0; k < length; ++k)
+                    cells[first + k].setMaterialId(id);
+            } else if (cells) {
+                for (std::uint64_t k = 0; k < length; ++k)
+                    cells[first + k].setMaterialId(word(at + k));
+            }
+            at += materials;
+            next = first + length;
+        } else if (kind == scatteredKind) {
+            if (words - at < 1 || (words - at - 1) / 2 < length - 1)
+                return false;
+            if (cells)
+                cells[first].setMaterialId(word(at));
+            ++at;
+            std::uint64_t last = first;
+            for (std::uint64_t k = 1; k < length; ++k, at += 2) {
+                const std::uint64_t cell = word(at);
+                if (cell <= last || cell >= cellCount)
+                    return false;
+                if (cells)
+                    cells[cell].setMaterialId(word(at + 1));
+                last = cell;
+            }
+            next = last + 1;
+        } else {
+            return false;
+        }
+    }
+    return counted == changeCount;
+}
+
 template <typename T> void appendBytes(QByteArray& out, const T& value)
 {
     out.append(reinterpret_cast<const char*>(&value), static_cast<int>(sizeof(T)));
 }
 
+// The head of a record up to its body's size, which follows it.
 QByteArray recordHeader(const QByteArray& key, int serial, std::uint64_t cellCount,
                         std::uint64_t changeCount)
 {
@@ -456,11 +601,21 @@ public:
     // Appends the header, the given side of every slab's changes and the
     // end mark; false when the record could not be written whole (the file
     // is then cut back to where it was).
-    bool append(const QString& path, const QByteArray& header,
+    bool append(const QString& path, const QByteArray& head, std::uint64_t changeCount,
                 const std::vector<SlabChanges>& slabs, bool after)
     {
         if (path.isEmpty())
             return false;
+        KeptBuffers<std::uint32_t>& kept = KeptBuffers<std::uint32_t>::instance();
+        struct Body
+        {
+            KeptBuffers<std::uint32_t>::Buffer words;
+            ~Body() { KeptBuffers<std::uint32_t>::instance().give(std::move(words)); }
+        } body{kept.take(std::max<std::size_t>(1, runWordBound(changeCount)))};
+        const std::uint64_t bodyBytes =
+            4 * std::uint64_t(encodeRuns(slabs, after, body.words.data()));
+        QByteArray header = head;
+        appendBytes(header, bodyBytes);
         descriptor =
             ::open(QFile::encodeName(path).constData(), O_WRONLY | O_CREAT | O_CLOEXEC, 0666);
         struct stat status;
@@ -468,13 +623,11 @@ public:
             return false;
         start = status.st_size;
         std::vector<iovec> parts;
-        parts.reserve(slabs.size() + 2);
+        parts.reserve(3);
         parts.push_back(
             iovec{const_cast<char*>(header.constData()), static_cast<std::size_t>(header.size())});
-        for (const SlabChanges& slab : slabs)
-            if (slab.count > 0)
-                parts.push_back(iovec{const_cast<Entry*>(after ? slab.redo : slab.undo),
-                                      slab.count * sizeof(Entry)});
+        if (bodyBytes > 0)
+            parts.push_back(iovec{body.words.data(), static_cast<std::size_t>(bodyBytes)});
         parts.push_back(iovec{const_cast<char*>(recordEnd), 4});
         if (!writeParts(descriptor, start, parts)) {
             // No torn record stays behind for a later one to follow.
@@ -510,11 +663,12 @@ class RecordWrite : public QRunnable
 public:
     RecordWrite() { setAutoDelete(false); }
 
-    void arm(QString toPath, const QByteArray* toHeader, const std::vector<SlabChanges>* toSlabs,
-             bool toAfter)
+    void arm(QString toPath, const QByteArray* toHeader, std::uint64_t toCount,
+             const std::vector<SlabChanges>* toSlabs, bool toAfter)
     {
         path = std::move(toPath);
         header = toHeader;
+        count = toCount;
         slabs = toSlabs;
         after = toAfter;
         done = false;
@@ -527,7 +681,7 @@ public:
     {
         armed.load(std::memory_order_acquire);
         try {
-            file.append(path, *header, *slabs, after);
+            file.append(path, *header, count, *slabs, after);
         } catch (const std::bad_alloc&) {
             file.cutBack();
         }
@@ -554,6 +708,7 @@ public:
 private:
     QString path;
     const QByteArray* header = nullptr;
+    std::uint64_t count = 0;
     const std::vector<SlabChanges>* slabs = nullptr;
     bool after = false;
     std::mutex mutex;
@@ -792,8 +947,10 @@ void VolumeSnapshot::startWrites(Model::Automaton::TotalVolume* volume)
     pending->header = recordHeader(key.toUtf8(), serial,
                                    static_cast<std::uint64_t>(volume->getCellCount()), count);
     Model::Persistence::PersistenceRegistry* files = context->getPersistenceRegistry();
-    pending->writes[0].arm(files->getUndoFilePath(), &pending->header, &pending->slabs, false);
-    pending->writes[1].arm(files->getRedoFilePath(), &pending->header, &pending->slabs, true);
+    pending->writes[0].arm(files->getUndoFilePath(), &pending->header, count, &pending->slabs,
+                           false);
+    pending->writes[1].arm(files->getRedoFilePath(), &pending->header, count, &pending->slabs,
+                           true);
     pending->writing = true;
     for (RecordWrite& write : pending->writes)
         QThreadPool::globalInstance()->start(&write);
@@ -829,27 +986,23 @@ void VolumeSnapshot::restoreRecord(const QString& path, qint64 offset,
     const QByteArray expected = recordHeader(key.toUtf8(), serial, cellCount, changedCells);
     if (file.read(expected.size()) != expected)
         return;
-    // Read whole before any cell changes, so a short record changes none.
-    const std::uint64_t bodySize = changedCells * 8 + 4;
-    if (bodySize > static_cast<std::uint64_t>(file.size() - file.pos()))
+    std::uint64_t bodyBytes = 0;
+    if (file.read(reinterpret_cast<char*>(&bodyBytes), 8) != 8)
         return;
-    std::vector<char> body(static_cast<std::size_t>(bodySize));
-    if (file.read(body.data(), static_cast<qint64>(bodySize)) != static_cast<qint64>(bodySize) ||
-        std::memcmp(body.data() + bodySize - 4, recordEnd, 4) != 0)
+    // Read whole and checked before any cell changes, so a short or damaged
+    // record changes none.
+    const std::uint64_t left = static_cast<std::uint64_t>(file.size() - file.pos());
+    if (left < 4 || bodyBytes > left - 4)
         return;
-    const char* pairs = body.data();
-    for (std::uint64_t k = 0; k < changedCells; ++k) {
-        std::uint32_t index;
-        std::memcpy(&index, pairs + k * 8, 4);
-        if (index >= cellCount)
-            return;
-    }
+    const std::size_t size = static_cast<std::size_t>(bodyBytes) + 4;
+    std::vector<char> body(size);
+    if (file.read(body.data(), static_cast<qint64>(size)) != static_cast<qint64>(size) ||
+        std::memcmp(body.data() + bodyBytes, recordEnd, 4) != 0 ||
+        !readRuns(body.data(), static_cast<std::size_t>(bodyBytes), cellCount, changedCells,
+                  nullptr))
+        return;
     Model::Automaton::Voxel* cells = volume->lockVoxels();
-    for (std::uint64_t k = 0; k < changedCells; ++k) {
-        std::uint32_t pair[2];
-        std::memcpy(pair, pairs + k * 8, 8);
-        cells[pair[0]].setMaterialId(pair[1]);
-    }
+    readRuns(body.data(), static_cast<std::size_t>(bodyBytes), cellCount, changedCells, cells);
     volume->unlockVoxels();
 }
 

@@ -31,11 +31,20 @@ class TotalVolume;
 // cost the same however long the history is.
 //
 // Change record format (binary, native byte order; the scratch files are
-// private to one running program): "FCR1", the key's length (u32) and UTF-8
+// private to one running program): "FCR2", the key's length (u32) and UTF-8
 // bytes, the serial (i32), the volume's cell count (u64), the change count
-// (u64), then per changed cell its index and material id (u32 each) in
-// ascending index, and "FCRE" at the end. A record that is missing, short or
-// does not match the snapshot and volume changes no cell.
+// (u64), the body's size in bytes (u64), the body, and "FCRE" at the end.
+// The body lists the changed cells in ascending index as items of u32
+// words: the item's first cell, then its kind (top two bits) and cell count
+// n (the 30 bits below), then
+//   kind 0, n consecutive cells of one material: that material;
+//   kind 1, n consecutive cells: their n materials;
+//   kind 2, n scattered cells: the first cell's material, then the index and
+//           material of each of the other n - 1, ascending.
+// Consecutive changed cells form a run of kind 0 or 1, a lone cell joins the
+// kind 2 item just before it (or starts one). A record that is missing,
+// short, out of order, past the volume or does not match the snapshot and
+// volume changes no cell.
 //
 // restoreFromFile reads the older plain-text records (a line starting with
 // the key and the serial, then one material id per cell in cell order); the
