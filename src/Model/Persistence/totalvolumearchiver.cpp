@@ -48,6 +48,79 @@ unsigned parseId(const QChar* text, int length)
     return ok ? value : 0;
 }
 
+// The sizes and cell sizes an "Object" element declares. Sizes are taken in
+// 64 bits, so that a size beyond 32 bits or a cell count beyond the limit is
+// seen before anything is allocated.
+struct DeclaredSizes
+{
+    bool hasSize[3] = {false, false, false};
+    qulonglong size[3] = {0, 0, 0};
+    // Warnings name the sizes as the file gives them, not as they convert.
+    QString declared[3];
+    float cellSize[3] = {1.0f, 1.0f, 1.0f};
+};
+
+DeclaredSizes readDeclaredSizes(const QXmlStreamAttributes& attributes)
+{
+    static const char* const sizeNames[3] = {"size-x", "size-y", "size-z"};
+    static const char* const cellSizeNames[3] = {"cellsize-x", "cellsize-y", "cellsize-z"};
+    DeclaredSizes sizes;
+    for (const QXmlStreamAttribute& attribute : attributes) {
+        const QStringRef name = attribute.name();
+        for (int axis = 0; axis < 3; ++axis) {
+            bool ok = false;
+            if (name == QLatin1String(sizeNames[axis])) {
+                sizes.hasSize[axis] = true;
+                sizes.declared[axis] = attribute.value().toString();
+                const qulonglong value = attribute.value().toULongLong(&ok, 10);
+                sizes.size[axis] = ok ? value : 0;
+            } else if (name == QLatin1String(cellSizeNames[axis])) {
+                const float value = attribute.value().toFloat(&ok);
+                sizes.cellSize[axis] = ok ? value : 0.0f;
+            }
+        }
+    }
+    return sizes;
+}
+
+// Why declared sizes cannot be read, checked in this order, or Fits.
+enum class SizeCheck
+{
+    Missing,
+    NotPositive,
+    TooManyCells,
+    TooMuchMemory,
+    Fits
+};
+
+// A volume holds fewer than 2^32 cells whatever the archiver's limit.
+std::uint64_t cellLimit(std::uint64_t maxCellCount)
+{
+    return std::min<std::uint64_t>(maxCellCount, std::numeric_limits<std::uint32_t>::max());
+}
+
+SizeCheck checkSizes(const DeclaredSizes& sizes, std::uint64_t maxCellCount,
+                     std::uint64_t memoryLimit)
+{
+    const qulonglong* size = sizes.size;
+    if (!sizes.hasSize[0] || !sizes.hasSize[1] || !sizes.hasSize[2])
+        return SizeCheck::Missing;
+    if (size[0] == 0 || size[1] == 0 || size[2] == 0)
+        return SizeCheck::NotPositive;
+    // With each factor at most the limit, the product of two cannot wrap in
+    // 64 bits.
+    const std::uint64_t limit = cellLimit(maxCellCount);
+    if (size[0] > limit || size[1] > limit || size[2] > limit ||
+        size[0] * size[1] > limit / size[2])
+        return SizeCheck::TooManyCells;
+    // Linux hands out far more memory than it has and ends the program when
+    // it is touched, so what cannot fit is refused before anything is taken.
+    const std::uint64_t cells = size[0] * size[1] * size[2];
+    if (memoryLimit != 0 && cells > memoryLimit / TotalVolumeArchiver::getBytesPerCell())
+        return SizeCheck::TooMuchMemory;
+    return SizeCheck::Fits;
+}
+
 } // namespace
 
 TotalVolumeArchiver::TotalVolumeArchiver()
@@ -172,28 +245,11 @@ std::uint64_t TotalVolumeArchiver::getBytesToRead() const
 {
     if (!reader)
         return 0;
-    static const char* const sizeNames[3] = {"size-x", "size-y", "size-z"};
-    std::uint64_t size[3] = {0, 0, 0};
-    const QXmlStreamAttributes attributes = reader->attributes();
-    for (const QXmlStreamAttribute& attribute : attributes) {
-        for (int axis = 0; axis < 3; ++axis) {
-            if (attribute.name() != QLatin1String(sizeNames[axis]))
-                continue;
-            bool ok = false;
-            const qulonglong value = attribute.value().toULongLong(&ok, 10);
-            size[axis] = ok ? value : 0;
-        }
-    }
-    const std::uint64_t limit =
-        std::min<std::uint64_t>(maxCellCount, std::numeric_limits<std::uint32_t>::max());
-    if (size[0] == 0 || size[1] == 0 || size[2] == 0 || size[0] > limit || size[1] > limit ||
-        size[2] > limit || size[0] * size[1] > limit / size[2])
-        return 0;
-    const std::uint64_t cells = size[0] * size[1] * size[2];
+    const DeclaredSizes sizes = readDeclaredSizes(reader->attributes());
     // Refused on its own, it takes nothing.
-    if (memoryLimit != 0 && cells > memoryLimit / getBytesPerCell())
+    if (checkSizes(sizes, maxCellCount, memoryLimit) != SizeCheck::Fits)
         return 0;
-    return cells * getBytesPerCell();
+    return sizes.size[0] * sizes.size[1] * sizes.size[2] * getBytesPerCell();
 }
 
 boost::shared_ptr<Object> TotalVolumeArchiver::read()
@@ -202,32 +258,10 @@ boost::shared_ptr<Object> TotalVolumeArchiver::read()
     if (!reader)
         return none;
 
-    // Sizes are taken in 64 bits, so that a size beyond 32 bits or a cell
-    // count beyond the limit is seen before anything is allocated.
-    static const char* const sizeNames[3] = {"size-x", "size-y", "size-z"};
-    static const char* const cellSizeNames[3] = {"cellsize-x", "cellsize-y", "cellsize-z"};
     static const char* const axisNames[3] = {"x", "y", "z"};
-    bool hasSize[3] = {false, false, false};
-    qulonglong size[3] = {0, 0, 0};
-    // Warnings name the sizes as the file gives them, not as they convert.
-    QString declared[3];
-    float cellSize[3] = {1.0f, 1.0f, 1.0f};
-    const QXmlStreamAttributes attributes = reader->attributes();
-    for (const QXmlStreamAttribute& attribute : attributes) {
-        const QStringRef name = attribute.name();
-        for (int axis = 0; axis < 3; ++axis) {
-            bool ok = false;
-            if (name == QLatin1String(sizeNames[axis])) {
-                hasSize[axis] = true;
-                declared[axis] = attribute.value().toString();
-                const qulonglong value = attribute.value().toULongLong(&ok, 10);
-                size[axis] = ok ? value : 0;
-            } else if (name == QLatin1String(cellSizeNames[axis])) {
-                const float value = attribute.value().toFloat(&ok);
-                cellSize[axis] = ok ? value : 0.0f;
-            }
-        }
-    }
+    const DeclaredSizes sizes = readDeclaredSizes(reader->attributes());
+    const qulonglong* size = sizes.size;
+    const float* cellSize = sizes.cellSize;
 
     const auto skip = [this, &none](const QString& message) {
         warn(message);
@@ -235,29 +269,23 @@ boost::shared_ptr<Object> TotalVolumeArchiver::read()
         return none;
     };
     const QString sizeText =
-        QStringLiteral("%1 x %2 x %3").arg(declared[0], declared[1], declared[2]);
-    if (!hasSize[0] || !hasSize[1] || !hasSize[2])
+        QStringLiteral("%1 x %2 x %3").arg(sizes.declared[0], sizes.declared[1], sizes.declared[2]);
+    // Meaningful only for sizes that pass the cell limit (below).
+    const std::uint64_t cells = size[0] * size[1] * size[2];
+    switch (checkSizes(sizes, maxCellCount, memoryLimit)) {
+    case SizeCheck::Missing:
         return skip(QStringLiteral("WARNING: A cell volume without its size along every axis was "
                                    "not loaded."));
-    if (size[0] == 0 || size[1] == 0 || size[2] == 0)
+    case SizeCheck::NotPositive:
         return skip(QStringLiteral("WARNING: A cell volume of size %1 was not loaded: every size "
                                    "must be a whole number of at least 1.")
                         .arg(sizeText));
-    // A volume holds fewer than 2^32 cells whatever the limit. With each
-    // factor at most that, the product of two cannot wrap in 64 bits.
-    const std::uint64_t limit =
-        std::min<std::uint64_t>(maxCellCount, std::numeric_limits<std::uint32_t>::max());
-    const bool tooLarge = size[0] > limit || size[1] > limit || size[2] > limit ||
-                          size[0] * size[1] > limit / size[2];
-    if (tooLarge)
+    case SizeCheck::TooManyCells:
         return skip(QStringLiteral("WARNING: A cell volume of size %1 was not loaded: it has more "
                                    "than %2 cells.")
                         .arg(sizeText)
-                        .arg(limit));
-    // Linux hands out far more memory than it has and ends the program when
-    // it is touched, so what cannot fit is refused before anything is taken.
-    const std::uint64_t cells = size[0] * size[1] * size[2];
-    if (memoryLimit != 0 && cells > memoryLimit / getBytesPerCell()) {
+                        .arg(cellLimit(maxCellCount)));
+    case SizeCheck::TooMuchMemory: {
         const QLocale locale = QLocale::c();
         return skip(QStringLiteral("WARNING: A cell volume of size %1 was not loaded: it needs %2 "
                                    "of memory, more than the %3 this machine has.")
@@ -266,6 +294,9 @@ boost::shared_ptr<Object> TotalVolumeArchiver::read()
                                  cells * getBytesPerCell(), std::numeric_limits<qint64>::max()))),
                              locale.formattedDataSize(static_cast<qint64>(std::min<std::uint64_t>(
                                  memoryLimit, std::numeric_limits<qint64>::max())))));
+    }
+    case SizeCheck::Fits:
+        break;
     }
     for (int axis = 0; axis < 3; ++axis) {
         if (!std::isfinite(cellSize[axis]) || cellSize[axis] <= 0.0f)
