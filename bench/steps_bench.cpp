@@ -53,6 +53,7 @@
 #include <benchmark/benchmark.h>
 #include <boost/pointer_cast.hpp>
 
+#include "benchmain.h"
 #include "depositionsubstrate.h"
 
 #include <QFile>
@@ -421,20 +422,6 @@ BENCHMARK_CAPTURE(BM_DepositionOperation, compared, false)->Apply(atThreadCounts
 
 int main(int argc, char** argv)
 {
-    // The catalogues live in the home folder; keep the user's own untouched.
-    QTemporaryDir home;
-    if (!home.isValid())
-        return 2;
-    qputenv("HOME", home.path().toLocal8Bit());
     // With a display the phases include the first frame.
-    std::unique_ptr<QCoreApplication> app;
-    if (qEnvironmentVariableIsSet("DISPLAY"))
-        app.reset(new QGuiApplication(argc, argv));
-    else
-        app.reset(new QCoreApplication(argc, argv));
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    return 0;
+    return BenchMain::run(argc, argv, BenchMain::Application::GuiWhenDisplayed);
 }
