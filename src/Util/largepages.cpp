@@ -21,6 +21,19 @@ std::size_t roundedUp(std::size_t bytes)
     return (bytes + LargePages::pageSize - 1) & ~(LargePages::pageSize - 1);
 }
 
+constexpr std::size_t smallPage = 4096;
+
+// A middle block takes whole small pages.
+std::size_t roundedToSmallPages(std::size_t bytes)
+{
+    return (bytes + smallPage - 1) & ~(smallPage - 1);
+}
+
+bool isMiddle(std::size_t bytes)
+{
+    return bytes >= LargePages::keptThreshold && bytes < LargePages::blockThreshold;
+}
+
 // Blocks that all started on a large-page boundary would map to the same
 // cache sets, and lists that grow in step (fronts, change lists) would then
 // evict each other at every append. Each block starts a little further into
@@ -106,7 +119,7 @@ private:
         void* base;
         std::size_t size;
     };
-    static constexpr std::size_t maxBlocks = 32;
+    static constexpr std::size_t maxBlocks = 64;
 
     std::mutex mutex;
     std::vector<Block> blocks;
@@ -120,10 +133,30 @@ KeptBlocks& keptBlocks()
     return *kept;
 }
 
+// Fresh memory of size bytes; throws std::bad_alloc when none is left.
+void* mapFresh(std::size_t size)
+{
+    void* block = mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (block == MAP_FAILED && keptBlocks().bytes() != 0) {
+        // The blocks kept for reuse may be what stands in the way.
+        keptBlocks().clear();
+        block = mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    }
+    if (block == MAP_FAILED)
+        throw std::bad_alloc();
+    return block;
+}
+
 } // namespace
 
 void* LargePages::allocate(std::size_t bytes)
 {
+    if (isMiddle(bytes)) {
+        const std::size_t size = roundedToSmallPages(bytes);
+        if (void* kept = keptBlocks().take(size))
+            return kept;
+        return mapFresh(size);
+    }
     if (bytes < blockThreshold)
         return ::operator new(bytes == 0 ? 1 : bytes);
     std::size_t colour = nextColour();
@@ -140,14 +173,7 @@ void* LargePages::allocate(std::size_t bytes)
     // Map one large page more than needed and cut off what lies outside the
     // aligned block, so the block starts on a large-page boundary.
     const std::size_t mapped = size + pageSize;
-    void* raw = mmap(nullptr, mapped, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-    if (raw == MAP_FAILED && keptBlocks().bytes() != 0) {
-        // The blocks kept for reuse may be what stands in the way.
-        keptBlocks().clear();
-        raw = mmap(nullptr, mapped, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-    }
-    if (raw == MAP_FAILED)
-        throw std::bad_alloc();
+    void* raw = mapFresh(mapped);
     const std::uintptr_t start = reinterpret_cast<std::uintptr_t>(raw);
     const std::uintptr_t aligned = (start + pageSize - 1) & ~std::uintptr_t(pageSize - 1);
     if (aligned > start)
@@ -168,6 +194,10 @@ void LargePages::release(void* block, std::size_t bytes) noexcept
 {
     if (!block)
         return;
+    if (isMiddle(bytes)) {
+        keptBlocks().give(block, roundedToSmallPages(bytes));
+        return;
+    }
     if (bytes < blockThreshold) {
         ::operator delete(block);
         return;
