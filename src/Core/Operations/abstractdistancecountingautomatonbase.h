@@ -411,6 +411,7 @@ void AbstractDistanceCountingAutomatonBase::initSlabFaces(unsigned x0, unsigned 
                 bytes[i] = (cells[i].getMaterialId() != 0) == occupied;
             return;
         }
+#pragma GCC unroll 4
         for (std::size_t i = 0; i < plane; ++i) {
             const bool counts = (cells[i].getMaterialId() != 0) == occupied;
             const bool candidate = rule(first + static_cast<unsigned>(i), cells[i]);

@@ -378,12 +378,14 @@ void AbstractDistanceCountingAutomatonBase::relaxFromChanges(unsigned x0, unsign
     // What a changed cell's offers and the relaxations they start read: the
     // records from two below to two above the cell in its own column, and
     // from one below to one above in the four columns next to it (a cell
-    // relaxed there reads its own column one step on along z at most).
-    // The byte steps to the first of those records are kept at hand.
+    // relaxed there reads its own column one step on along z at most). Of
+    // those four, only the two further on in memory (y + 1 and x + 1) are
+    // fetched: the changes come in about ascending order, so the columns
+    // behind the cell were read a moment ago, when the cells changed there
+    // made their offers.
     const std::ptrdiff_t record = sizeof(Voxel);
     const std::ptrdiff_t nz = sizeZ, np = plane;
-    const std::ptrdiff_t sides[4] = {(-nz - 1) * record, (nz - 1) * record, (-np - 1) * record,
-                                     (np - 1) * record};
+    const std::ptrdiff_t aheadY = (nz - 1) * record, aheadX = (np - 1) * record;
     const auto fetch = [&](unsigned cell) __attribute__((always_inline))
     {
         const char* const at = reinterpret_cast<const char*>(cells + cell);
@@ -401,10 +403,8 @@ void AbstractDistanceCountingAutomatonBase::relaxFromChanges(unsigned x0, unsign
             __builtin_prefetch(first + 63);
             __builtin_prefetch(first + 3 * record - 1);
         };
-        side(sides[0]);
-        side(sides[1]);
-        side(sides[2]);
-        side(sides[3]);
+        side(aheadY);
+        side(aheadX);
     };
 
     const unsigned earlier = parity ^ 1u;

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <cstring>
 
 namespace Model {
 namespace Automaton {
@@ -31,6 +33,30 @@ public:
         distanceX = x;
         distanceY = y;
         distanceZ = z;
+    }
+    // A fixed flag and a distance vector laid out as they lie in a voxel,
+    // so that one 16-byte write sets both (with the padding after the flag):
+    // the passes that start a step set both in every cell, from a few such
+    // states made once.
+    struct FixedAndDistance
+    {
+        FixedAndDistance(bool fixed, float x, float y, float z)
+            : fixed(fixed), padding{0, 0, 0}, x(x), y(y), z(z)
+        {
+        }
+        bool fixed;
+        unsigned char padding[3];
+        float x, y, z;
+    };
+    void setFixedAndDistance(const FixedAndDistance& state)
+    {
+        static_assert(offsetof(Voxel, distanceX) - offsetof(Voxel, fixed) ==
+                              offsetof(FixedAndDistance, x) &&
+                          offsetof(Voxel, distanceZ) - offsetof(Voxel, fixed) ==
+                              offsetof(FixedAndDistance, z),
+                      "the fields lie as FixedAndDistance has them");
+        std::memcpy(reinterpret_cast<unsigned char*>(this) + offsetof(Voxel, fixed), &state,
+                    sizeof state);
     }
     // The distance vector's three components side by side (x, y, z), for
     // passes that load them at once.

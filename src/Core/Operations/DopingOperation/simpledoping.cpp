@@ -8,7 +8,7 @@ namespace Operations {
 SimpleDoping::SimpleDoping(Model::Automaton::TotalVolume* volume,
                            const SimpleDopingParameters& parameters)
     : FaceFrontStep(volume, parameters.depth, FrontNeighbour::Empty), material(parameters.material),
-      depth(parameters.depth)
+      depth(parameters.depth), dopable(false, depth, depth, depth), kept(true, depth, depth, depth)
 {
     computeNeighbourOffsets();
     const std::set<unsigned> dopable(parameters.dopableMaterials.begin(),
@@ -47,17 +47,12 @@ inline bool SimpleDoping::setCell(Model::Automaton::Voxel& voxel) const
 {
     const unsigned current = voxel.getMaterialId();
     if (current == 0) {
-        voxel.setFixed(true);
-        voxel.setDistance(0, 0, 0);
+        voxel.setFixedAndDistance(source);
         return false;
     }
-    voxel.setDistance(depth, depth, depth);
-    if (!isDopable(current)) {
-        voxel.setFixed(true);
-        return false;
-    }
-    voxel.setFixed(false);
-    return true;
+    const bool candidate = isDopable(current);
+    voxel.setFixedAndDistance(candidate ? dopable : kept);
+    return candidate;
 }
 
 inline auto SimpleDoping::rule() const

@@ -45,6 +45,11 @@ private:
 
     unsigned material;
     float depth;
+    // The fields setCell gives an empty cell (a source), a dopable cell and
+    // any other cell.
+    const Model::Automaton::Voxel::FixedAndDistance source{true, 0, 0, 0};
+    const Model::Automaton::Voxel::FixedAndDistance dopable;
+    const Model::Automaton::Voxel::FixedAndDistance kept;
     // The dopable ids once each, as a flat list: the catalogue lists a
     // handful of them, and the test runs for every neighbour of every
     // changed cell.

@@ -6,7 +6,8 @@ namespace Operations {
 IsotropicFilmDeposition::IsotropicFilmDeposition(
     Model::Automaton::TotalVolume* volume, const IsotropicFilmDepositionParameters& parameters)
     : FaceFrontStep(volume, parameters.thickness, FrontNeighbour::Occupied),
-      material(parameters.material), thickness(parameters.thickness)
+      material(parameters.material), thickness(parameters.thickness),
+      open(false, thickness, thickness, thickness)
 {
     computeNeighbourOffsets();
     propagationMaterials.insert(0);
@@ -24,14 +25,9 @@ void IsotropicFilmDeposition::deposit()
 
 inline bool IsotropicFilmDeposition::setCell(Model::Automaton::Voxel& voxel) const
 {
-    if (voxel.getMaterialId() != 0) {
-        voxel.setFixed(true);
-        voxel.setDistance(0, 0, 0);
-        return false;
-    }
-    voxel.setFixed(false);
-    voxel.setDistance(thickness, thickness, thickness);
-    return true;
+    const bool occupied = voxel.getMaterialId() != 0;
+    voxel.setFixedAndDistance(occupied ? source : open);
+    return !occupied;
 }
 
 inline auto IsotropicFilmDeposition::rule() const

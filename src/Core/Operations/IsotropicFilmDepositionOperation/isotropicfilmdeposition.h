@@ -30,6 +30,9 @@ private:
 
     unsigned material;
     float thickness;
+    // The fields setCell gives an occupied cell (a source) and an empty one.
+    const Model::Automaton::Voxel::FixedAndDistance source{true, 0, 0, 0};
+    const Model::Automaton::Voxel::FixedAndDistance open;
 };
 
 extern template class RelaxingStep<IsotropicFilmDeposition>;

@@ -8,7 +8,7 @@ namespace Operations {
 IsotropicFilmEtching::IsotropicFilmEtching(Model::Automaton::TotalVolume* volume,
                                            const IsotropicFilmEtchingParameters& parameters)
     : FaceFrontStep(volume, parameters.depth, FrontNeighbour::Empty), material(parameters.material),
-      depth(parameters.depth)
+      depth(parameters.depth), etchable(false, depth, depth, depth), kept(true, depth, depth, depth)
 {
     computeNeighbourOffsets();
     propagationMaterials.insert(0);
@@ -34,12 +34,10 @@ inline bool IsotropicFilmEtching::setCell(Model::Automaton::Voxel& voxel) const
 {
     const unsigned current = voxel.getMaterialId();
     if (current == 0) {
-        voxel.setFixed(true);
-        voxel.setDistance(0, 0, 0);
+        voxel.setFixedAndDistance(source);
         return false;
     }
-    voxel.setFixed(current != material);
-    voxel.setDistance(depth, depth, depth);
+    voxel.setFixedAndDistance(current != material ? kept : etchable);
     // Fixed cells at the surface join the front too; processCell skips them.
     return true;
 }

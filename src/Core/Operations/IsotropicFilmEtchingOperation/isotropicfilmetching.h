@@ -35,6 +35,11 @@ private:
 
     unsigned material;
     float depth;
+    // The fields setCell gives an empty cell (a source), a cell of the
+    // etched material and any other cell.
+    const Model::Automaton::Voxel::FixedAndDistance source{true, 0, 0, 0};
+    const Model::Automaton::Voxel::FixedAndDistance etchable;
+    const Model::Automaton::Voxel::FixedAndDistance kept;
 };
 
 extern template class RelaxingStep<IsotropicFilmEtching>;
