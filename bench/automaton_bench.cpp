@@ -5,11 +5,12 @@
 // Counters: init_ms / steps_ms split a run into its initialisation pass and
 // its steps; init_cells_per_s is the init pass rate; steps is the number of
 // steps run; process0_ms / complete0_ms the time slab 0 spends in the
-// processing and completion halves of the steps. Compare BM_Deposit*/1 with
-// BM_CopyFloor/1 and the speed-up of BM_Deposit*/8 over /1 with that of
-// BM_Sweep/8 over /1. The 256 x 256 x 64 film times a copy of its cells
-// next to every run (copy_ms, copy_ratio, min_ratio; see runDeposition);
-// BM_CopyFloorFilm256x256x64 is the same copy on its own.
+// processing and completion halves of the steps; faults the page faults of
+// a run. Compare BM_Deposit*/1 with BM_CopyFloor/1 and the speed-up of
+// BM_Deposit*/8 over /1 with that of BM_Sweep/8 over /1. The 256 x 256 x 64
+// film times a copy of its cells next to every run (copy_ms, copy_ratio,
+// min_ratio; see runDeposition); BM_CopyFloorFilm256x256x64 is the same copy
+// on its own.
 
 #include "Core/Operations/IsotropicFilmDepositionOperation/isotropicfilmdeposition.h"
 #include "Model/Automaton/totalvolume.h"
@@ -17,6 +18,7 @@
 
 #include <QThreadPool>
 #include <benchmark/benchmark.h>
+#include <sys/resource.h>
 
 #include "floors.h"
 
@@ -36,6 +38,13 @@ using Model::Automaton::TotalVolume;
 using Model::Automaton::Voxel;
 using Util::SlabPassRunner;
 using Clock = std::chrono::steady_clock;
+
+long pageFaults()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_minflt + usage.ru_majflt;
+}
 
 std::int64_t nowNs()
 {
@@ -134,6 +143,7 @@ void runDeposition(benchmark::State& state, unsigned sx, unsigned sy, unsigned s
     double initSeconds = 0, totalSeconds = 0, processSeconds = 0, completeSeconds = 0;
     double copySeconds = 0, fastestRun = 1e300, fastestCopy = 1e300;
     unsigned steps = 0;
+    long faults = 0;
     for (auto _ : state) {
         state.PauseTiming();
         restore(volume, ids);
@@ -148,10 +158,12 @@ void runDeposition(benchmark::State& state, unsigned sx, unsigned sy, unsigned s
             fastestCopy = std::min(fastestCopy, seconds);
         }
         state.ResumeTiming();
+        const long faultsBefore = pageFaults();
         const std::int64_t start = nowNs();
         TimedDeposition deposition(&volume, {2, 10});
         deposition.deposit();
         const std::int64_t end = nowNs();
+        faults += pageFaults() - faultsBefore;
         totalSeconds += double(end - start) * 1e-9;
         fastestRun = std::min(fastestRun, double(end - start) * 1e-9);
         initSeconds += double(deposition.initEnd.load() - deposition.initStart.load()) * 1e-9;
@@ -163,6 +175,7 @@ void runDeposition(benchmark::State& state, unsigned sx, unsigned sy, unsigned s
     state.counters["init_ms"] = initSeconds / n * 1e3;
     state.counters["steps_ms"] = (totalSeconds - initSeconds) / n * 1e3;
     state.counters["steps"] = steps;
+    state.counters["faults"] = double(faults) / n;
     state.counters["process0_ms"] = processSeconds / n * 1e3;
     state.counters["complete0_ms"] = completeSeconds / n * 1e3;
     state.counters["init_cells_per_s"] = double(volume.getCellCount()) * n / initSeconds;

@@ -13,18 +13,23 @@
 //               surface rebuild),
 //   frames_ms   the repaints the step's update notifications ran, and their
 //               number,
-//   sim_ms      the simulation alone on the same cells in the same process,
+//   sim_ms      the simulation alone on the same cells in the same process:
+//               the mean of one run just before the step and one just after
+//               (both in brackets), since one thread's speed drifts within
+//               seconds on a shared machine,
 //   records_ms  and rebuild_ms: the undo and redo records and the surface
-//               rebuild of that simulation, as the step takes them (the
-//               files written during the rebuild; records_ms is the time
-//               outside it),
+//               rebuild of those simulations (means), as the step takes them
+//               (the files written during the rebuild; records_ms is the
+//               time outside it),
 //   other_ms    whole_ms less the simulation, records, rebuild and frames;
 //               the phases timed alone run on a volume of their own, whose
 //               fresh pages and scratch files make them slower than inside
 //               the step on a loaded machine, so this can come out below 0,
 //   ratio       whole_ms / sim_ms,
 //   faults      the page faults of the process from the menu to the end
-//               (the dialog included).
+//               (the dialog included);
+// and then, per thread count, the medians of whole_ms and sim_ms, their
+// ratio, and the range and median of the ratios.
 
 #include "Core/Operations/IsotropicFilmDepositionOperation/isotropicfilmdeposition.h"
 #include "Core/Operations/cellchangelog.h"
@@ -104,10 +109,47 @@ public:
 
 struct Result
 {
-    double whole, before, frames, sim, records, rebuild;
+    double whole, before, frames, sim, records, rebuild, simBefore, simAfter;
     std::size_t repaints;
     long faults;
 };
+
+struct Phases
+{
+    double sim, records, rebuild;
+};
+
+// The simulation, records and rebuild of the step alone, on a volume of
+// their own with the same cells, the records kept by a context of their own
+// so the window's history stays as it is.
+Phases phasesAlone(const std::vector<unsigned>& ids)
+{
+    Phases phases{};
+    TotalVolume alone(sizeX, sizeY, sizeZ, 1, 1, 1, Util::Vector3D(), ids);
+    // Built and drawn once before, as the window's volume was.
+    alone.getPainter()->update();
+    ApplicationContext scratch;
+    VolumeSnapshot snapshot("IsotropicDeposition", &scratch);
+    Clock::time_point start = Clock::now();
+    Core::Operations::CellChangeLog* log = snapshot.startChangeLog(&alone);
+    phases.records = ms(start, Clock::now());
+    start = Clock::now();
+    Core::Operations::IsotropicFilmDeposition deposition(&alone, {film, float(thickness)});
+    deposition.setChangeLog(log);
+    deposition.deposit();
+    phases.sim = ms(start, Clock::now());
+    // As the step takes them: the files written during the rebuild.
+    start = Clock::now();
+    snapshot.startRedoRecord(&alone);
+    phases.records += ms(start, Clock::now());
+    start = Clock::now();
+    alone.getPainter()->update();
+    phases.rebuild = ms(start, Clock::now());
+    start = Clock::now();
+    snapshot.finishRedoRecord();
+    phases.records += ms(start, Clock::now());
+    return phases;
+}
 
 Result runOnce(Ui::MainWindow& window, const std::vector<unsigned>& ids, Stamp& first, Stamp& last,
                FinishedLine& finished)
@@ -123,6 +165,10 @@ Result runOnce(Ui::MainWindow& window, const std::vector<unsigned>& ids, Stamp& 
     context->getDocument()->addObject(volume);
     context->notifyUpdate();
     QApplication::processEvents();
+
+    // A single thread's speed on this kind of machine drifts within seconds:
+    // the phases are timed alone on both sides of the step.
+    const Phases before = phasesAlone(ids);
 
     first.times.clear();
     last.times.clear();
@@ -144,6 +190,7 @@ Result runOnce(Ui::MainWindow& window, const std::vector<unsigned>& ids, Stamp& 
         dialog->findChild<QDialogButtonBox*>("buttonBox")->button(QDialogButtonBox::Ok)->click();
     });
     poll.start();
+    Result result{};
     rusage usage0{};
     getrusage(RUSAGE_SELF, &usage0);
     window.getPresenter()->operationActivated(
@@ -159,7 +206,6 @@ Result runOnce(Ui::MainWindow& window, const std::vector<unsigned>& ids, Stamp& 
 
     rusage usage1{};
     getrusage(RUSAGE_SELF, &usage1);
-    Result result{};
     result.faults = usage1.ru_minflt - usage0.ru_minflt;
     // The paint that ends the step is the last one after the closing line.
     Clock::time_point end = last.times.back();
@@ -169,32 +215,22 @@ Result runOnce(Ui::MainWindow& window, const std::vector<unsigned>& ids, Stamp& 
         result.frames += ms(first.times[k], last.times[k]);
     result.repaints = first.times.size();
 
-    // The phases alone on the same cells, the records kept by a context of
-    // their own so the window's history stays as it is.
-    TotalVolume alone(sizeX, sizeY, sizeZ, 1, 1, 1, Util::Vector3D(), ids);
-    // Built and drawn once before, as the window's volume was.
-    alone.getPainter()->update();
-    ApplicationContext scratch;
-    VolumeSnapshot snapshot("IsotropicDeposition", &scratch);
-    Clock::time_point start = Clock::now();
-    Core::Operations::CellChangeLog* log = snapshot.startChangeLog(&alone);
-    result.records = ms(start, Clock::now());
-    start = Clock::now();
-    Core::Operations::IsotropicFilmDeposition deposition(&alone, {film, float(thickness)});
-    deposition.setChangeLog(log);
-    deposition.deposit();
-    result.sim = ms(start, Clock::now());
-    // As the step takes them: the files written during the rebuild.
-    start = Clock::now();
-    snapshot.startRedoRecord(&alone);
-    result.records += ms(start, Clock::now());
-    start = Clock::now();
-    alone.getPainter()->update();
-    result.rebuild = ms(start, Clock::now());
-    start = Clock::now();
-    snapshot.finishRedoRecord();
-    result.records += ms(start, Clock::now());
+    // The phases alone once more, after the step: the mean of the two runs
+    // on either side of the step.
+    const Phases after = phasesAlone(ids);
+    result.sim = (before.sim + after.sim) / 2;
+    result.records = (before.records + after.records) / 2;
+    result.rebuild = (before.rebuild + after.rebuild) / 2;
+    result.simBefore = before.sim;
+    result.simAfter = after.sim;
     return result;
+}
+
+double median(std::vector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    const std::size_t n = values.size();
+    return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
 }
 
 } // namespace
@@ -230,16 +266,26 @@ int main(int argc, char** argv)
         QThreadPool::globalInstance()->setMaxThreadCount(threads);
         // One step unmeasured: the first volumes of the process.
         runOnce(window, ids, *first, *last, *finished);
+        std::vector<double> wholes, sims, ratios;
         for (int k = 0; k < repetitions; ++k) {
             const Result r = runOnce(window, ids, *first, *last, *finished);
             const double other = r.whole - r.sim - r.records - r.rebuild - r.frames;
             std::printf("threads %2d  whole_ms %6.1f  before_ms %6.1f  frames_ms %5.1f (%zu)  "
-                        "sim_ms %6.1f  records_ms %5.1f  rebuild_ms %5.1f  other_ms %5.1f  "
-                        "ratio %.2f  faults %ld\n",
-                        threads, r.whole, r.before, r.frames, r.repaints, r.sim, r.records,
-                        r.rebuild, other, r.whole / r.sim, r.faults);
+                        "sim_ms %6.1f (%.1f, %.1f)  records_ms %5.1f  rebuild_ms %5.1f  "
+                        "other_ms %5.1f  ratio %.2f  faults %ld\n",
+                        threads, r.whole, r.before, r.frames, r.repaints, r.sim, r.simBefore,
+                        r.simAfter, r.records, r.rebuild, other, r.whole / r.sim, r.faults);
             std::fflush(stdout);
+            wholes.push_back(r.whole);
+            sims.push_back(r.sim);
+            ratios.push_back(r.whole / r.sim);
         }
+        std::printf("threads %2d  median whole_ms %.1f  median sim_ms %.1f  ratio of medians %.2f  "
+                    "ratios %.2f-%.2f (median %.2f)\n",
+                    threads, median(wholes), median(sims), median(wholes) / median(sims),
+                    *std::min_element(ratios.begin(), ratios.end()),
+                    *std::max_element(ratios.begin(), ratios.end()), median(ratios));
+        std::fflush(stdout);
     }
     return 0;
 }
