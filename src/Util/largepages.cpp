@@ -119,7 +119,7 @@ private:
         void* base;
         std::size_t size;
     };
-    static constexpr std::size_t maxBlocks = 64;
+    static constexpr std::size_t maxBlocks = 1024;
 
     std::mutex mutex;
     std::vector<Block> blocks;

@@ -294,9 +294,19 @@ void AbstractDistanceCountingAutomatonBase::writeChanges(const ChangeList& list,
     if (changeLog)
         for (const CellChange& change : list)
             changeLog->note(slab, change.cell, voxels[change.cell].getMaterialId());
+    // The writes wait on the caches far more than the relaxation's reads
+    // do: fetched twice as far ahead, and the line where the written fields
+    // end as well as the one where they start.
+    const std::size_t ahead = 2 * prefetchDistance;
+    const std::ptrdiff_t lastWrittenByte =
+        reinterpret_cast<const char*>(voxels->getDistanceComponents() + 3) -
+        reinterpret_cast<const char*>(voxels) - 1;
     for (std::size_t i = 0; i < list.size(); ++i) {
-        if (i + prefetchDistance < list.size())
-            __builtin_prefetch(voxels + list[i + prefetchDistance].cell, 1);
+        if (i + ahead < list.size()) {
+            const char* const record = reinterpret_cast<const char*>(voxels + list[i + ahead].cell);
+            __builtin_prefetch(record, 1);
+            __builtin_prefetch(record + lastWrittenByte, 1);
+        }
         const CellChange& change = list[i];
         Model::Automaton::Voxel& voxel = voxels[change.cell];
         voxel.setMaterialId(change.materialId);
