@@ -6,6 +6,7 @@
 
 #include <memory>
 #include <numeric>
+#include <vector>
 
 using Model::Automaton::TotalVolume;
 using Model::Automaton::Voxel;
@@ -75,6 +76,37 @@ TEST(TotalVolume, CutCounterSaturates)
             cell.decrementCutCount();
         EXPECT_EQ(cell.getCutCount(), c.expected);
         EXPECT_EQ(cell.isCut(), c.expected > 0);
+    }
+}
+
+// The one write of the flag and the vector leaves the fields around them as
+// they were, in every cell of an array.
+TEST(TotalVolume, FixedFlagAndVectorAreSetTogetherAndAlone)
+{
+    std::vector<Voxel> cells(3);
+    for (unsigned i = 0; i < 3; ++i) {
+        cells[i].setMaterialId(7 + i);
+        cells[i].setAtomCount(40 + i);
+        cells[i].incrementCutCount();
+        cells[i].setFixed(i != 1);
+        cells[i].setDistance(-1, -2, -3);
+    }
+    cells[1].setFixedAndDistance(Voxel::FixedAndDistance(true, 1.5f, 2.5f, 3.5f));
+    cells[2].setFixedAndDistance(Voxel::FixedAndDistance(false, 0, 0, 0));
+    const struct
+    {
+        bool fixed;
+        float x, y, z;
+    } expected[] = {{true, -1, -2, -3}, {true, 1.5f, 2.5f, 3.5f}, {false, 0, 0, 0}};
+    for (unsigned i = 0; i < 3; ++i) {
+        SCOPED_TRACE(testing::Message() << "cell " << i);
+        EXPECT_EQ(cells[i].getMaterialId(), 7 + i);
+        EXPECT_EQ(cells[i].getAtomCount(), 40 + i);
+        EXPECT_EQ(cells[i].getCutCount(), 1u);
+        EXPECT_EQ(cells[i].isFixed(), expected[i].fixed);
+        EXPECT_EQ(cells[i].getDistanceX(), expected[i].x);
+        EXPECT_EQ(cells[i].getDistanceY(), expected[i].y);
+        EXPECT_EQ(cells[i].getDistanceZ(), expected[i].z);
     }
 }
 
