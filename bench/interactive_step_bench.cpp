@@ -11,7 +11,7 @@
 //   before_ms   OK clicked to the first update notification of the step
 //               (the dialog closing, the records, the simulation and the
 //               surface rebuild),
-//   frames_ms   the repaints the step's update notifications ran, and their
+//   frames_ms   the paints of the view from the OK click on, and their
 //               number,
 //   sim_ms      the simulation alone on the same cells in the same process:
 //               the mean of one run just before the step and one just after
@@ -49,6 +49,7 @@
 #include <QDialogButtonBox>
 #include <QDir>
 #include <QDoubleSpinBox>
+#include <QEvent>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
@@ -65,6 +66,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -83,13 +85,35 @@ double ms(Clock::time_point from, Clock::time_point to)
     return std::chrono::duration<double, std::milli>(to - from).count();
 }
 
-// Stamps the time of every update notification it sees; one sits before and
-// one after the main window's own observer, whose repaint runs in between.
+// Stamps the time of every update notification it sees.
 class Stamp : public Util::IObserver
 {
 public:
     void notify() override { times.push_back(Clock::now()); }
     std::vector<Clock::time_point> times;
+};
+
+// Times every paint of the view: the paint event is handled inside the
+// filter, between two stamps.
+class PaintTimes : public QObject
+{
+public:
+    explicit PaintTimes(QWidget* view) { view->installEventFilter(this); }
+    bool eventFilter(QObject* target, QEvent* event) override
+    {
+        if (event->type() != QEvent::Paint || inside)
+            return false;
+        inside = true;
+        const Clock::time_point start = Clock::now();
+        target->event(event);
+        paints.push_back({start, Clock::now()});
+        inside = false;
+        return true;
+    }
+    std::vector<std::pair<Clock::time_point, Clock::time_point>> paints;
+
+private:
+    bool inside = false;
 };
 
 // Stamps the closing line of the step.
@@ -151,8 +175,8 @@ Phases phasesAlone(const std::vector<unsigned>& ids)
     return phases;
 }
 
-Result runOnce(Ui::MainWindow& window, const std::vector<unsigned>& ids, Stamp& first, Stamp& last,
-               FinishedLine& finished)
+Result runOnce(Ui::MainWindow& window, const std::vector<unsigned>& ids, Stamp& first,
+               PaintTimes& view, FinishedLine& finished)
 {
     ApplicationContext* context = window.getPresenter()->getApplicationContext();
     // A fresh substrate, the only object of the document.
@@ -171,7 +195,7 @@ Result runOnce(Ui::MainWindow& window, const std::vector<unsigned>& ids, Stamp& 
     const Phases before = phasesAlone(ids);
 
     first.times.clear();
-    last.times.clear();
+    view.paints.clear();
     Clock::time_point ok;
     bool answered = false;
     // The dialog is modal: answer it from inside its own event loop.
@@ -195,11 +219,13 @@ Result runOnce(Ui::MainWindow& window, const std::vector<unsigned>& ids, Stamp& 
     getrusage(RUSAGE_SELF, &usage0);
     window.getPresenter()->operationActivated(
         QString::number(Core::Operations::FactoryIds::IsotropicDeposition));
-    // A repaint the step only scheduled happens once the event loop runs.
-    const std::size_t seen = last.times.size();
-    for (int k = 0; k < 100 && last.times.size() == seen; ++k)
+    // The repaint the step asked for is drawn once the event loop runs.
+    const auto paintedAfterClosingLine = [&]() {
+        return !view.paints.empty() && view.paints.back().first >= finished.at;
+    };
+    for (int k = 0; k < 1000 && !paintedAfterClosingLine(); ++k)
         QApplication::processEvents();
-    if (!answered || first.times.empty() || last.times.size() != first.times.size()) {
+    if (!answered || first.times.empty() || !paintedAfterClosingLine()) {
         std::fprintf(stderr, "the step did not run as expected\n");
         std::exit(1);
     }
@@ -207,13 +233,14 @@ Result runOnce(Ui::MainWindow& window, const std::vector<unsigned>& ids, Stamp& 
     rusage usage1{};
     getrusage(RUSAGE_SELF, &usage1);
     result.faults = usage1.ru_minflt - usage0.ru_minflt;
-    // The paint that ends the step is the last one after the closing line.
-    Clock::time_point end = last.times.back();
-    result.whole = ms(ok, std::max(end, finished.at));
+    // The step ends with the paint after the closing line.
+    result.whole = ms(ok, view.paints.back().second);
     result.before = ms(ok, first.times.front());
-    for (std::size_t k = 0; k < first.times.size(); ++k)
-        result.frames += ms(first.times[k], last.times[k]);
-    result.repaints = first.times.size();
+    for (const auto& paint : view.paints)
+        if (paint.first >= ok) {
+            result.frames += ms(paint.first, paint.second);
+            ++result.repaints;
+        }
 
     // The phases alone once more, after the step: the mean of the two runs
     // on either side of the step.
@@ -255,9 +282,9 @@ int main(int argc, char** argv)
         return 1;
     }
     ApplicationContext* context = window.getPresenter()->getApplicationContext();
-    boost::shared_ptr<Stamp> first(new Stamp), last(new Stamp);
+    boost::shared_ptr<Stamp> first(new Stamp);
     context->getUpdateObservers()->push_front(first);
-    context->getUpdateObservers()->push_back(last);
+    PaintTimes paints(window.centralWidget());
     boost::shared_ptr<FinishedLine> finished(new FinishedLine(context->getConsoleInput()));
     context->getConsoleInput()->addObserver(finished);
 
@@ -265,10 +292,10 @@ int main(int argc, char** argv)
     for (int threads : {1, QThread::idealThreadCount()}) {
         QThreadPool::globalInstance()->setMaxThreadCount(threads);
         // One step unmeasured: the first volumes of the process.
-        runOnce(window, ids, *first, *last, *finished);
+        runOnce(window, ids, *first, paints, *finished);
         std::vector<double> wholes, sims, ratios;
         for (int k = 0; k < repetitions; ++k) {
-            const Result r = runOnce(window, ids, *first, *last, *finished);
+            const Result r = runOnce(window, ids, *first, paints, *finished);
             const double other = r.whole - r.sim - r.records - r.rebuild - r.frames;
             std::printf("threads %2d  whole_ms %6.1f  before_ms %6.1f  frames_ms %5.1f (%zu)  "
                         "sim_ms %6.1f (%.1f, %.1f)  records_ms %5.1f  rebuild_ms %5.1f  "

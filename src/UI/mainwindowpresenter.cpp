@@ -87,8 +87,12 @@ void MainWindowPresenter::createUpdateObserver()
     boost::shared_ptr<Observers::UpdateObserver> observer(new Observers::UpdateObserver);
     context.getUpdateObservers()->push_back(observer);
     auto* window = qobject_cast<QMainWindow*>(mainWindow);
+    // Each notification asks the view for a repaint, which is drawn when the
+    // event loop next runs: the notifications of one turn (a step notifies
+    // before and after its closing line) then cost one frame, not one each.
     if (auto* view = window ? qobject_cast<QGLWidget*>(window->centralWidget()) : nullptr)
-        connect(observer.get(), &Observers::UpdateObserver::updateGL, view, &QGLWidget::updateGL);
+        connect(observer.get(), &Observers::UpdateObserver::updateGL, view,
+                [view]() { view->update(); });
 }
 
 void MainWindowPresenter::undoStackChanged()

@@ -51,6 +51,20 @@ void PrintTo(const QString& text, std::ostream* out)
 
 namespace {
 
+// Counts the paint events a widget receives.
+class PaintCounter : public QObject
+{
+public:
+    explicit PaintCounter(QWidget* widget) { widget->installEventFilter(this); }
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint)
+            ++count;
+        return false;
+    }
+    int count = 0;
+};
+
 using TestSupport::Log;
 using TestSupport::ModalAnswer;
 
@@ -857,7 +871,17 @@ TEST_F(MainWindowTest, UpdateNotificationsRepaintTheView)
     volume->getPainter()->update();
     context->getDocument()->addObject(volume);
     EXPECT_EQ(litPixels(shownPicture()), 0) << "nothing repainted yet";
+    // Two notifications in one turn of the event loop, as a step sends them
+    // (before and after its closing line), are drawn in one frame.
+    PaintCounter paints(view());
     context->notifyUpdate(context->getUpdateObservers());
+    context->notifyUpdate(context->getUpdateObservers());
+    QElapsedTimer waited;
+    waited.start();
+    while (paints.count == 0 && waited.elapsed() < 60000)
+        QTest::qWait(10);
+    QTest::qWait(100);
+    EXPECT_EQ(paints.count, 1);
     // The small volume at the centre covers some ten by ten pixels.
     EXPECT_GE(litPixels(shownPicture()), 50);
 }

@@ -341,9 +341,12 @@ protected:
 
     Ui::GLWidget* view() const { return qobject_cast<Ui::GLWidget*>(window->centralWidget()); }
 
-    // Pixels of the view's last frame that are clearly red.
+    // Pixels of the view's last frame that are clearly red, once the repaint
+    // a notification asked for is drawn.
     int redPixels() const
     {
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::processEvents();
         if (view()->makeViewCurrent())
             glReadBuffer(GL_BACK);
         const QImage image = view()->grabFrameBuffer(false);
