@@ -161,6 +161,27 @@ QByteArray fileContents(const QString& path)
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
+// Each scratch file holds one record of the 64^3 cube's changes, the given
+// body under the key "Doping" and serial 0, and undo and redo then give the
+// cells before and after the change.
+void expectRecordsAndRoundTrip(ApplicationContext& context, VolumeSnapshot& snapshot,
+                               TotalVolume& cube, std::uint64_t changed, const Words& undo,
+                               const Words& redo, const std::vector<unsigned>& before,
+                               const std::vector<unsigned>& after)
+{
+    const std::uint64_t cellCount = cube.getCellCount();
+    Model::Persistence::PersistenceRegistry* files = context.getPersistenceRegistry();
+    EXPECT_EQ(snapshot.getChangedCellCount(), changed);
+    EXPECT_EQ(fileContents(files->getUndoFilePath()),
+              changeRecord("Doping", 0, cellCount, changed, undo));
+    EXPECT_EQ(fileContents(files->getRedoFilePath()),
+              changeRecord("Doping", 0, cellCount, changed, redo));
+    snapshot.undo(&cube);
+    EXPECT_EQ(materialIds(cube), before);
+    snapshot.redo(&cube);
+    EXPECT_EQ(materialIds(cube), after);
+}
+
 TEST_F(VolumeSnapshotTest, RecordsHoldOnlyTheChangedCells)
 {
     // Cells 1 to 6; the step turns cell 1 (id 2) into 7 and cell 4 (id 5)
@@ -441,15 +462,8 @@ TEST(VolumeSnapshotNotesTest, NotesInAnyOrderGiveTheChangedCellsOnce)
                 EXPECT_TRUE(fileContents(files->getRedoFilePath()).isEmpty());
                 continue;
             }
-            EXPECT_EQ(snapshot.getChangedCellCount(), c.changed);
-            EXPECT_EQ(fileContents(files->getUndoFilePath()),
-                      changeRecord("Doping", 0, cellCount, c.changed, c.undo));
-            EXPECT_EQ(fileContents(files->getRedoFilePath()),
-                      changeRecord("Doping", 0, cellCount, c.changed, c.redo));
-            snapshot.undo(&cube);
-            EXPECT_EQ(materialIds(cube), ids);
-            snapshot.redo(&cube);
-            EXPECT_EQ(materialIds(cube), after);
+            expectRecordsAndRoundTrip(context, snapshot, cube, c.changed, c.undo, c.redo, ids,
+                                      after);
         }
     }
 }
@@ -539,16 +553,8 @@ TEST(VolumeSnapshotRunsTest, ChangedCellsAreWrittenAsRunsAndScatteredCells)
                 const std::vector<unsigned> after = materialIds(cube);
 
                 ASSERT_TRUE(snapshot.recordRedoState(&cube));
-                EXPECT_EQ(snapshot.getChangedCellCount(), c.changed);
-                Model::Persistence::PersistenceRegistry* files = context.getPersistenceRegistry();
-                EXPECT_EQ(fileContents(files->getUndoFilePath()),
-                          changeRecord("Doping", 0, cellCount, c.changed, c.undo));
-                EXPECT_EQ(fileContents(files->getRedoFilePath()),
-                          changeRecord("Doping", 0, cellCount, c.changed, c.redo));
-                snapshot.undo(&cube);
-                EXPECT_EQ(materialIds(cube), ids);
-                snapshot.redo(&cube);
-                EXPECT_EQ(materialIds(cube), after);
+                expectRecordsAndRoundTrip(context, snapshot, cube, c.changed, c.undo, c.redo, ids,
+                                          after);
             }
         }
     }

@@ -49,6 +49,23 @@ struct Cell
     bool cut;
 };
 
+// Every cell of an sx x sy x sz volume, in x, y, z order, with an id drawn
+// from ids and cut about one time in cutOneIn, from a fixed pseudo-random
+// sequence that starts at seed.
+std::vector<Cell> randomCells(unsigned sx, unsigned sy, unsigned sz,
+                              const std::vector<unsigned>& ids, unsigned seed, unsigned cutOneIn)
+{
+    std::vector<Cell> cells;
+    for (unsigned x = 0; x < sx; ++x)
+        for (unsigned y = 0; y < sy; ++y)
+            for (unsigned z = 0; z < sz; ++z) {
+                seed = seed * 1103515245u + 12345u;
+                cells.push_back(
+                    {x, y, z, ids[(seed >> 16) % ids.size()], ((seed >> 8) % cutOneIn) == 0});
+            }
+    return cells;
+}
+
 class PainterTest : public ::testing::Test
 {
 protected:
@@ -544,16 +561,8 @@ TEST_F(PainterTest, ThreadedRebuildsEqualTheOneThreadRebuild)
     // A mixed volume: opaque and translucent materials, holes and cut cells,
     // with a cut range so that the slabs start away from 0.
     const unsigned sx = 37, sy = 23, sz = 19;
-    const unsigned ids[] = {0, OpaqueA, OpaqueB, GlassA, GlassB, 0, Invisible, OpaqueA};
-    std::vector<Cell> cells;
-    unsigned seed = 12345;
-    for (unsigned x = 0; x < sx; ++x)
-        for (unsigned y = 0; y < sy; ++y)
-            for (unsigned z = 0; z < sz; ++z) {
-                seed = seed * 1103515245u + 12345u;
-                const unsigned id = ids[(seed >> 16) % 8];
-                cells.push_back({x, y, z, id, ((seed >> 8) % 11) == 0});
-            }
+    const std::vector<Cell> cells = randomCells(
+        sx, sy, sz, {0, OpaqueA, OpaqueB, GlassA, GlassB, 0, Invisible, OpaqueA}, 12345, 11);
     auto volume = makeVolume(sx, sy, sz, cells);
     TotalVolumePainter* painter = volume->getPainter();
     painter->setRenderEmptyVoxels(true);
@@ -597,15 +606,8 @@ TEST_F(PainterTest, RebuildsOfChangingSizesEqualFreshPainters)
     // that change its slabs, every rebuild gives what a painter that never
     // built before gives, in both render modes with cubic faces.
     const unsigned sx = 29, sy = 17, sz = 21;
-    const unsigned ids[] = {0, OpaqueA, OpaqueB, GlassA, 0, OpaqueA, OpaqueB};
-    std::vector<Cell> cells;
-    unsigned seed = 777;
-    for (unsigned x = 0; x < sx; ++x)
-        for (unsigned y = 0; y < sy; ++y)
-            for (unsigned z = 0; z < sz; ++z) {
-                seed = seed * 1103515245u + 12345u;
-                cells.push_back({x, y, z, ids[(seed >> 16) % 7], ((seed >> 8) % 13) == 0});
-            }
+    const std::vector<Cell> cells =
+        randomCells(sx, sy, sz, {0, OpaqueA, OpaqueB, GlassA, 0, OpaqueA, OpaqueB}, 777, 13);
     const struct
     {
         std::array<unsigned, 3> low, high;
