@@ -16,18 +16,14 @@ namespace Util {
 
 namespace {
 
-std::size_t roundedUp(std::size_t bytes)
+// Whole pages of the given size, a power of two.
+std::size_t roundedUp(std::size_t bytes, std::size_t page = LargePages::pageSize)
 {
-    return (bytes + LargePages::pageSize - 1) & ~(LargePages::pageSize - 1);
+    return (bytes + page - 1) & ~(page - 1);
 }
-
-constexpr std::size_t smallPage = 4096;
 
 // A middle block takes whole small pages.
-std::size_t roundedToSmallPages(std::size_t bytes)
-{
-    return (bytes + smallPage - 1) & ~(smallPage - 1);
-}
+constexpr std::size_t smallPage = 4096;
 
 bool isMiddle(std::size_t bytes)
 {
@@ -152,7 +148,7 @@ void* mapFresh(std::size_t size)
 void* LargePages::allocate(std::size_t bytes)
 {
     if (isMiddle(bytes)) {
-        const std::size_t size = roundedToSmallPages(bytes);
+        const std::size_t size = roundedUp(bytes, smallPage);
         if (void* kept = keptBlocks().take(size))
             return kept;
         return mapFresh(size);
@@ -195,7 +191,7 @@ void LargePages::release(void* block, std::size_t bytes) noexcept
     if (!block)
         return;
     if (isMiddle(bytes)) {
-        keptBlocks().give(block, roundedToSmallPages(bytes));
+        keptBlocks().give(block, roundedUp(bytes, smallPage));
         return;
     }
     if (bytes < blockThreshold) {

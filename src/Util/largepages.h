@@ -12,11 +12,11 @@ namespace Util {
 // passes that jump between distant cells miss the page tables far less often.
 // A block of at least keptThreshold bytes but below blockThreshold is mapped
 // in small pages; smaller blocks come from the ordinary heap. A released
-// mapped block is kept, up to keptBytesLimit() bytes in all, and handed out
-// again for a request of its size: the lists and bitmaps of a pass are made
-// afresh at every step, and the heap would give their pages back to the
-// kernel and fault them in again each time. The memory is not initialised: a block may hold what
-// its last user left in it.
+// mapped block is kept, up to keptBytesLimit() bytes and 1024 blocks in all,
+// and handed out again for a request of its size: the lists and bitmaps of a
+// pass are made afresh at every step, and the heap would give their pages
+// back to the kernel and fault them in again each time. The memory is not
+// initialised: a block may hold what its last user left in it.
 class LargePages
 {
 public:
